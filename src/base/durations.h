@@ -1,0 +1,25 @@
+#pragma once
+
+#include <chrono>
+
+// Every timer length of the app, named, so tests can shorten them.
+namespace Durations {
+using ms = std::chrono::milliseconds;
+
+inline ms splashDelay{10};
+inline ms toastShow{2300};
+inline ms toastFade{250};
+inline ms loadingFade{200};
+inline ms pageSlide{250};
+
+inline ms connectTimeout{30'000};
+inline ms receiveTimeout{30'000};
+inline ms streamHeadTimeout{100'000};
+inline ms streamLineTimeout{100'000};
+
+inline ms tokenInvalidGate{200};
+inline ms selectAssistantGate{500};
+inline ms smsCountdownTick{1000};
+inline int smsCountdownSeconds = 60;
+inline ms paintPoll{2000};
+} // namespace Durations

@@ -1,0 +1,138 @@
+#include "base/secret_store.h"
+
+#include "base/my_log.h"
+#include "base/registry.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <qt6keychain/keychain.h>
+
+namespace {
+bool keychainMissing(QKeychain::Error e)
+{
+    return e == QKeychain::NoBackendAvailable || e == QKeychain::NotImplemented || e == QKeychain::OtherError
+        || e == QKeychain::AccessDenied || e == QKeychain::AccessDeniedByUser;
+}
+} // namespace
+
+SecretStore::SecretStore(QString service, QString fallbackDir, QObject *parent)
+    : QObject(parent), m_service(std::move(service)), m_fallbackDir(std::move(fallbackDir))
+{
+}
+
+SecretStore *SecretStore::current() { return Registry::find<SecretStore>(); }
+
+void SecretStore::load(const QStringList &keys, std::function<void()> done) { loadNext(keys, std::move(done)); }
+
+void SecretStore::loadNext(QStringList keys, std::function<void()> done)
+{
+    if (keys.isEmpty()) {
+        done();
+        return;
+    }
+    const QString key = keys.takeFirst();
+    auto *job = new QKeychain::ReadPasswordJob(m_service, this);
+    job->setAutoDelete(true);
+    job->setKey(key);
+    connect(job, &QKeychain::Job::finished, this, [this, job, key, keys, done = std::move(done)]() mutable {
+        if (job->error() == QKeychain::NoError) {
+            m_mirror.insert(key, job->textData());
+        } else {
+            if (keychainMissing(job->error()))
+                m_keychainAvailable = false;
+            if (auto v = readFallback(key))
+                m_mirror.insert(key, *v);
+        }
+        loadNext(std::move(keys), std::move(done));
+    });
+    job->start();
+}
+
+std::optional<QString> SecretStore::value(const QString &key) const
+{
+    auto it = m_mirror.constFind(key);
+    if (it == m_mirror.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void SecretStore::write(const QString &key, const QString &value)
+{
+    m_mirror.insert(key, value);
+    if (!m_keychainAvailable) {
+        writeFallback(key, value);
+        emit stored(key);
+        return;
+    }
+    auto *job = new QKeychain::WritePasswordJob(m_service, this);
+    job->setAutoDelete(true);
+    job->setKey(key);
+    job->setTextData(value);
+    connect(job, &QKeychain::Job::finished, this, [this, job, key, value] {
+        if (job->error() == QKeychain::NoError) {
+            removeFallback(key);
+        } else {
+            MyLog::error(QStringLiteral("keychain write failed, using the owner-only file"));
+            m_keychainAvailable = false;
+            writeFallback(key, value);
+        }
+        emit stored(key);
+    });
+    job->start();
+}
+
+void SecretStore::remove(const QString &key)
+{
+    m_mirror.remove(key);
+    removeFallback(key);
+    if (!m_keychainAvailable) {
+        emit stored(key);
+        return;
+    }
+    auto *job = new QKeychain::DeletePasswordJob(m_service, this);
+    job->setAutoDelete(true);
+    job->setKey(key);
+    connect(job, &QKeychain::Job::finished, this, [this, key] { emit stored(key); });
+    job->start();
+}
+
+QString SecretStore::fallbackPath(const QString &key) const
+{
+    // Keys are our own constants; keep only safe characters all the same.
+    QString name;
+    for (QChar c : key)
+        name += (c.isLetterOrNumber() || c == QLatin1Char('_')) ? c : QLatin1Char('_');
+    return QDir(m_fallbackDir).filePath(name + QStringLiteral(".secret"));
+}
+
+std::optional<QString> SecretStore::readFallback(const QString &key) const
+{
+    QFile f(fallbackPath(key));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QString::fromUtf8(f.readAll());
+}
+
+void SecretStore::writeFallback(const QString &key, const QString &value)
+{
+    QDir().mkpath(m_fallbackDir);
+    QFile::setPermissions(m_fallbackDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString target = fallbackPath(key);
+    const QString temp = target + QStringLiteral(".tmp");
+    QFile::remove(temp);
+    QFile f(temp);
+    // Created owner-only from the first byte on.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
+        || f.write(value.toUtf8()) < 0 || !f.flush()) {
+        MyLog::error(QStringLiteral("cannot write the secret file"));
+        f.remove();
+        return;
+    }
+    f.close();
+    QFile::remove(target);
+    if (!QFile::rename(temp, target))
+        MyLog::error(QStringLiteral("cannot write the secret file"));
+}
+
+void SecretStore::removeFallback(const QString &key) { QFile::remove(fallbackPath(key)); }

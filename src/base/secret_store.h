@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+// Secrets (the session record) in the OS keychain, or, where no keychain answers, in an
+// owner-only (0600) file in the app data folder. Reads are served from an in-memory
+// mirror filled by load() at start-up; writes update the mirror at once and are stored
+// without being awaited.
+class SecretStore : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SecretStore(QString service, QString fallbackDir, QObject *parent = nullptr);
+
+    // Reads `keys` from storage into the mirror, then calls `done`.
+    void load(const QStringList &keys, std::function<void()> done);
+
+    std::optional<QString> value(const QString &key) const;
+    void write(const QString &key, const QString &value);
+    void remove(const QString &key);
+
+    // The store registered at start-up.
+    static SecretStore *current();
+
+signals:
+    // A write or removal reached storage (tests wait for it).
+    void stored(const QString &key);
+
+private:
+    void loadNext(QStringList keys, std::function<void()> done);
+    QString fallbackPath(const QString &key) const;
+    std::optional<QString> readFallback(const QString &key) const;
+    void writeFallback(const QString &key, const QString &value);
+    void removeFallback(const QString &key);
+
+    QString m_service;
+    QString m_fallbackDir;
+    QHash<QString, QString> m_mirror;
+    bool m_keychainAvailable = true;
+};
