@@ -1,5 +1,6 @@
 #include "account/user_utils.h"
 
+#include "account/login_info_model2.h"
 #include "base/my_log.h"
 #include "base/secret_store.h"
 #include "config/api_config.h"
@@ -40,6 +41,11 @@ void UserUtils::saveSession(const LoginInfoModel &record)
         store->write(PrefKeys::userInfoModel, QString::fromUtf8(StrictJson::dump(record.toJson())));
     ApiConfig::setAccessToken(record.access);
     cached() = record;
+}
+
+void UserUtils::loginSuccess2(const LoginInfoModel2 &reply)
+{
+    saveSession(LoginInfoModel{reply.id, reply.token, QString()});
 }
 
 void UserUtils::logout()

@@ -57,4 +57,9 @@ public:
 
     // Whether a picked file may be attached to a question; toasts why not.
     static bool isChatUploadFileValid(const QString &path);
+
+    // --- sign-in (kavri_utils_phone.cpp) ---
+
+    // A mainland mobile number: "1" followed by exactly ten digits, nothing else.
+    static bool checkIsPhone(const QString &text);
 };

@@ -1,0 +1,162 @@
+#include "home/view/new_pc_home_page.h"
+
+#include "base/navigator.h"
+#include "base/registry.h"
+#include "config/api_config.h"
+#include "config/kavri_utils.h"
+#include "home/home_controller.h"
+#include "home/view/home_overflow_menu.h"
+#include "home/view/left_menu_button.h"
+#include "home/view/pending_panels.h"
+#include "ui/shell/ex_theme.h"
+#include "ui/widgets/ink_well_icon.h"
+
+#include <QHBoxLayout>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kRailWidth = 84;
+constexpr int kMenuGap = 25;
+constexpr int kOverflowIconSize = 24;
+constexpr int kOverflowBottom = 30;
+
+namespace Icons {
+constexpr char16_t apps = 0xe5c3;
+constexpr char16_t chatBubble = 0xe0ca;
+constexpr char16_t edit = 0xe3c9;
+constexpr char16_t person = 0xe7fd;
+constexpr char16_t menu = 0xe5d2;
+} // namespace Icons
+
+struct MenuEntry {
+    const char16_t *label;
+    char16_t icon;
+    int index;
+};
+constexpr MenuEntry kMenuEntries[] = {{u"探索", Icons::apps, HomeController::kSquare},
+                                      {u"对话", Icons::chatBubble, HomeController::kChat},
+                                      {u"绘画", Icons::edit, HomeController::kPaint},
+                                      {u"我的", Icons::person, HomeController::kMine}};
+
+void fill(QWidget *widget, const QColor &color)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+}
+} // namespace
+
+NewPcHomePage::NewPcHomePage(QWidget *parent) : PageLifeCyclePage(parent)
+{
+    m_controller = Registry::find<HomeController>();
+}
+
+QStringList NewPcHomePage::overflowEntries()
+{
+    return {QStringLiteral("帮助与反馈"), QStringLiteral("用户协议"), QStringLiteral("隐私政策"),
+            QStringLiteral("关于"), QStringLiteral("退出登录")};
+}
+
+QWidget *NewPcHomePage::buildRealContent()
+{
+    auto *content = new QWidget;
+    fill(content, ExTheme::pcHomeDefaultBgColor());
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(_buildRail());
+
+    auto *panelArea = new QWidget(content);
+    m_panels = new QStackedLayout(panelArea);
+    // Built with the window and kept while hidden, so the chat keeps its state.
+    m_chatPanel = new NewPcChatView(panelArea);
+    m_panels->addWidget(m_chatPanel);
+    row->addWidget(panelArea, 1);
+
+    if (m_controller) {
+        m_controller->menuIndex.listen(content, [this] { _showPanel(m_controller->menuIndex()); });
+        _showPanel(m_controller->menuIndex());
+    }
+    return content;
+}
+
+QWidget *NewPcHomePage::_buildRail()
+{
+    auto *rail = new QWidget;
+    rail->setFixedWidth(kRailWidth);
+    fill(rail, ExTheme::pcHomeLeftMenuColor());
+    auto *column = new QVBoxLayout(rail);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (size_t i = 0; i < std::size(kMenuEntries); ++i) {
+        const MenuEntry &entry = kMenuEntries[i];
+        if (i > 0)
+            column->addSpacing(kMenuGap);
+        auto *button = new LeftMenuButton(entry.icon, false, QString::fromUtf16(entry.label), [this, index = entry.index] {
+            if (m_controller)
+                m_controller->onClickLeftMenu(index);
+        }, rail);
+        column->addWidget(button);
+        m_menuButtons[i] = button;
+    }
+    column->addStretch(1);
+    m_overflowButton = new InkWellIcon(Icons::menu, [this] { openOverflowMenu(); }, kOverflowIconSize, true, 0,
+                                       QColor(0xFF292929), QColor(0xFFF4F4F4), rail);
+    m_overflowButton->setCursor(Qt::PointingHandCursor);
+    column->addWidget(m_overflowButton, 0, Qt::AlignHCenter);
+    column->addSpacing(kOverflowBottom);
+    return rail;
+}
+
+void NewPcHomePage::openOverflowMenu()
+{
+    if (m_overflowMenu)
+        return;
+    const QStringList names = overflowEntries();
+    QPointer<HomeController> controller = m_controller;
+    m_overflowMenu = HomeOverflowMenu::open(
+        m_overflowButton,
+        {{names[0], [] { nav().toNamed(QStringLiteral("/feed_back")); }},
+         {names[1], [] { KavriUtils::goToWebPage(AppH5UrlConfig::getUserProtocolUrl()); }},
+         {names[2], [] { KavriUtils::goToWebPage(AppH5UrlConfig::getPrivateUrl()); }},
+         {names[3], [] { nav().toNamed(QStringLiteral("/about_page")); }},
+         {names[4], [controller] {
+              if (controller)
+                  controller->logout();
+          }}});
+}
+
+QWidget *NewPcHomePage::currentPanel() const { return m_panels ? m_panels->currentWidget() : nullptr; }
+
+QWidget *NewPcHomePage::_buildPanelFor(int index)
+{
+    switch (index) {
+    case HomeController::kSquare: return new NewPcSquareView;
+    case HomeController::kPaint: return new NewPaintRecommendListView;
+    case HomeController::kMine: return new MyPanel;
+    default: return nullptr;
+    }
+}
+
+void NewPcHomePage::_showPanel(int index)
+{
+    for (size_t i = 0; i < std::size(kMenuEntries); ++i)
+        m_menuButtons[i]->setSelected(kMenuEntries[i].index == index);
+    // The other panels start fresh each time they are shown.
+    if (m_transientPanel)
+        m_transientPanel->deleteLater();
+    if (index == HomeController::kChat) {
+        m_panels->setCurrentWidget(m_chatPanel);
+        return;
+    }
+    QWidget *panel = _buildPanelFor(index);
+    if (!panel) {
+        m_panels->setCurrentWidget(m_chatPanel);
+        return;
+    }
+    m_transientPanel = panel;
+    m_panels->addWidget(panel);
+    m_panels->setCurrentWidget(panel);
+}

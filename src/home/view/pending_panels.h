@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+// Stand-ins for the main window's panels whose own features are not in the app yet;
+// each shows its name so the window stays usable.
+class PendingPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    PendingPanel(const QString &title, QWidget *parent);
+};
+
+class NewPcSquareView : public PendingPanel
+{
+    Q_OBJECT
+public:
+    explicit NewPcSquareView(QWidget *parent = nullptr) : PendingPanel(QStringLiteral("探索"), parent) {}
+};
+
+class NewPcChatView : public PendingPanel
+{
+    Q_OBJECT
+public:
+    explicit NewPcChatView(QWidget *parent = nullptr) : PendingPanel(QStringLiteral("对话"), parent) {}
+};
+
+class NewPaintRecommendListView : public PendingPanel
+{
+    Q_OBJECT
+public:
+    explicit NewPaintRecommendListView(QWidget *parent = nullptr) : PendingPanel(QStringLiteral("绘画"), parent) {}
+};
+
+class MyPanel : public PendingPanel
+{
+    Q_OBJECT
+public:
+    explicit MyPanel(QWidget *parent = nullptr) : PendingPanel(QStringLiteral("我的"), parent) {}
+};
