@@ -72,6 +72,8 @@ QByteArray dump(const Json &j)
     const std::string s = j.dump(-1, ' ', false, Json::error_handler_t::replace);
     return QByteArray(s.data(), qsizetype(s.size()));
 }
+
+bool integerValue(const Json &v, qint64 &out) { return intValue(v, out); }
 } // namespace StrictJson
 
 const Json *JsonReader::present(const char *key) const
