@@ -2,28 +2,9 @@
 
 #include "base/my_log.h"
 
-#include <cmath>
-
 JsonConvert jsonConvert;
 
-QString JsonConvert::textOf(const Json &value)
-{
-    if (value.is_string())
-        return QString::fromStdString(value.get_ref<const std::string &>());
-    return QString::fromUtf8(StrictJson::dump(value));
-}
-
-std::optional<qint64> JsonConvert::toInteger(const QString &text)
-{
-    bool ok = false;
-    const qint64 n = text.toLongLong(&ok);
-    if (ok)
-        return n;
-    const double d = text.toDouble(&ok);
-    if (ok && std::isfinite(d) && std::abs(d) < 9.2e18)
-        return qint64(std::trunc(d));
-    return std::nullopt;
-}
+QString JsonConvert::textOf(const Json &value) { return StrictJson::convertText(value).value_or(QString()); }
 
 std::optional<double> JsonConvert::toDouble(const QString &text)
 {

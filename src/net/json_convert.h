@@ -46,7 +46,7 @@ public:
             return text == QLatin1String("0") || text == QLatin1String("1") ? text == QLatin1String("1")
                                                                               : text == QLatin1String("true");
         } else if constexpr (std::is_integral_v<T>) {
-            return toInteger(text);
+            return StrictJson::convertInt(value);
         } else if constexpr (std::is_same_v<T, double>) {
             if (auto d = toDouble(text))
                 return d;
@@ -108,7 +108,6 @@ private:
     }
 
     static QString textOf(const Json &value);
-    static std::optional<qint64> toInteger(const QString &text);
     static std::optional<double> toDouble(const QString &text);
     static std::optional<QDateTime> toDateTime(const QString &text);
     static void printError(const QString &typeName, const QString &error);
