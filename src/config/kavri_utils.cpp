@@ -24,17 +24,6 @@ void KavriUtils::copyContent(const QString &text)
     kavriCommonToast(QStringLiteral("复制成功"), 1);
 }
 
-void KavriUtils::goToPaintChatList(const QString &prompt, const QString &ratio, const QString &style)
-{
-    nav().toNamed(QStringLiteral("/paint_chat_list_page"),
-                  QVariantMap{{"prompt", prompt}, {"ratio", ratio}, {"style", style}});
-}
-
-void KavriUtils::goToCreateAiPage(const QString &name, const QString &preference)
-{
-    nav().toNamed(QStringLiteral("/create_ai"), QVariantMap{{"preference", preference}, {"name", name}});
-}
-
 QString KavriUtils::getFileExtension(const QString &path)
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
@@ -47,8 +36,6 @@ bool KavriUtils::isImageUrl(const QString &url)
     return std::any_of(kImageExtensions.begin(), kImageExtensions.end(),
                        [&](const QString &image) { return ext.startsWith(image); });
 }
-
-QString KavriUtils::extractFileName(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
 void KavriUtils::showPreviewFileDialog(const QString &url) { systemServices().showPreviewFileDialog(url); }
 
