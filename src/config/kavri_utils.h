@@ -42,4 +42,19 @@ public:
                                      const std::optional<QString> &parameters);
     // Whether the date at the start of `createdAt` (yyyy-MM-dd) lies a day or more before today.
     static bool isAfterOneDay(const QString &createdAt);
+
+    // --- pages and files (kavri_utils_pages.cpp) ---
+
+    // Pushes "/paint_chat_list_page" with "prompt", "ratio" and "style" ("" for each not given).
+    static void goToPaintChatList(const QString &prompt = {}, const QString &ratio = {},
+                                  const QString &style = {});
+    // Pushes "/create_ai" with "name" and "preference".
+    static void goToCreateAiPage(const QString &name, const QString &preference);
+    // The part of `path` after its last "/"; the whole text when there is none.
+    static QString extractFileName(const QString &path);
+
+    // --- chat attachments (chat/kavri_utils_upload.cpp) ---
+
+    // Whether a picked file may be attached to a question; toasts why not.
+    static bool isChatUploadFileValid(const QString &path);
 };
