@@ -19,6 +19,11 @@ bool keychainMissing(QKeychain::Error e)
 SecretStore::SecretStore(QString service, QString fallbackDir, QObject *parent)
     : QObject(parent), m_service(std::move(service)), m_fallbackDir(std::move(fallbackDir))
 {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // Without a session bus the Secret Service cannot answer; asking would only stall.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        m_keychainAvailable = false;
+#endif
 }
 
 SecretStore *SecretStore::current() { return Registry::find<SecretStore>(); }
@@ -32,6 +37,12 @@ void SecretStore::loadNext(QStringList keys, std::function<void()> done)
         return;
     }
     const QString key = keys.takeFirst();
+    if (!m_keychainAvailable) {
+        if (auto v = readFallback(key))
+            m_mirror.insert(key, *v);
+        loadNext(std::move(keys), std::move(done));
+        return;
+    }
     auto *job = new QKeychain::ReadPasswordJob(m_service, this);
     job->setAutoDelete(true);
     job->setKey(key);
@@ -62,7 +73,7 @@ void SecretStore::write(const QString &key, const QString &value)
     m_mirror.insert(key, value);
     if (!m_keychainAvailable) {
         writeFallback(key, value);
-        emit stored(key);
+        announceStored(key);
         return;
     }
     auto *job = new QKeychain::WritePasswordJob(m_service, this);
@@ -87,7 +98,7 @@ void SecretStore::remove(const QString &key)
     m_mirror.remove(key);
     removeFallback(key);
     if (!m_keychainAvailable) {
-        emit stored(key);
+        announceStored(key);
         return;
     }
     auto *job = new QKeychain::DeletePasswordJob(m_service, this);
@@ -95,6 +106,12 @@ void SecretStore::remove(const QString &key)
     job->setKey(key);
     connect(job, &QKeychain::Job::finished, this, [this, key] { emit stored(key); });
     job->start();
+}
+
+void SecretStore::announceStored(const QString &key)
+{
+    // Always after the caller returns, as when the keychain answers.
+    QMetaObject::invokeMethod(this, [this, key] { emit stored(key); }, Qt::QueuedConnection);
 }
 
 QString SecretStore::fallbackPath(const QString &key) const

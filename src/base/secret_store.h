@@ -27,11 +27,12 @@ public:
     static SecretStore *current();
 
 signals:
-    // A write or removal reached storage (tests wait for it).
+    // A write or removal reached storage; always emitted after the call has returned.
     void stored(const QString &key);
 
 private:
     void loadNext(QStringList keys, std::function<void()> done);
+    void announceStored(const QString &key);
     QString fallbackPath(const QString &key) const;
     std::optional<QString> readFallback(const QString &key) const;
     void writeFallback(const QString &key, const QString &value);

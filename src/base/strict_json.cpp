@@ -72,6 +72,41 @@ QByteArray dump(const Json &j)
     const std::string s = j.dump(-1, ' ', false, Json::error_handler_t::replace);
     return QByteArray(s.data(), qsizetype(s.size()));
 }
+
+std::optional<QString> readText(const Json &j)
+{
+    if (!j.is_string())
+        return std::nullopt;
+    return str(j.get_ref<const std::string &>());
+}
+
+std::optional<QString> convertText(const Json &j)
+{
+    if (j.is_null())
+        return std::nullopt;
+    if (j.is_string())
+        return str(j.get_ref<const std::string &>());
+    return QString::fromUtf8(dump(j));
+}
+
+std::optional<qint64> convertInt(const Json &j)
+{
+    qint64 n = 0;
+    if (intValue(j, n))
+        return n;
+    const std::optional<QString> text = convertText(j);
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    n = text->toLongLong(&ok);
+    if (ok)
+        return n;
+    const double d = text->toDouble(&ok);
+    // Outside the 64-bit range (and NaN) truncation has no value.
+    if (!ok || !(d > -9223372036854775808.0 && d < 9223372036854775808.0))
+        return std::nullopt;
+    return qint64(d);
+}
 } // namespace StrictJson
 
 const Json *JsonReader::present(const char *key) const
@@ -180,6 +215,35 @@ JsonReader &JsonReader::optReal(const char *key, double &out)
     return *this;
 }
 
+JsonReader &JsonReader::optReal(const char *key, std::optional<double> &out)
+{
+    if (present(key)) {
+        double d = 0;
+        optReal(key, d);
+        if (m_ok)
+            out = d;
+    }
+    return *this;
+}
+
+JsonReader &JsonReader::loose(const char *key, QString &out)
+{
+    if (const Json *v = present(key)) {
+        if (auto text = StrictJson::convertText(*v))
+            out = *text;
+    }
+    return *this;
+}
+
+JsonReader &JsonReader::loose(const char *key, qint64 &out)
+{
+    if (const Json *v = present(key)) {
+        if (auto n = StrictJson::convertInt(*v))
+            out = *n;
+    }
+    return *this;
+}
+
 JsonReader &JsonReader::optNumber(const char *key, double &out)
 {
     if (const Json *v = present(key)) {
@@ -217,3 +281,10 @@ JsonReader &JsonReader::req(const char *key, qint64 &out) { return requireThen(*
 JsonReader &JsonReader::req(const char *key, int &out) { return requireThen(*this, key, out); }
 JsonReader &JsonReader::req(const char *key, bool &out) { return requireThen(*this, key, out); }
 JsonReader &JsonReader::req(const char *key, QString &out) { return requireThen(*this, key, out); }
+
+JsonReader &JsonReader::reqReal(const char *key, double &out)
+{
+    if (ok() && !present(key))
+        fail();
+    return optReal(key, out);
+}

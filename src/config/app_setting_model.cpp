@@ -12,6 +12,7 @@ void AppSettingModel::clearAll()
     curAssistant.set(nullptr);
     curChat.set(nullptr);
     chatBeforePreview.set(nullptr);
+    aiCache.clearAll();
     if (auto *prefs = PreferenceStore::current())
         prefs->setInt(PrefKeys::lastAiAssistantId, -1);
 }

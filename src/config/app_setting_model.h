@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/rx.h"
+#include "chat/ai_cache_model.h"
 #include "config/device_info_model.h"
 #include "config/env_type.h"
 
@@ -22,6 +23,7 @@ public:
     ~AppSettingModel() override;
 
     DeviceInfoModel deviceInfo;
+    AiCacheModel aiCache;
     EnvType envType = EnvType::prod;
     Rx<std::shared_ptr<AvailableAiAssistants>> curAssistant;
     Rx<std::shared_ptr<AiAssistantChatListItem>> curChat;
