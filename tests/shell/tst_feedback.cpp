@@ -6,6 +6,7 @@
 #include "ui/shell/loading_overlay.h"
 #include "ui/shell/shell_window.h"
 #include "ui/shell/toast.h"
+#include "ui/widgets/new_ai_btn_view.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -244,9 +245,11 @@ private slots:
         if (loading)
             QCOMPARE(top, view.loadingLayer()); // takes the clicks
         if (netError && !loading) {
-            QTest::mouseClick(buttonNamed(&view, "refresh"), Qt::LeftButton);
+            auto *refresh = view.findChild<NewAiBtnView *>(QStringLiteral("refresh"));
+            QTest::mouseClick(refresh, Qt::LeftButton);
             QCOMPARE(refreshes, 1);
-            QCOMPARE(buttonNamed(&view, "refresh")->size(), QSize(140, 40));
+            QCOMPARE(refresh->size(), QSize(140, 40));
+            QCOMPARE(refresh->text(), QStringLiteral("刷新"));
         }
     }
 

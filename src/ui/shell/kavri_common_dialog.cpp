@@ -3,7 +3,7 @@
 #include "base/error_zone.h"
 #include "ui/shell/dialog_frame.h"
 #include "ui/shell/ex_theme.h"
-#include "ui/shell/material_icons.h"
+#include "ui/material_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

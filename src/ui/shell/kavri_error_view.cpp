@@ -1,9 +1,9 @@
 #include "ui/shell/kavri_error_view.h"
 
 #include "base/error_zone.h"
+#include "ui/widgets/new_ai_btn_view.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QGridLayout>
 #include <QVBoxLayout>
 
@@ -23,18 +23,12 @@ KavriErrorView::KavriErrorView(QWidget *child, bool isNetError, bool isLoading, 
     auto *text = new QLabel(QStringLiteral("网络异常，请重新刷新"), m_errorBlock);
     text->setStyleSheet(QStringLiteral("color: white; font-size: 18px;"));
     column->addWidget(text, 0, Qt::AlignHCenter);
-    // TEMPORARY until the shared pill button lands: same look as the pill (140 x 40, #0257F6).
-    auto *refresh = new QPushButton(QStringLiteral("刷新"), m_errorBlock);
-    refresh->setObjectName(QStringLiteral("refresh"));
-    refresh->setFixedSize(140, 40);
-    refresh->setCursor(Qt::PointingHandCursor);
-    refresh->setStyleSheet(QStringLiteral(
-        "QPushButton { color: white; font-size: 14px; font-weight: bold; border: none; border-radius: 20px;"
-        " background: #0257F6; } QPushButton:hover { background: #073963; }"));
-    connect(refresh, &QPushButton::clicked, this, [this] {
+    auto *refresh = new NewAiBtnView([this] {
         if (m_onRefresh)
             ErrorZone::run(m_onRefresh);
-    });
+    }, QStringLiteral("刷新"), 40, NewAiBtnView::style(14, true), true, NewAiBtnView::kEnableColor, m_errorBlock);
+    refresh->setObjectName(QStringLiteral("refresh"));
+    refresh->setFixedWidth(140);
     column->addWidget(refresh, 0, Qt::AlignHCenter);
     column->addStretch();
 

@@ -1,7 +1,7 @@
 #include "ui/shell/toast.h"
 
 #include "base/durations.h"
-#include "ui/shell/material_icons.h"
+#include "ui/material_icons.h"
 
 #include <QPainter>
 #include <QPainterPath>
