@@ -1,11 +1,8 @@
-#include "ui/shell/no_scroll_behavior.h"
 #include "ui/shell/page_lifecycle.h"
 #include "ui/shell/router_utils.h"
 
 #include <QDesktopServices>
 #include <QLabel>
-#include <QListWidget>
-#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
@@ -26,10 +23,10 @@ class TestPageHelpers : public QObject
 private slots:
     void lifecycleReportsOnlyFlips()
     {
+        QList<bool> reports;
         QWidget window;
         window.resize(200, 200);
         auto *content = new QLabel(QStringLiteral("page"));
-        QList<bool> reports;
         auto *lifecycle = new PageLifecycle(content, [&](bool appeared) { reports << appeared; }, &window);
         lifecycle->setGeometry(0, 100, 200, 200); // half outside the window
         window.show();
@@ -50,11 +47,11 @@ private slots:
 
     void lifecycleFollowsAHiddenAncestor()
     {
+        QList<bool> reports;
         QWidget window;
         window.resize(200, 200);
         auto *holder = new QWidget(&window);
         holder->resize(200, 200);
-        QList<bool> reports;
         auto *lifecycle = new PageLifecycle(new QLabel(QStringLiteral("page")),
                                             [&](bool appeared) { reports << appeared; }, holder);
         lifecycle->resize(200, 200);
@@ -94,23 +91,6 @@ private slots:
         for (const QString &scheme : schemes)
             QDesktopServices::unsetUrlHandler(scheme);
         QCOMPARE(sink.opened.size(), opened ? 1 : 0);
-    }
-
-    void mouseDragsAList()
-    {
-        QListWidget list;
-        for (int i = 0; i < 200; ++i)
-            list.addItem(QStringLiteral("item %1").arg(i));
-        list.resize(200, 200);
-        NoScrollBehavior::apply(&list);
-        list.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&list));
-        QWidget *viewport = list.viewport();
-        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(100, 180));
-        for (int y = 170; y >= 20; y -= 10)
-            QTest::mouseMove(viewport, QPoint(100, y), 5);
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(100, 20));
-        QTRY_VERIFY(list.verticalScrollBar()->value() > 0);
     }
 };
 

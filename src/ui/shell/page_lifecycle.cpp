@@ -82,6 +82,12 @@ void PageLifecycle::recompute()
 
 PageLifeCyclePage::PageLifeCyclePage(QWidget *parent) : QWidget(parent) {}
 
+PageLifeCyclePage::~PageLifeCyclePage()
+{
+    if (m_lifecycle)
+        m_lifecycle->stopReporting();
+}
+
 void PageLifeCyclePage::build()
 {
     if (m_lifecycle)

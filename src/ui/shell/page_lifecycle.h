@@ -15,6 +15,8 @@ public:
     PageLifecycle(QWidget *child, std::function<void(bool appeared)> onChange, QWidget *parent = nullptr);
 
     bool appeared() const { return m_appeared; }
+    // Stops the reports (a page being destroyed must not hear about its own teardown).
+    void stopReporting() { onChange = nullptr; }
     // The share of the child's area inside its window, 0 when hidden.
     qreal visibleFraction() const { return m_fraction; }
 
@@ -41,6 +43,7 @@ class PageLifeCyclePage : public QWidget
     Q_OBJECT
 public:
     explicit PageLifeCyclePage(QWidget *parent = nullptr);
+    ~PageLifeCyclePage() override;
 
     void build();
     PageLifecycle *lifecycle() const { return m_lifecycle; }
