@@ -17,10 +17,10 @@
 #include "config/pref_keys.h"
 #include "ui/desktop_services.h"
 #include "ui/shell/shell_window.h"
+#include "ui/web/web_view_environment.h"
 
 #include <QDir>
 #include <QStandardPaths>
-#include <QWebEngineProfile>
 #include <qtwebenginecoreglobal.h>
 
 #include <exception>
@@ -72,7 +72,7 @@ void AppInit::initWebViewEnvironment()
 {
     // Only asked to make sure the engine answers; the value itself is not used.
     Q_UNUSED(qWebEngineChromiumVersion());
-    // HOOK: webViewEnvironment() (ui/web) creates the "windows_webview" profile here once it lands.
+    webViewEnvironment();
 }
 
 void AppInit::initSp(std::function<void()> done)
@@ -127,9 +127,7 @@ ShellWindow *_getAppWidget()
     AppPages::registerPageClasses();
     auto *window = new ShellWindow(AppPages::newPcRoutes(), AppPages::initialRoute);
     window->install();
-    auto *services = new DesktopServices({[](QWidget *content) { showAppDialog(content); },
-                                          [](QWidget *content) { closeAppDialog(content); }},
-                                         window);
+    auto *services = new DesktopServices(window);
     SystemServices::install(services);
     FilePicker::install(services);
     QObject::connect(window, &QObject::destroyed, [services] {

@@ -3,6 +3,7 @@
 #include "app/placeholder_pages.h"
 #include "app/splash_page.h"
 #include "base/registry.h"
+#include "ui/shared_pages.h"
 #include "ui/shell/page_lifecycle.h"
 
 namespace {
@@ -42,6 +43,6 @@ std::vector<PageRouter::Route> AppPages::newPcRoutes()
 
 void AppPages::registerPageClasses()
 {
+    registerSharedPages();
     PageRouter::registerPageClass(QStringLiteral("PaintRecommendDetailPage"), page<PaintRecommendDetailPage>());
-    // HOOK: "WebPage" and "PhotoPreviewPage" through buildSharedPage once the shared pages land.
 }
