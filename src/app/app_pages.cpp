@@ -1,8 +1,16 @@
 #include "app/app_pages.h"
 
+#include "account/about_controller.h"
+#include "account/egg_page_controller.h"
+#include "account/login_page_controller.h"
+#include "account/view/about_page.h"
+#include "account/view/egg_page.h"
+#include "account/view/new_login_page.h"
 #include "app/placeholder_pages.h"
 #include "app/splash_page.h"
 #include "base/registry.h"
+#include "home/home_controller.h"
+#include "home/view/new_pc_home_page.h"
 #include "ui/shared_pages.h"
 #include "ui/shell/page_lifecycle.h"
 

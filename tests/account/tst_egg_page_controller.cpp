@@ -1,5 +1,6 @@
 #include "account/egg_page_controller.h"
 #include "account/user_utils.h"
+#include "base/preference_store.h"
 #include "base/registry.h"
 #include "config/api_config.h"
 #include "config/app_setting_model.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/view/home_overflow_menu.h"
 #include "ui/shell/page_lifecycle.h"
 
 #include <QPointer>
@@ -7,7 +8,6 @@
 #include <array>
 
 class HomeController;
-class HomeOverflowMenu;
 class InkWellIcon;
 class LeftMenuButton;
 class QStackedLayout;
