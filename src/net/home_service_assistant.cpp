@@ -31,9 +31,10 @@ void HomeService::getRoleTempList(QObject *context, Result<AssistantList> onSucc
 
 void HomeService::getAssistantByDraft(QObject *context, const QString &assistantId, Result<Assistant> onSuccess) const
 {
+    const CallOverlay overlay = callOverlay(context);
     getApi<Assistant>(context, QStringLiteral("/v1/chat/get-or-create-assistant-draft/"),
                       Json{{"assistant_id", text(assistantId)}}, sharedReader<AvailableAiAssistants>(),
-                      {.onStart = onStartShowLoading,
+                      {.onStart = overlay.onStart,
                        .onError = onErrorToastMsg,
                        .onSuccess =
                            [onSuccess = std::move(onSuccess)](const Assistant &draft) {
@@ -41,7 +42,7 @@ void HomeService::getAssistantByDraft(QObject *context, const QString &assistant
                                if (onSuccess)
                                    onSuccess(draft);
                            },
-                       .onComplete = onCompleteDismissLoading});
+                       .onComplete = overlay.onComplete});
 }
 
 void HomeService::updateRole(QObject *context, const QString &assistantId, const QString &name, qint64 dialogueMode,
@@ -90,22 +91,24 @@ void HomeService::publishRole(QObject *context, const QString &assistantId, Done
 void HomeService::createRole2(QObject *context, const QString &name, const QString &prompt, Result<Assistant> onSuccess,
                               MsgCallback onError) const
 {
+    const CallOverlay overlay = callOverlay(context);
     postApi<Assistant>(context, QStringLiteral("/v1/chat/create-assistant/"),
                        Json{{"name", text(name)}, {"prompt", text(prompt)}}, sharedReader<AvailableAiAssistants>(),
-                       {.onStart = onStartShowLoading,
+                       {.onStart = overlay.onStart,
                         .onError = onErrorForwardMsg(std::move(onError)),
                         .onSuccess = std::move(onSuccess),
-                        .onComplete = onCompleteDismissLoading});
+                        .onComplete = overlay.onComplete});
 }
 
 void HomeService::deleteAiAssistant(QObject *context, qint64 assistantId, Done onError, Done onSuccess) const
 {
+    const CallOverlay overlay = callOverlay(context);
     postApi<Json>(context, QStringLiteral("/v1/chat/delete-assistant/"), Json{{"assistant_id", idText(assistantId)}},
                   anyData(),
-                  {.onStart = onStartShowLoading,
+                  {.onStart = overlay.onStart,
                    .onError = ToastThen{std::move(onError)},
                    .onSuccess = ignoringData(std::move(onSuccess)),
-                   .onComplete = onCompleteDismissLoading});
+                   .onComplete = overlay.onComplete});
 }
 
 void HomeService::bindAiAssistant(QObject *context, qint64 assistantId, Done onError, Done onSuccess) const

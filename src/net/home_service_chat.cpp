@@ -99,11 +99,12 @@ void HomeService::createAiAssistantNewConversatioin(QObject *context, qint64 ass
 
 void HomeService::deleteConversatioin(QObject *context, qint64 chatId, Done onSuccess) const
 {
+    const CallOverlay overlay = callOverlay(context, QStringLiteral("删除中"));
     postApi<Json>(context, QStringLiteral("/v1/chat/delete-chat/"), Json{{"chat_id", idText(chatId)}}, anyData(),
-                  {.onStart = showLoadingWith(QStringLiteral("删除中")),
+                  {.onStart = overlay.onStart,
                    .onError = onErrorToastMsg,
                    .onSuccess = ignoringData(std::move(onSuccess)),
-                   .onComplete = onCompleteDismissLoading});
+                   .onComplete = overlay.onComplete});
 }
 
 void HomeService::newUploadFileFromChat(QObject *context, const QString &file, Result<NewChatUploadFileModel> onSuccess,

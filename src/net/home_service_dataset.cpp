@@ -58,11 +58,12 @@ void HomeService::getDataset(QObject *context, const QString &datasetId, Result<
 
 void HomeService::deleteDataSetFile(QObject *context, const QString &datasetId, Done onSuccess) const
 {
+    const CallOverlay overlay = callOverlay(context);
     postApi<Json>(context, QStringLiteral("/v1/chat/delete-dataset/"), Json{{"dataset_id", text(datasetId)}}, anyData(),
-                  {.onStart = onStartShowLoading,
+                  {.onStart = overlay.onStart,
                    .onError = onErrorToastMsg,
                    .onSuccess = ignoringData(std::move(onSuccess)),
-                   .onComplete = onCompleteDismissLoading});
+                   .onComplete = overlay.onComplete});
 }
 
 void HomeService::updateDataset(QObject *context, const QString &datasetId, const QString &name,
@@ -99,19 +100,21 @@ void HomeService::deleteDoc(QObject *context, const QString &datasetId, const QS
 
 void HomeService::uploadDataSetFile(QObject *context, const QString &file, Result<FileResult> onSuccess) const
 {
+    const CallOverlay overlay = callOverlay(context, QStringLiteral("上传中"));
     UploadForm form = UploadForm::file(file);
     form.fields["upload_method"] = "file";
     upload<FileResult>(context, QStringLiteral("/v1/chat/create-document/"), std::move(form), &FileResult::fromJson,
-                       {.onStart = showLoadingWith(QStringLiteral("上传中")),
+                       {.onStart = overlay.onStart,
                         .onError = onErrorToastMsg,
                         .onSuccess = std::move(onSuccess),
-                        .onComplete = onCompleteDismissLoading});
+                        .onComplete = overlay.onComplete});
 }
 
 void HomeService::previewFilePart(QObject *context, const std::vector<FileResult> &files,
                                   const SegmentStrategy &strategy, Result<FilePartResult> onSuccess,
                                   MsgCallback onError) const
 {
+    const CallOverlay overlay = callOverlay(context);
     const auto ids = docIds(files);
     if (!ids) {
         failLater(context, [onError] {
@@ -122,16 +125,17 @@ void HomeService::previewFilePart(QObject *context, const std::vector<FileResult
     }
     postApi<FilePartResult>(context, QStringLiteral("/v1/chat/preview-document-segments/"),
                             Json{{"doc_ids", *ids}, {"strategy", strategyJson(strategy)}}, &FilePartResult::fromJson,
-                            {.onStart = onStartShowLoading,
+                            {.onStart = overlay.onStart,
                              .onError = onErrorForwardMsg(std::move(onError)),
                              .onSuccess = std::move(onSuccess),
-                             .onComplete = onCompleteDismissLoading});
+                             .onComplete = overlay.onComplete});
 }
 
 void HomeService::createDataSet(QObject *context, const QString &name, const QString &description,
                                 const std::vector<FileResult> &files, const SegmentStrategy &strategy,
                                 Result<CreateDataSetResult> onSuccess, MsgCallback onError) const
 {
+    const CallOverlay overlay = callOverlay(context);
     const ForwardThenToast fail{std::move(onError)};
     const auto ids = docIds(files);
     if (!ids) {
@@ -144,15 +148,16 @@ void HomeService::createDataSet(QObject *context, const QString &name, const QSt
                                       {"doc_ids", *ids},
                                       {"strategy", strategyJson(strategy)}},
                                  &CreateDataSetResult::fromJson,
-                                 {.onStart = onStartShowLoading,
+                                 {.onStart = overlay.onStart,
                                   .onError = fail,
                                   .onSuccess = std::move(onSuccess),
-                                  .onComplete = onCompleteDismissLoading});
+                                  .onComplete = overlay.onComplete});
 }
 
 void HomeService::linkDocToDataSet(QObject *context, qint64 datasetId, const std::vector<FileResult> &files,
                                    const SegmentStrategy &strategy, Done onSuccess, MsgCallback onError) const
 {
+    const CallOverlay overlay = callOverlay(context);
     const ForwardThenToast fail{std::move(onError)};
     const auto ids = docIds(files);
     if (!ids) {
@@ -161,15 +166,16 @@ void HomeService::linkDocToDataSet(QObject *context, qint64 datasetId, const std
     }
     postApi<Json>(context, QStringLiteral("/v1/chat/link-dataset-document/"),
                   Json{{"dataset_id", datasetId}, {"doc_ids", *ids}, {"strategy", strategyJson(strategy)}}, anyData(),
-                  {.onStart = onStartShowLoading,
+                  {.onStart = overlay.onStart,
                    .onError = fail,
                    .onSuccess = ignoringData(std::move(onSuccess)),
-                   .onComplete = onCompleteDismissLoading});
+                   .onComplete = overlay.onComplete});
 }
 
 void HomeService::sendHitTestContent(QObject *context, const DataSetList &datasets, const QString &question,
                                      Result<HitTestResult> onSuccess, Done onError) const
 {
+    const CallOverlay overlay = callOverlay(context);
     Json ids = Json::array();
     for (const auto &dataset : datasets) {
         if (dataset)
@@ -177,8 +183,8 @@ void HomeService::sendHitTestContent(QObject *context, const DataSetList &datase
     }
     getApi<HitTestResult>(context, QStringLiteral("/v1/chat/test-dataset-hits/"),
                           Json{{"dataset_ids", ids}, {"question", text(question)}}, &HitTestResult::fromJson,
-                          {.onStart = onStartShowLoading,
+                          {.onStart = overlay.onStart,
                            .onError = ThenToast{std::move(onError)},
                            .onSuccess = std::move(onSuccess),
-                           .onComplete = onCompleteDismissLoading});
+                           .onComplete = overlay.onComplete});
 }

@@ -36,12 +36,13 @@ void HomeService::getPaintConversationChatList(QObject *context,
                                                Result<std::optional<std::vector<MidjourneyData>>> onSuccess,
                                                Done onError) const
 {
+    const CallOverlay overlay = callOverlay(context);
     getListApi<MidjourneyData>(context, QStringLiteral("/v1/chat/ai-drawing-tasks/"), Json::object(),
                                &MidjourneyData::fromJson,
-                               {.onStart = onStartShowLoading,
+                               {.onStart = overlay.onStart,
                                 .onError = ToastThen{std::move(onError)},
                                 .onSuccess = std::move(onSuccess),
-                                .onComplete = onCompleteDismissLoading});
+                                .onComplete = overlay.onComplete});
 }
 
 void HomeService::paintImageFetch(QObject *context, const QString &taskId, Result<MidjourneyData> onSuccess,
@@ -107,73 +108,79 @@ void HomeService::paintImageActionPay(QObject *context, const QString &textPromp
 void HomeService::paintImageModal(QObject *context, const QString &prompt, const QString &taskId,
                                   Result<MidjourneyCommitData> onSuccess, CodeMsgCallback onError) const
 {
+    const CallOverlay overlay = callOverlay(context);
     Json body = Json::object();
     if (!prompt.isEmpty())
         body["prompt"] = text(prompt);
     body["taskId"] = text(taskId);
     postApi<MidjourneyCommitData>(context, QStringLiteral("/v1/chat/mj/submit/modal"), body,
                                   &MidjourneyCommitData::fromJson,
-                                  {.onStart = onStartShowLoading,
+                                  {.onStart = overlay.onStart,
                                    .onError = std::move(onError),
                                    .onSuccess = std::move(onSuccess),
-                                   .onComplete = onCompleteDismissLoading});
+                                   .onComplete = overlay.onComplete});
 }
 
 void HomeService::deletePaintMsg(QObject *context, const QString &id, Done onSuccess, Done onError) const
 {
+    const CallOverlay overlay = callOverlay(context);
     postApi<Json>(context, QStringLiteral("/v1/chat/delete-ai-drawing-task/"), Json{{"id", text(id)}}, anyData(),
-                  {.onStart = onStartShowLoading,
+                  {.onStart = overlay.onStart,
                    .onError = ToastThen{std::move(onError)},
                    .onSuccess = ignoringData(std::move(onSuccess)),
-                   .onComplete = onCompleteDismissLoading});
+                   .onComplete = overlay.onComplete});
 }
 
 void HomeService::paintDescribe(QObject *context, const QString &base64, Result<MidjourneyCommitData> onSuccess,
                                 Done onError) const
 {
+    const CallOverlay overlay = callOverlay(context);
     postApi<MidjourneyCommitData>(context, QStringLiteral("/v1/chat/mj/submit/describe"),
                                   Json{{"botType", kBotType}, {"base64", prefixedImage(base64)}},
                                   &MidjourneyCommitData::fromJson,
-                                  {.onStart = onStartShowLoading,
+                                  {.onStart = overlay.onStart,
                                    .onError = ToastThen{std::move(onError)},
                                    .onSuccess = std::move(onSuccess),
-                                   .onComplete = onCompleteDismissLoading});
+                                   .onComplete = overlay.onComplete});
 }
 
 void HomeService::blendImage(QObject *context, const QString &dimensions, const QStringList &base64List,
                              Result<MidjourneyCommitData> onSuccess, Done onError) const
 {
+    const CallOverlay overlay = callOverlay(context);
     postApi<MidjourneyCommitData>(
         context, QStringLiteral("/v1/chat/mj/submit/blend"),
         Json{{"dimensions", text(dimensions)}, {"botType", kBotType}, {"base64Array", prefixedImages(base64List)}},
         &MidjourneyCommitData::fromJson,
-        {.onStart = onStartShowLoading,
+        {.onStart = overlay.onStart,
          .onError = ToastThen{std::move(onError)},
          .onSuccess = std::move(onSuccess),
-         .onComplete = onCompleteDismissLoading});
+         .onComplete = overlay.onComplete});
 }
 
 void HomeService::paintShorten(QObject *context, const QString &textPrompt, const QString &parameters,
                                Result<MidjourneyCommitData> onSuccess, Done onError) const
 {
+    const CallOverlay overlay = callOverlay(context);
     postApi<MidjourneyCommitData>(
         context, QStringLiteral("/v1/chat/mj/submit/shorten"),
         Json{{"textPrompt", text(textPrompt)}, {"parameters", text(parameters)}, {"botType", kBotType}},
         &MidjourneyCommitData::fromJson,
-        {.onStart = onStartShowLoading,
+        {.onStart = overlay.onStart,
          .onError = ToastThen{std::move(onError)},
          .onSuccess = std::move(onSuccess),
-         .onComplete = onCompleteDismissLoading});
+         .onComplete = overlay.onComplete});
 }
 
 void HomeService::getPaintRecommendColumnDetail(QObject *context,
                                                 Result<std::vector<PaintRecommendListItem>> onSuccess,
                                                 Done onError) const
 {
+    const CallOverlay overlay = callOverlay(context);
     getListApi<PaintRecommendListItem>(context, QStringLiteral("/v1/chat/get-categories-with-drawings/"),
                                        Json::object(), &PaintRecommendListItem::fromJson,
-                                       {.onStart = onStartShowLoading,
+                                       {.onStart = overlay.onStart,
                                         .onError = ToastThen{std::move(onError)},
                                         .onSuccess = onSuccessIfNotNull(std::move(onSuccess)),
-                                        .onComplete = onCompleteDismissLoading});
+                                        .onComplete = overlay.onComplete});
 }

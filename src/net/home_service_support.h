@@ -57,11 +57,14 @@ struct ForwardThenToast {
     }
 };
 
-// An onStart that shows the loading overlay with `text`.
-inline Done showLoadingWith(const QString &text)
-{
-    return [text] { showLoading(text); };
-}
+// The loading overlay a call shows itself: up at its start, down at its end, or as soon as
+// the caller goes while the call is still open (its callbacks, this dismissal among them,
+// are dropped then, and the overlay must not outlive the page that asked for it).
+struct CallOverlay {
+    Done onStart;
+    Done onComplete;
+};
+CallOverlay callOverlay(QObject *context, const QString &text = QStringLiteral("加载中"));
 
 // A success callback of a call without a result: the data is only the proof of success.
 inline std::function<void(const Json &)> ignoringData(Done onSuccess)

@@ -28,26 +28,28 @@ void UserService::sendLoginSmsCode2(QObject *context, const QString &phone, Done
 void UserService::loginBySmsCode2(QObject *context, const QString &phone, const QString &verifyCode,
                                   Result<LoginInfoModel2> onSuccess, CodeMsgCallback onError) const
 {
+    const CallOverlay overlay = callOverlay(context, QStringLiteral("登录中"));
     postApi2<LoginInfoModel2>(context, QStringLiteral("/app/account/login/byCode"),
                               Json{{"phone", text(phone)}, {"verifyCode", text(verifyCode)}}, Json::object(),
                               &LoginInfoModel2::fromJson,
-                              {.onStart = showLoadingWith(QStringLiteral("登录中")),
+                              {.onStart = overlay.onStart,
                                .onError = std::move(onError),
                                .onSuccess = std::move(onSuccess),
-                               .onComplete = onCompleteDismissLoading});
+                               .onComplete = overlay.onComplete});
 }
 
 void UserService::logout2(QObject *context, Done onError, Done onSuccess) const
 {
+    const CallOverlay overlay = callOverlay(context, QString());
     postApi2<Json>(context, QStringLiteral("/app/account/outLogin"), Json::object(), Json::object(), anyData(),
-                   {.onStart = showLoadingWith(QString()),
+                   {.onStart = overlay.onStart,
                     .onError =
                         [onError = std::move(onError)](int, const QString &) {
                             if (onError)
                                 onError();
                         },
                     .onSuccess = ignoringData(std::move(onSuccess)),
-                    .onComplete = onCompleteDismissLoading});
+                    .onComplete = overlay.onComplete});
 }
 
 void UserService::getUserInfo2(QObject *context, Result<UserInfoModel2> onSuccess) const
