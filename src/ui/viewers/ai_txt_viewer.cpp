@@ -46,6 +46,7 @@ AiTxtViewer::AiTxtViewer(const QString &url, const QStringList &keywords, QWidge
     QFont f = m_text->font();
     f.setPixelSize(14);
     m_text->document()->setDefaultFont(f);
+    m_text->document()->setDocumentMargin(12);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_text);
