@@ -2,6 +2,7 @@
 // sign-in, knowledge-base and drawing flows from its data.
 #include "model_client.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPdfDocument>
 #include <QTemporaryDir>
@@ -25,6 +26,8 @@ private slots:
     void knowledgeBaseFromUploadedText();
     void drawingTaskCompletesAfterPolls();
     void sampleDocumentsAreReal();
+    void feedbackWithImagesReachesTheHistory();
+    void ownAssistantEditedThroughItsDraft();
 };
 
 void TestModelRequests::rejectsWrongRequests_data()
@@ -262,6 +265,75 @@ void TestModelRequests::sampleDocumentsAreReal()
     QCOMPARE(doc.load(file.fileName()), QPdfDocument::Error::None);
     QCOMPARE(doc.pageCount(), 3);
     QVERIFY(doc.getAllText(1).text().contains(QStringLiteral("knowledge base")));
+}
+
+void TestModelRequests::feedbackWithImagesReachesTheHistory()
+{
+    devserver::DevService service;
+    ModelClient client(service);
+    QVERIFY(client.signIn());
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG");
+    }
+    const auto up = client.upload(client.businessUrl("/api/app/common/upload"), client.token.toUtf8(), QStringLiteral("shot.png"), png);
+    QCOMPARE(up.code(), 200);
+    const std::string url = up.data()["url"].get<std::string>();
+    QCOMPARE(client.send("GET", QString::fromStdString(url), QByteArray()).body, png);
+    QCOMPARE(client.upload(client.businessUrl("/api/app/common/upload"), client.token.toUtf8(), QStringLiteral("a.exe"), "MZ").code(), 400);
+
+    const Json entry = {{"content", "导出功能很好用"}, {"imgPath", url + "||" + url}, {"contactTel", ""}, {"type", "1"}};
+    QCOMPARE(client.business("POST", "/api/app/user/feedback/save", entry).code(), 200);
+    const auto list = client.business("GET", "/api/app/user/feedback/userFeedbackList");
+    QCOMPARE(list.code(), 200);
+    const Json &newest = list.data()["records"][0];
+    QCOMPARE_JSON(newest["content"], entry["content"]);
+    QCOMPARE_JSON(newest["imgPath"], entry["imgPath"]);
+    QCOMPARE_JSON(newest["type"], Json(1));
+    QVERIFY(newest["createTime"].is_string());
+
+    const auto help = client.business("GET", "/api/app/user/common/problem/list");
+    QVERIFY(!help.data()["records"].empty());
+    QVERIFY(help.data()["records"][0]["content"].get<std::string>().starts_with("<p>"));
+}
+
+void TestModelRequests::ownAssistantEditedThroughItsDraft()
+{
+    devserver::DevService service;
+    ModelClient client(service);
+    QVERIFY(client.signIn());
+    const auto created = client.ai("POST", "/api/v1/chat/create-assistant/", Json{{"name", "旅行助手"}, {"prompt", "你是旅行顾问"}});
+    QCOMPARE(created.code(), 200);
+    QCOMPARE_JSON(created.data()["is_editable"], Json(true));
+    const std::string id = std::to_string(created.data()["id"].get<qint64>());
+
+    const auto draft = client.ai("GET", QStringLiteral("/api/v1/chat/get-or-create-assistant-draft/?assistant_id=%1").arg(QString::fromStdString(id)));
+    const std::string draftId = std::to_string(draft.data()["id"].get<qint64>());
+    QVERIFY(draftId != id);
+    Json update = {{"assistant_id", draftId}, {"name", "旅行规划助手"}, {"dialogue_mode", 1}, {"reply_style", 3},
+                   {"reply_language", 1}, {"reply_diversity", 2}, {"prompt", "你是旅行顾问"}, {"brief_intro", "规划行程"},
+                   {"intro", "想去哪里？"}, {"datasets", Json::array()}};
+    const auto saved = client.ai("POST", "/api/v1/chat/update-assistant/", update);
+    QCOMPARE_JSON(saved.data()["has_unpublished_changes"], Json(true));
+    update["reply_style"] = 6;
+    QCOMPARE(client.ai("POST", "/api/v1/chat/update-assistant/", update).code(), 400);
+
+    QCOMPARE(client.ai("POST", "/api/v1/chat/create-preview-chat/", Json{{"assistant_id", draftId}}).code(), 200);
+    QCOMPARE(client.ai("POST", "/api/v1/chat/create-preview-chat/", Json{{"assistant_id", id}}).code(), 400);
+    QCOMPARE(client.ai("POST", "/api/v1/chat/publish-assistant/", Json{{"assistant_id", draftId}}).code(), 200);
+    const auto published = client.ai("GET", QStringLiteral("/api/v1/chat/get-assistant/?assistant_id=%1").arg(QString::fromStdString(id)));
+    QCOMPARE_JSON(published.data()["name"], Json("旅行规划助手"));
+    QCOMPARE_JSON(published.data()["has_unpublished_changes"], Json(false));
+
+    // Official assistants are not the user's to edit or remove.
+    QCOMPARE(client.ai("GET", "/api/v1/chat/get-or-create-assistant-draft/?assistant_id=1").code(), 403);
+    QCOMPARE(client.ai("POST", "/api/v1/user/detach-user-assistant/", Json{{"assistant_id", "1"}}).code(), 400);
+    const auto templates = client.ai("GET", "/api/v1/chat/get-assistants-by-category/?category_id=2");
+    QCOMPARE(templates.data().size(), 3u);
+    for (const Json &category : client.ai("GET", "/api/v1/chat/get-categories-with-assistants/").data())
+        QVERIFY(category["name"] != Json("角色模板"));
 }
 
 QTEST_MAIN(TestModelRequests)
