@@ -235,10 +235,8 @@ void AiModel::installAssistants(DevServer &ai)
 
     endpoint(ai, m_data, "POST", "/api/v1/chat/create-assistant/", Bearer, [this](Call &call) -> Json {
         const Fields b = call.body();
-        const QString name = b.text("name").trimmed();
+        const QString name = b.filledText("name", QStringLiteral("助手名称不能为空"));
         const QString prompt = b.text("prompt");
-        if (name.isEmpty())
-            throw Rejected{kBadRequest, QStringLiteral("助手名称不能为空")};
         AssistantRecord a;
         a.id = m_data.nextId();
         a.ownerId = call.userId();

@@ -124,10 +124,8 @@ void AiModel::installChats(DevServer &ai)
 
     endpoint(ai, m_data, "POST", "/api/v1/chat/update-chat-title/", Bearer, [this](Call &call) -> Json {
         const Fields b = call.body();
-        const QString title = b.text("title").trimmed();
+        const QString title = b.filledText("title", QStringLiteral("标题不能为空"));
         ChatRecord &c = ownChat(call, b.idText("chat_id"));
-        if (title.isEmpty())
-            throw Rejected{kBadRequest, QStringLiteral("标题不能为空")};
         c.title = title;
         return Json::object();
     });

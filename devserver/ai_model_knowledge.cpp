@@ -182,10 +182,8 @@ void AiModel::installKnowledge(DevServer &ai)
     endpoint(ai, m_data, "POST", "/api/v1/chat/update-dataset/", Bearer, [this](Call &call) -> Json {
         const Fields b = call.body();
         DatasetRecord &d = ownDataset(call, b.idText("dataset_id"));
-        const QString name = b.text("name").trimmed();
+        const QString name = b.filledText("name", QStringLiteral("知识库名称不能为空"));
         const QString description = b.text("description");
-        if (name.isEmpty())
-            throw Rejected{kBadRequest, QStringLiteral("知识库名称不能为空")};
         d.name = name;
         d.description = description;
         return Json::object();
@@ -255,12 +253,10 @@ void AiModel::installKnowledge(DevServer &ai)
 
     endpoint(ai, m_data, "POST", "/api/v1/chat/create-dataset/", Bearer, [this, docsOf, link](Call &call) -> Json {
         const Fields b = call.body();
-        const QString name = b.text("name").trimmed();
+        const QString name = b.filledText("name", QStringLiteral("知识库名称不能为空"));
         const QString description = b.text("description");
         const SegmentRule rule = ruleOf(b);
         const std::vector<DocumentRecord *> docs = docsOf(call);
-        if (name.isEmpty())
-            throw Rejected{kBadRequest, QStringLiteral("知识库名称不能为空")};
         DatasetRecord ds;
         ds.id = m_data.nextId();
         ds.ownerId = call.userId();

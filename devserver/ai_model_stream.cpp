@@ -142,7 +142,10 @@ Reply AiModel::sendMessage(Call &call)
             throw Rejected{kBadRequest, QStringLiteral("消息 %1 不存在").arg(*from)};
         chat.messages.erase(it, chat.messages.end()); // the conversation restarts from that question
     }
-    const AssistantRecord &assistant = *m_data.assistant(chat.assistantId);
+    const AssistantRecord *found = m_data.assistant(chat.assistantId);
+    if (!found)
+        throw Rejected{kNotFound, QStringLiteral("助手不存在")};
+    const AssistantRecord &assistant = *found;
 
     ReplyPlan plan;
     if (question.startsWith(QLatin1String("/error")))

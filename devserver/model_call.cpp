@@ -121,6 +121,14 @@ QString Fields::text(const char *key) const
 
 QString Fields::optText(const char *key, const QString &fallback) const { return has(key) ? text(key) : fallback; }
 
+QString Fields::filledText(const char *key, const QString &blankMsg) const
+{
+    const QString t = text(key).trimmed();
+    if (t.isEmpty())
+        reject(blankMsg);
+    return t;
+}
+
 qint64 Fields::idText(const char *key) const
 {
     const QString t = text(key);

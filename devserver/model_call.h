@@ -43,6 +43,8 @@ public:
     // "Text" is a JSON string; "IdText" a JSON string of decimal digits.
     QString text(const char *key) const;
     QString optText(const char *key, const QString &fallback = {}) const;
+    // A text that is not blank once trimmed; `blankMsg` is the refusal otherwise.
+    QString filledText(const char *key, const QString &blankMsg) const;
     qint64 idText(const char *key) const;
     qint64 integer(const char *key) const;
     std::optional<qint64> optInteger(const char *key) const;

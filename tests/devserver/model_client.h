@@ -120,6 +120,18 @@ private:
     QNetworkAccessManager m_nam;
 };
 
+// A started service with the sample user signed in; replies paced by `tokenPause`.
+struct SignedInModel {
+    explicit SignedInModel(devserver::ms tokenPause = devserver::ms{0})
+    {
+        service.aiModel.tokenPause = tokenPause;
+        signedIn = client.signIn();
+    }
+    devserver::DevService service;
+    ModelClient client{service};
+    bool signedIn = false;
+};
+
 // The envelopes of a streamed body, one a line.
 inline std::vector<devserver::Json> streamLines(const QByteArray &body)
 {

@@ -54,10 +54,10 @@ void TestModelChat::streamedReplyReachesHistory()
     QFETCH(bool, thinks);
     QFETCH(bool, cites);
     QFETCH(QString, mustHold);
-    devserver::DevService service;
-    service.aiModel.tokenPause = devserver::ms{0};
-    ModelClient client(service);
-    QVERIFY(client.signIn());
+    SignedInModel model;
+    QVERIFY(model.signedIn);
+    ModelClient &client = model.client;
+    devserver::DevService &service = model.service;
     const qint64 chatId = newChat(client, assistantNamed(service, assistant));
 
     const auto streamed = client.ai("POST", "/api/v1/chat/send-msg/", Json{{"message", "知识库怎么分段？"}, {"chat_id", chatId}});
@@ -108,10 +108,9 @@ void TestModelChat::streamedReplyReachesHistory()
 
 void TestModelChat::stopEndsTheReply()
 {
-    devserver::DevService service;
-    service.aiModel.tokenPause = devserver::ms{5};
-    ModelClient client(service);
-    QVERIFY(client.signIn());
+    SignedInModel model{devserver::ms{5}};
+    QVERIFY(model.signedIn);
+    ModelClient &client = model.client;
     const qint64 chatId = newChat(client, 1);
 
     QNetworkAccessManager nam;
@@ -139,10 +138,9 @@ void TestModelChat::stopEndsTheReply()
 
 void TestModelChat::restartsFromAQuestion()
 {
-    devserver::DevService service;
-    service.aiModel.tokenPause = devserver::ms{0};
-    ModelClient client(service);
-    QVERIFY(client.signIn());
+    SignedInModel model;
+    QVERIFY(model.signedIn);
+    ModelClient &client = model.client;
     const qint64 chatId = newChat(client, 1);
     const auto ask = [&](const Json &body) { return streamLines(client.ai("POST", "/api/v1/chat/send-msg/", body).body); };
 
@@ -164,9 +162,10 @@ void TestModelChat::restartsFromAQuestion()
 
 void TestModelChat::longConversationPages()
 {
-    devserver::DevService service;
-    ModelClient client(service);
-    QVERIFY(client.signIn());
+    SignedInModel model;
+    QVERIFY(model.signedIn);
+    ModelClient &client = model.client;
+    devserver::DevService &service = model.service;
     qint64 chatId = 0;
     for (const auto &c : service.data.chats)
         chatId = c.messages.size() > 60 ? c.id : chatId;
@@ -192,10 +191,9 @@ void TestModelChat::longConversationPages()
 
 void TestModelChat::attachmentsTravelWithTheQuestion()
 {
-    devserver::DevService service;
-    service.aiModel.tokenPause = devserver::ms{0};
-    ModelClient client(service);
-    QVERIFY(client.signIn());
+    SignedInModel model;
+    QVERIFY(model.signedIn);
+    ModelClient &client = model.client;
     const qint64 chatId = newChat(client, 1);
     const auto up = client.upload(client.aiUrl("/api/v1/chat/upload/"), "Bearer " + client.token.toUtf8(),
                                   QStringLiteral("计划.txt"), "明天去爬山");

@@ -90,9 +90,9 @@ void TestModelRequests::rejectsWrongRequests()
     QFETCH(qint64, code);
     QFETCH(QString, msgPart);
 
-    devserver::DevService service;
-    ModelClient client(service);
-    QVERIFY(client.signIn());
+    SignedInModel model;
+    QVERIFY(model.signedIn);
+    ModelClient &client = model.client;
     const QByteArray authorization = auth == NoAuth ? QByteArray() : auth == BearerToken ? "Bearer " + client.token.toUtf8()
                                                                                          : client.token.toUtf8();
     QNetworkAccessManager nam;
@@ -152,9 +152,9 @@ void TestModelRequests::signInAcceptsOnlyTheSentCode()
 
 void TestModelRequests::signOutEndsTheSessionOnBothServers()
 {
-    devserver::DevService service;
-    ModelClient client(service);
-    QVERIFY(client.signIn());
+    SignedInModel model;
+    QVERIFY(model.signedIn);
+    ModelClient &client = model.client;
     QCOMPARE(client.business("POST", "/api/app/account/outLogin", Json::object()).code(), 200);
     QCOMPARE(client.business("GET", "/api/app/user/getInfo").code(), 4001);
     QCOMPARE(client.ai("GET", "/api/v1/chat/get-datasets/").code(), 4001);
@@ -174,9 +174,9 @@ void TestModelRequests::agreementPagesAreServed()
 
 void TestModelRequests::knowledgeBaseFromUploadedText()
 {
-    devserver::DevService service;
-    ModelClient client(service);
-    QVERIFY(client.signIn());
+    SignedInModel model;
+    QVERIFY(model.signedIn);
+    ModelClient &client = model.client;
     const QByteArray text = QStringLiteral("第一段：猫喜欢晒太阳。\n第二段：狗喜欢在草地上奔跑。\n第三段：鱼在水里游。").toUtf8();
     const auto uploaded = client.upload(client.aiUrl("/api/v1/chat/create-document/"), "Bearer " + client.token.toUtf8(),
                                         QStringLiteral("动物.txt"), text, {{"upload_method", "file"}});
@@ -269,9 +269,9 @@ void TestModelRequests::sampleDocumentsAreReal()
 
 void TestModelRequests::feedbackWithImagesReachesTheHistory()
 {
-    devserver::DevService service;
-    ModelClient client(service);
-    QVERIFY(client.signIn());
+    SignedInModel model;
+    QVERIFY(model.signedIn);
+    ModelClient &client = model.client;
     QByteArray png;
     {
         QBuffer buffer(&png);
@@ -301,9 +301,9 @@ void TestModelRequests::feedbackWithImagesReachesTheHistory()
 
 void TestModelRequests::ownAssistantEditedThroughItsDraft()
 {
-    devserver::DevService service;
-    ModelClient client(service);
-    QVERIFY(client.signIn());
+    SignedInModel model;
+    QVERIFY(model.signedIn);
+    ModelClient &client = model.client;
     const auto created = client.ai("POST", "/api/v1/chat/create-assistant/", Json{{"name", "旅行助手"}, {"prompt", "你是旅行顾问"}});
     QCOMPARE(created.code(), 200);
     QCOMPARE_JSON(created.data()["is_editable"], Json(true));
