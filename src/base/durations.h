@@ -14,6 +14,8 @@ inline ms pageSlide{250};
 
 inline ms connectTimeout{30'000};
 inline ms receiveTimeout{30'000};
+inline ms uploadConnectTimeout{60'000};
+inline ms uploadReceiveTimeout{60'000};
 inline ms streamHeadTimeout{100'000};
 inline ms streamLineTimeout{100'000};
 
@@ -22,4 +24,7 @@ inline ms selectAssistantGate{500};
 inline ms smsCountdownTick{1000};
 inline int smsCountdownSeconds = 60;
 inline ms paintPoll{2000};
+// The text viewer scrolls to its first hit after this delay, animating for the second.
+inline ms viewerScrollDelay{500};
+inline ms viewerScrollAnimation{500};
 } // namespace Durations

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QCache>
+#include <QHash>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+
+#include <functional>
+#include <vector>
+
+class QNetworkAccessManager;
+class QNetworkDiskCache;
+class QNetworkReply;
+
+// The network image cache: every http/https image is fetched once into a disk cache
+// and decoded pixmaps are kept in memory. Any other address fails; it is never read
+// as a local path.
+class ImageCache : public QObject
+{
+    Q_OBJECT
+public:
+    // A null pixmap means the image could not be loaded.
+    using Callback = std::function<void(const QPixmap &pixmap)>;
+
+    static ImageCache &instance();
+
+    static bool isNetworkAddress(const QString &url);
+
+    // Calls `done` with the image, at once when it is in memory or the address is not a
+    // network one, otherwise later, unless `context` is gone by then. Requests for the
+    // same address while it downloads share one download.
+    void load(const QString &url, const QObject *context, Callback done);
+
+    // The decoded image when it is in memory; a null pixmap otherwise.
+    QPixmap cached(const QString &url) const;
+
+    // Forgets the in-memory pixmaps (the disk cache stays).
+    void clearMemory();
+
+private:
+    explicit ImageCache(QObject *parent = nullptr);
+    void finished(QNetworkReply *reply, const QString &url);
+
+    struct Waiter {
+        QPointer<QObject> context;
+        Callback done;
+    };
+
+    QNetworkAccessManager *m_network;
+    QNetworkDiskCache *m_disk;
+    QCache<QString, QPixmap> m_memory;
+    QHash<QString, std::vector<Waiter>> m_pending;
+};

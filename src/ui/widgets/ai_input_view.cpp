@@ -1,0 +1,173 @@
+#include "ui/widgets/ai_input_view.h"
+
+#include "ui/material_icons.h"
+#include "ui/widgets/ink_well_icon.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kFontPx = 14;
+constexpr int kClearIconSize = 20;
+constexpr int kClearIconInset = 6;
+} // namespace
+
+AiInputView::AiInputView(const QString &title, int maxLines, const QString &text, const QString &hintText,
+                         std::function<void(const QString &)> onChanged, AiInputOptions options, QWidget *parent)
+    : QWidget(parent), m_onChanged(std::move(onChanged)), m_options(options), m_maxLines(qMax(1, maxLines))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (!title.isEmpty()) {
+        auto *label = new QLabel(title, this);
+        QFont f = label->font();
+        f.setPixelSize(14);
+        label->setFont(f);
+        label->setStyleSheet(QStringLiteral("color: #c4c4c4; background: transparent;"));
+        column->addWidget(label, 0, Qt::AlignLeft);
+        column->addSpacing(10);
+    }
+
+    QFont fieldFont = font();
+    fieldFont.setPixelSize(kFontPx);
+    if (m_maxLines == 1) {
+        m_line = new QLineEdit(this);
+        m_line->setFont(fieldFont);
+        m_line->setPlaceholderText(hintText);
+        m_line->setText(text.left(m_options.maxLength < 0 ? text.size() : m_options.maxLength));
+        if (m_options.maxLength >= 0)
+            m_line->setMaxLength(m_options.maxLength); // also truncates pasted text
+        m_line->setAttribute(Qt::WA_Hover);
+        connect(m_line, &QLineEdit::textEdited, this, [this] { _notify(); });
+        column->addWidget(m_line);
+    } else {
+        m_multi = new QPlainTextEdit(this);
+        m_multi->setFont(fieldFont);
+        m_multi->setPlaceholderText(hintText);
+        m_multi->setPlainText(text.left(m_options.maxLength < 0 ? text.size() : m_options.maxLength));
+        m_multi->setAttribute(Qt::WA_Hover);
+        m_multi->setTabChangesFocus(true);
+        const int lineHeight = qRound(QFontMetrics(fieldFont).height() * 1.5);
+        const int padV = m_options.contentPadding.top() + m_options.contentPadding.bottom();
+        m_multi->setFixedHeight(lineHeight * m_maxLines + padV + 4);
+        connect(m_multi->document(), &QTextDocument::contentsChange, this,
+                [this](int position, int, int added) { _enforceMaxLength(position, added); });
+        connect(m_multi, &QPlainTextEdit::textChanged, this, [this] {
+            if (!m_programmatic)
+                _notify();
+        });
+        column->addWidget(m_multi);
+    }
+    field()->installEventFilter(this);
+
+    if (m_options.isNeedClearIcon && !text.isEmpty()) {
+        m_clear = new InkWellIcon(
+            MaterialIcons::cancel,
+            [this] {
+                QScopedValueRollback guard(m_programmatic, true);
+                if (m_line)
+                    m_line->clear();
+                else
+                    m_multi->clear();
+            },
+            kClearIconSize, false, 0, QColor::fromRgba(0xA8183437), QColor(0xFFF4F4F4), field());
+        QMargins padding = m_options.contentPadding;
+        padding.setRight(padding.right() + kClearIconSize + kClearIconInset);
+        m_options.contentPadding = padding;
+    }
+    _applyStyle(false);
+}
+
+QWidget *AiInputView::field() const { return m_line ? static_cast<QWidget *>(m_line) : m_multi; }
+
+QString AiInputView::text() const { return m_line ? m_line->text() : m_multi->toPlainText(); }
+
+void AiInputView::setText(const QString &text)
+{
+    QScopedValueRollback guard(m_programmatic, true);
+    if (m_line)
+        m_line->setText(text);
+    else
+        m_multi->setPlainText(text);
+}
+
+void AiInputView::_notify()
+{
+    if (m_onChanged)
+        m_onChanged(text());
+}
+
+void AiInputView::_enforceMaxLength(int position, int added)
+{
+    if (m_options.maxLength < 0 || added <= 0)
+        return;
+    QTextDocument *doc = m_multi->document();
+    // characterCount() includes the final paragraph separator.
+    const int overflow = doc->characterCount() - 1 - m_options.maxLength;
+    if (overflow <= 0)
+        return;
+    // Drop the tail of what was just inserted, never older text; keep surrogate pairs whole.
+    int end = position + added;
+    int start = qMax(position, end - overflow);
+    const QString all = doc->toPlainText();
+    if (start > 0 && start < all.size() && all.at(start).isLowSurrogate())
+        --start;
+    QTextCursor cursor(doc);
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    m_multi->setTextCursor(cursor);
+}
+
+bool AiInputView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == field()) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            _applyStyle(true);
+            break;
+        case QEvent::FocusOut:
+            _applyStyle(false);
+            break;
+        case QEvent::Resize:
+            _applyStyle(field()->hasFocus());
+            if (m_clear)
+                m_clear->move(field()->width() - kClearIconSize - kClearIconInset,
+                              (field()->height() - kClearIconSize) / 2);
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AiInputView::_applyStyle(bool focused)
+{
+    const int radius = m_maxLines == 1 ? 56 : 20;
+    const QMargins &p = m_options.contentPadding;
+    const QString border = focused ? QStringLiteral("1px solid #c4c4c4") : QStringLiteral("1px solid transparent");
+    const QString type = m_line ? QStringLiteral("QLineEdit") : QStringLiteral("QPlainTextEdit");
+    field()->setStyleSheet(QStringLiteral("%1 { background: #292929; color: white; border: %2; border-radius: %3px;"
+                                          " padding: %4px %5px %6px %7px; selection-background-color: #0257f6; }"
+                                          "%1:hover { background: #303234; }")
+                               .arg(type, border)
+                               .arg(qMin(radius, qMax(1, field()->height() / 2)))
+                               .arg(p.top())
+                               .arg(p.right())
+                               .arg(p.bottom())
+                               .arg(p.left()));
+    QPalette pal = field()->palette();
+    pal.setColor(QPalette::PlaceholderText, QColor(0x78, 0x78, 0x78));
+    pal.setColor(QPalette::Text, Qt::white);
+    field()->setPalette(pal);
+}

@@ -1,0 +1,87 @@
+#include "ui/widgets/custom_context_menu.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kEntryColor(0x29, 0x29, 0x29);
+const QColor kFocusColor(0x29, 0x29, 0x29, 20);
+
+class EntryWidget : public QWidget
+{
+public:
+    EntryWidget(QWidget *content, QAction *action, QWidget *parent) : QWidget(parent), m_action(action)
+    {
+        setAttribute(Qt::WA_Hover);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(8, 6, 8, 6);
+        layout->addWidget(content);
+        content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave)
+            update();
+        return QWidget::event(e);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const bool active = underMouse() || hasFocus();
+        p.fillRect(rect(), active ? kFocusColor : kEntryColor);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+            return;
+        select();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+            select();
+        else
+            QWidget::keyPressEvent(event);
+    }
+
+private:
+    void select()
+    {
+        // Close first: the action may open a dialog of its own.
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto *menu = qobject_cast<QMenu *>(w)) {
+                menu->close();
+                break;
+            }
+        }
+        m_action->trigger();
+    }
+    QAction *m_action;
+};
+} // namespace
+
+CustomContextMenuItem::CustomContextMenuItem(ContentFactory content, std::function<void()> onSelected,
+                                             QObject *parent)
+    : QWidgetAction(parent), m_content(std::move(content))
+{
+    connect(this, &QAction::triggered, this, [fn = std::move(onSelected)] {
+        if (fn)
+            fn();
+    });
+}
+
+QWidget *CustomContextMenuItem::createWidget(QWidget *parent) { return new EntryWidget(m_content(), this, parent); }
+
+CustomContextMenu::CustomContextMenu(QWidget *parent) : QMenu(parent)
+{
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMaximumWidth(350);
+    setStyleSheet(QStringLiteral("QMenu { background: #292929; border-radius: 10px; padding: 4px; border: none; }"));
+}

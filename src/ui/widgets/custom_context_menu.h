@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QMenu>
+#include <QWidgetAction>
+
+#include <functional>
+
+// One entry of a right-click menu drawn as its own content; a tap runs its action and
+// closes the menu.
+class CustomContextMenuItem : public QWidgetAction
+{
+    Q_OBJECT
+public:
+    using ContentFactory = std::function<QWidget *()>;
+    CustomContextMenuItem(ContentFactory content, std::function<void()> onSelected, QObject *parent = nullptr);
+
+protected:
+    QWidget *createWidget(QWidget *parent) override;
+
+private:
+    ContentFactory m_content;
+};
+
+// The dark rounded menu that holds CustomContextMenuItem entries.
+class CustomContextMenu : public QMenu
+{
+    Q_OBJECT
+public:
+    explicit CustomContextMenu(QWidget *parent = nullptr);
+};

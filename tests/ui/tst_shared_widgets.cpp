@@ -1,0 +1,361 @@
+#include "base/navigator.h"
+#include "base/registry.h"
+#include "support/loopback_files.h"
+#include "support/test_fakes.h"
+#include "ui/image_cache.h"
+#include "ui/material_icons.h"
+#include "ui/widgets/ai_input_view.h"
+#include "ui/widgets/ai_title_view.h"
+#include "ui/widgets/common_image_view.h"
+#include "ui/widgets/common_refresh_layout.h"
+#include "ui/widgets/custom_context_menu.h"
+#include "ui/widgets/ink_well_icon.h"
+#include "ui/widgets/loading_image_view.h"
+#include "ui/widgets/new_ai_btn_view.h"
+#include "ui/widgets/triangle_clipper.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestSharedWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void imageSource_data();
+    void imageSource();
+    void networkImageIsDownloadedOnce();
+    void circleClipsCorners();
+    void loadingImageText_data();
+    void loadingImageText();
+    void inputMaxLength_data();
+    void inputMaxLength();
+    void inputClearIcon();
+    void pillButtonRunsTapInBothLooks_data();
+    void pillButtonRunsTapInBothLooks();
+    void inkWellIconPadding_data();
+    void inkWellIconPadding();
+    void titleBackLeavesPage();
+    void triangleMasks_data();
+    void triangleMasks();
+    void refreshFooterLoadsAtEnd();
+    void contextMenuEntrySelectsAndCloses();
+
+private:
+    LoopbackFiles m_http;
+    QTemporaryDir m_dir;
+    QString m_localPng;
+    RecordingNavigator m_nav;
+};
+
+void TestSharedWidgets::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+    QVERIFY(m_http.isListening());
+    m_http.servePng("/ok.png", {20, 10});
+    m_http.servePng("/once.png");
+    m_http.serve("/page.png", {200, "text/html", "<html>not an image</html>"});
+    m_localPng = m_dir.filePath("local.png");
+    QVERIFY(QImage(QSize(30, 20), QImage::Format_ARGB32).save(m_localPng));
+}
+
+void TestSharedWidgets::init()
+{
+    Registry::instance().resetForTest();
+    m_nav = RecordingNavigator();
+    Navigator::install(&m_nav);
+}
+
+void TestSharedWidgets::cleanup() { Navigator::install(nullptr); }
+
+void TestSharedWidgets::imageSource_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("errorCalls");
+    QTest::addColumn<int>("successCalls");
+    using S = CommonImageView::Source;
+    using St = CommonImageView::State;
+    QTest::newRow("empty") << QString() << int(S::none) << int(St::failed) << 1 << 0;
+    QTest::newRow("asset") << "assets/images/ic_launcher.png" << int(S::asset) << int(St::loaded) << 0 << 0;
+    QTest::newRow("local file") << m_localPng << int(S::file) << int(St::loaded) << 0 << 0;
+    QTest::newRow("network ok") << m_http.url("/ok.png") << int(S::network) << int(St::loaded) << 0 << 1;
+    QTest::newRow("network 404") << m_http.url("/missing.png") << int(S::network) << int(St::failed) << 1 << 0;
+    QTest::newRow("network page") << m_http.url("/page.png") << int(S::network) << int(St::failed) << 1 << 0;
+    QTest::newRow("http-like text") << "httpfoo/x.png" << int(S::network) << int(St::failed) << 1 << 0;
+}
+
+void TestSharedWidgets::imageSource()
+{
+    QFETCH(QString, url);
+    QFETCH(int, source);
+    QFETCH(int, state);
+    QFETCH(int, errorCalls);
+    QFETCH(int, successCalls);
+    ImageCache::instance().clearMemory();
+
+    int errors = 0;
+    int successes = 0;
+    CommonImageOptions options;
+    options.width = 40;
+    options.height = 40;
+    options.onImageLoadErrorCallback = [&] { ++errors; };
+    options.onImageLoadSucCallback = [&] { ++successes; };
+    CommonImageView view(url, options);
+    QCOMPARE(int(view.source()), source);
+    QTRY_COMPARE(int(view.state()), state);
+    QTRY_COMPARE(errors, errorCalls);
+    QCOMPARE(successes, successCalls);
+    QCOMPARE(view.image().isNull(), state != int(CommonImageView::State::loaded));
+}
+
+void TestSharedWidgets::networkImageIsDownloadedOnce()
+{
+    const QString url = m_http.url("/once.png");
+    CommonImageView first(url);
+    CommonImageView second(url); // while the first still downloads
+    QTRY_COMPARE(int(first.state()), int(CommonImageView::State::loaded));
+    QTRY_COMPARE(int(second.state()), int(CommonImageView::State::loaded));
+    QCOMPARE(m_http.hits("/once.png"), 1);
+
+    QCOMPARE(m_http.hits("/once.png"), 1);
+    ImageCache::instance().clearMemory(); // now it has to come from disk
+    CommonImageView third(url);
+    QTRY_COMPARE(int(third.state()), int(CommonImageView::State::loaded));
+    QCOMPARE(m_http.hits("/once.png"), 1);
+}
+
+void TestSharedWidgets::circleClipsCorners()
+{
+    CommonImageOptions options;
+    options.width = 40;
+    options.height = 40;
+    options.isCircle = true;
+    CommonImageView view(m_localPng, options);
+    QCOMPARE(view.effectiveCornerRadius(), 40.0);
+    QImage red(40, 40, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(m_dir.filePath("red.png")));
+    CommonImageView circle(m_dir.filePath("red.png"), options);
+    const QImage shot = circle.grab().toImage();
+    QCOMPARE(shot.pixelColor(1, 1).alpha(), 0);
+    QCOMPARE(shot.pixelColor(20, 20), QColor(Qt::red));
+
+    options.width.reset();
+    options.height.reset();
+    CommonImageView noWidth(m_localPng, options);
+    QCOMPARE(noWidth.effectiveCornerRadius(), 0.0);
+}
+
+void TestSharedWidgets::loadingImageText_data()
+{
+    QTest::addColumn<bool>("showText");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty text") << true << QString() << "0%";
+    QTest::newRow("progress") << true << "42%" << "42%";
+    QTest::newRow("hidden") << false << "42%" << QString();
+}
+
+void TestSharedWidgets::loadingImageText()
+{
+    QFETCH(bool, showText);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    LoadingImageView view(120, 120, showText, text);
+    QCOMPARE(view.shownText(), shown);
+    view.show();
+    QVERIFY(view.isAnimating());
+    view.hide();
+    QVERIFY(!view.isAnimating());
+}
+
+void TestSharedWidgets::inputMaxLength_data()
+{
+    QTest::addColumn<int>("maxLines");
+    QTest::newRow("single line") << 1;
+    QTest::newRow("multi line") << 4;
+}
+
+void TestSharedWidgets::inputMaxLength()
+{
+    QFETCH(int, maxLines);
+    QString lastChanged;
+    int changes = 0;
+    AiInputOptions options;
+    options.maxLength = 20;
+    AiInputView view("名称", maxLines, QString(), "请输入", [&](const QString &t) { lastChanged = t, ++changes; },
+                     options);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QWidget *field = view.field();
+    field->setFocus();
+
+    QTest::keyClicks(field, QString(21, QLatin1Char('a')));
+    QCOMPARE(view.text(), QString(20, QLatin1Char('a')));
+    QCOMPARE(lastChanged, view.text());
+    QVERIFY(changes > 0);
+
+    // A paste in the middle keeps the older text and takes only what fits.
+    view.setText(QString(15, QLatin1Char('b')));
+    if (view.lineEdit())
+        view.lineEdit()->setCursorPosition(5);
+    else {
+        QTextCursor c = view.textEdit()->textCursor();
+        c.setPosition(5);
+        view.textEdit()->setTextCursor(c);
+    }
+    QGuiApplication::clipboard()->setText(QStringLiteral("0123456789"));
+    QTest::keySequence(field, QKeySequence::Paste);
+    QCOMPARE(view.text(), QString(5, 'b') + "01234" + QString(10, 'b'));
+    QCOMPARE(view.findChildren<QLabel *>().size(), 1); // the title, no counter
+}
+
+void TestSharedWidgets::inputClearIcon()
+{
+    int changes = 0;
+    AiInputOptions options;
+    options.isNeedClearIcon = true;
+    AiInputView withText("", 1, "abc", "", [&](const QString &) { ++changes; }, options);
+    QVERIFY(withText.clearIcon());
+    QTest::mouseClick(withText.clearIcon(), Qt::LeftButton);
+    QCOMPARE(withText.text(), QString());
+    QCOMPARE(changes, 0);
+
+    AiInputView empty("", 1, "", "", {}, options);
+    QVERIFY(!empty.clearIcon());
+}
+
+void TestSharedWidgets::pillButtonRunsTapInBothLooks_data()
+{
+    QTest::addColumn<bool>("isEnable");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("enabled") << true << QColor(0x02, 0x57, 0xF6);
+    QTest::newRow("disabled") << false << QColor(0x44, 0x44, 0x44);
+}
+
+void TestSharedWidgets::pillButtonRunsTapInBothLooks()
+{
+    QFETCH(bool, isEnable);
+    QFETCH(QColor, color);
+    int taps = 0;
+    NewAiBtnView button([&] { ++taps; }, "刷新", 40, NewAiBtnView::style(14, true), isEnable, QColor(0x44, 0x44, 0x44));
+    button.resize(140, 40);
+    QCOMPARE(button.currentColor(), color);
+    QCOMPARE(button.grab().toImage().pixelColor(70, 2), color);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(taps, 1);
+}
+
+void TestSharedWidgets::inkWellIconPadding_data()
+{
+    QTest::addColumn<bool>("isNeedPadding");
+    QTest::addColumn<int>("padding");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("half the size when padding is 0") << true << 0 << 24 << 12;
+    QTest::newRow("given padding") << true << 5 << 24 << 5;
+    QTest::newRow("no padding") << false << 10 << 24 << 0;
+}
+
+void TestSharedWidgets::inkWellIconPadding()
+{
+    QFETCH(bool, isNeedPadding);
+    QFETCH(int, padding);
+    QFETCH(int, size);
+    QFETCH(int, expected);
+    int taps = 0;
+    InkWellIcon icon(MaterialIcons::close, [&] { ++taps; }, size, isNeedPadding, padding);
+    QCOMPARE(icon.effectivePadding(), expected);
+    QCOMPARE(icon.size(), QSize(size + 2 * expected, size + 2 * expected));
+    QTest::mouseClick(&icon, Qt::LeftButton);
+    QCOMPARE(taps, 1);
+}
+
+void TestSharedWidgets::titleBackLeavesPage()
+{
+    AiTitleView title("关于");
+    QCOMPARE(title.title(), QStringLiteral("关于"));
+    QTest::mouseClick(title.backButton(), Qt::LeftButton);
+    QCOMPARE(m_nav.calls.size(), size_t(1));
+    QCOMPARE(m_nav.calls[0].op, QStringLiteral("back"));
+}
+
+void TestSharedWidgets::triangleMasks_data()
+{
+    QTest::addColumn<bool>("upward");
+    QTest::addColumn<QPoint>("inside");
+    QTest::addColumn<QPoint>("outside");
+    QTest::newRow("up") << true << QPoint(50, 35) << QPoint(5, 5);
+    QTest::newRow("down") << false << QPoint(50, 5) << QPoint(10, 5);
+}
+
+void TestSharedWidgets::triangleMasks()
+{
+    QFETCH(bool, upward);
+    QFETCH(QPoint, inside);
+    QFETCH(QPoint, outside);
+    auto *child = new QWidget;
+    std::unique_ptr<ShapeClipper> clip(upward ? static_cast<ShapeClipper *>(new TriangleClipper(child))
+                                              : new TriangleClipper2(child));
+    clip->resize(100, 40);
+    clip->show();
+    QVERIFY(clip->mask().contains(inside));
+    QVERIFY(!clip->mask().contains(outside));
+}
+
+void TestSharedWidgets::refreshFooterLoadsAtEnd()
+{
+    auto *list = new QListWidget;
+    for (int i = 0; i < 100; ++i)
+        list->addItem(QStringLiteral("item %1").arg(i));
+    int loads = 0;
+    CommonRefreshLayout layout(list, true, [&] { ++loads; });
+    layout.resize(200, 300);
+    layout.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&layout));
+    QCOMPARE(layout.footerText(), QStringLiteral("下拉加载更多"));
+
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    QCOMPARE(loads, 1);
+    QCOMPARE(layout.footerText(), QStringLiteral("加载中"));
+
+    // The list grew: the footer is idle again.
+    for (int i = 0; i < 20; ++i)
+        list->addItem(QStringLiteral("more %1").arg(i));
+    QTRY_COMPARE(int(layout.loadState()), int(CommonRefreshLayout::LoadState::idle));
+
+    layout.setEnableLoad(false);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    QCOMPARE(loads, 1);
+}
+
+void TestSharedWidgets::contextMenuEntrySelectsAndCloses()
+{
+    int selected = 0;
+    CustomContextMenu menu;
+    auto *entry = new CustomContextMenuItem([] { return new QLabel("保存"); }, [&] { ++selected; }, &menu);
+    menu.addAction(entry);
+    menu.popup(QPoint(10, 10));
+    QTRY_VERIFY(menu.isVisible());
+    QWidget *widget = menu.findChild<QLabel *>()->parentWidget();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    QCOMPARE(selected, 1);
+    QTRY_VERIFY(!menu.isVisible());
+}
+
+QTEST_MAIN(TestSharedWidgets)
+#include "tst_shared_widgets.moc"
