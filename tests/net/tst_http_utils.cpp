@@ -26,7 +26,6 @@ Reply jsonText(const QByteArray &body, int status = 200) { return Reply::raw(sta
 
 QStringList failed(const QString &error) { return {"start", error, "complete"}; }
 
-Json item(qint64 id) { return {{"id", id}, {"name", "n" + std::to_string(id)}}; }
 } // namespace
 
 Q_DECLARE_METATYPE(Reply)
