@@ -22,4 +22,7 @@ inline ms selectAssistantGate{500};
 inline ms smsCountdownTick{1000};
 inline int smsCountdownSeconds = 60;
 inline ms paintPoll{2000};
+// The text viewer scrolls to its first hit after this delay, animating for the second.
+inline ms viewerScrollDelay{500};
+inline ms viewerScrollAnimation{500};
 } // namespace Durations

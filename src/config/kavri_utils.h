@@ -53,6 +53,24 @@ public:
     // The part of `path` after its last "/"; the whole text when there is none.
     static QString extractFileName(const QString &path);
 
+    // --- shared helpers (kavri_utils.cpp) ---
+
+    // Pushes the in-app web page; with isHtml, `url` holds HTML text.
+    static void goToWebPage(const QString &url, bool isHtml = false, const QString &title = {});
+    // Plain text to the clipboard, then the success toast "复制成功".
+    static void copyContent(const QString &text);
+    // The last "."-separated piece in upper case; empty with no dot.
+    static QString getFileExtension(const QString &path);
+    // Whether the extension starts with a known image extension (so "png?x=1" counts).
+    static bool isImageUrl(const QString &url);
+    static void showPreviewFileDialog(const QString &url);
+
+    // What the preview dialog shows for an address, decided in this order.
+    enum class PreviewKind { image, pdf, html, txt, unsupported };
+    static PreviewKind previewKindOf(const QString &url);
+    // "暂时不支持预览" + extension + "格式的文件".
+    static QString unsupportedPreviewText(const QString &url);
+
     // --- chat attachments (chat/kavri_utils_upload.cpp) ---
 
     // Whether a picked file may be attached to a question; toasts why not.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "base/file_picker.h"
+#include "base/system_services.h"
+
+#include <QWidget>
+
+#include <functional>
+
+// The desktop side of SystemServices and FilePicker: the clipboard, the system's URL
+// handlers, native file dialogs opened without a nested loop, and the preview dialog
+// shown through the shell's dialog layer.
+class DesktopServices final : public SystemServices, public FilePicker
+{
+public:
+    struct DialogHooks {
+        std::function<void(QWidget *content)> show;
+        std::function<void(QWidget *content)> close;
+    };
+    // `window` parents the file dialogs; it may be null.
+    DesktopServices(DialogHooks hooks, QWidget *window);
+
+    void setClipboardText(const QString &text) override;
+    bool setClipboardImageFile(const QString &path, QString *error) override;
+    bool openUrl(const QString &url) override;
+    void showPreviewFileDialog(const QString &url) override;
+
+    void pickFiles(Kind kind, bool multiple, const QObject *context,
+                   std::function<void(std::vector<KavriPickerResult>)> done) override;
+    void pickSaveFile(const QString &title, const QString &suggestedName, const QObject *context,
+                      std::function<void(const QString &path)> done) override;
+
+private:
+    DialogHooks m_hooks;
+    QWidget *m_window;
+};

@@ -1,0 +1,171 @@
+#include "ui/viewers/ai_txt_viewer.h"
+
+#include "base/durations.h"
+#include "base/registry.h"
+#include "ui/material_icons.h"
+#include "ui/viewers/ai_txt_viewer_controller.h"
+#include "ui/widgets/ink_well.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+const QColor kCurrentHit(0xC4, 0xCE, 0x34);
+const QColor kHit(0x02, 0x57, 0xF6);
+constexpr int kButton = 40;
+constexpr int kEdge = 20;
+constexpr int kButtonGap = 15;
+
+class RoundArrowButton : public InkWell
+{
+public:
+    RoundArrowButton(char16_t icon, std::function<void()> onTap, QWidget *parent)
+        : InkWell(std::move(onTap), parent), m_icon(icon)
+    {
+        setFixedSize(kButton, kButton);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(isHovered() ? QColor(0xF4, 0xF4, 0xF4) : QColor(0xE0, 0xE0, 0xE0));
+        p.drawEllipse(QRectF(rect()));
+        MaterialIcons::draw(p, QRectF(rect()).adjusted(8, 8, -8, -8), m_icon, QColor(0x29, 0x29, 0x29));
+    }
+
+private:
+    char16_t m_icon;
+};
+} // namespace
+
+AiTxtViewer::AiTxtViewer(const QString &url, const QStringList &keywords, QWidget *parent)
+    : QWidget(parent), m_url(url), m_keywords(AiTxtViewerController::nonEmpty(keywords)),
+      m_controller(Registry::put(new AiTxtViewerController)), m_text(new QTextBrowser(this)),
+      m_scroll(new QVariantAnimation(this))
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("AiTxtViewer { background: #161518; }"));
+    m_text->setFrameShape(QFrame::NoFrame);
+    m_text->setOpenLinks(false);
+    m_text->setStyleSheet(QStringLiteral("QTextBrowser { background: #161518; color: white; }"));
+    QFont f = m_text->font();
+    f.setPixelSize(14);
+    m_text->document()->setDefaultFont(f);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_text);
+
+    m_up = new RoundArrowButton(MaterialIcons::keyboardArrowUp, [this] {
+        if (m_controller)
+            m_controller->before();
+    }, this);
+    m_down = new RoundArrowButton(MaterialIcons::keyboardArrowDown, [this] {
+        if (m_controller)
+            m_controller->after();
+    }, this);
+
+    m_scroll->setDuration(int(Durations::viewerScrollAnimation.count()));
+    m_scroll->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(m_scroll, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { m_text->verticalScrollBar()->setValue(v.toInt()); });
+
+    m_controller->isLoading.listen(this, [this] { _rebuild(); });
+    m_controller->curIndex.listen(this, [this] { _updateMarks(); });
+    m_controller->arrowState.listen(this, [this] { _updateMarks(); });
+    connect(m_controller, &AiTxtViewerController::scrollRequested, this, &AiTxtViewer::_scrollTo);
+    m_controller->loadText(url, keywords);
+    _rebuild();
+}
+
+QColor AiTxtViewer::highlightOf(int index) const
+{
+    if (!m_controller || index < 0 || index >= m_controller->spans.size())
+        return {};
+    if (!m_keywords.contains(m_controller->spans[index]))
+        return {};
+    const int cur = m_controller->curIndex();
+    const bool isCurrent = m_controller->arrowState() != 0 && cur >= 0 && cur < m_controller->hitIndexes.size() &&
+                           m_controller->hitIndexes[cur] == index;
+    return isCurrent ? kCurrentHit : kHit;
+}
+
+void AiTxtViewer::_rebuild()
+{
+    const bool loading = !m_controller || m_controller->isLoading();
+    m_text->setVisible(!loading);
+    m_text->clear();
+    if (!loading) {
+        QTextCursor cursor(m_text->document());
+        for (const QString &piece : m_controller->spans)
+            cursor.insertText(piece, QTextCharFormat());
+        _updateMarks();
+    }
+    _placeButtons();
+}
+
+void AiTxtViewer::_updateMarks()
+{
+    if (!m_controller || m_controller->isLoading())
+        return;
+    QTextDocument *doc = m_text->document();
+    int offset = 0;
+    for (int i = 0; i < m_controller->spans.size(); ++i) {
+        const int length = int(m_controller->spans[i].size());
+        if (m_keywords.contains(m_controller->spans[i])) {
+            QTextCursor c(doc);
+            c.setPosition(offset);
+            c.setPosition(offset + length, QTextCursor::KeepAnchor);
+            QTextCharFormat format;
+            format.setBackground(highlightOf(i));
+            c.setCharFormat(format);
+        }
+        offset += length;
+    }
+    _placeButtons();
+}
+
+int AiTxtViewer::scrollTargetOf(int index) const
+{
+    int offset = 0;
+    for (int i = 0; i < index && i < m_controller->spans.size(); ++i)
+        offset += int(m_controller->spans[i].size());
+    QTextCursor c(m_text->document());
+    c.setPosition(qMin(offset, m_text->document()->characterCount() - 1));
+    const QScrollBar *bar = m_text->verticalScrollBar();
+    const int docY = m_text->cursorRect(c).top() + bar->value();
+    return qBound(bar->minimum(), docY - m_text->viewport()->height() / 5, bar->maximum());
+}
+
+void AiTxtViewer::_scrollTo(int spanIndex)
+{
+    if (!m_controller || m_controller->isLoading() || !m_text->isVisible())
+        return;
+    m_scroll->stop();
+    m_scroll->setStartValue(m_text->verticalScrollBar()->value());
+    m_scroll->setEndValue(scrollTargetOf(spanIndex));
+    m_scroll->start();
+}
+
+void AiTxtViewer::_placeButtons()
+{
+    const int state = m_controller && !m_controller->isLoading() ? m_controller->arrowState() : 0;
+    const int x = width() - kEdge - kButton;
+    const int downY = height() - kEdge - kButton;
+    m_down->move(x, downY);
+    m_up->move(x, downY - kButtonGap - kButton);
+    m_up->setVisible(state & AiTxtViewerController::kArrowBefore);
+    m_down->setVisible(state & AiTxtViewerController::kArrowAfter);
+    m_up->raise();
+    m_down->raise();
+}
+
+void AiTxtViewer::resizeEvent(QResizeEvent *) { _placeButtons(); }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include "ui/viewers/ai_txt_viewer_controller.h"
+class InkWell;
+class QTextBrowser;
+class QVariantAnimation;
+
+// A plain-text document from an address with its passages highlighted, and up and
+// down buttons that step through the occurrences of the first passage.
+class AiTxtViewer : public QWidget
+{
+    Q_OBJECT
+public:
+    AiTxtViewer(const QString &url, const QStringList &keywords, QWidget *parent = nullptr);
+
+    AiTxtViewerController *controller() const { return m_controller; }
+    QTextBrowser *textView() const { return m_text; }
+    InkWell *upButton() const { return m_up; }
+    InkWell *downButton() const { return m_down; }
+    // The highlight colour of piece `index`; invalid when it is not highlighted.
+    QColor highlightOf(int index) const;
+    // The scroll position that puts piece `index` at one fifth of the view's height.
+    int scrollTargetOf(int index) const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void _rebuild();
+    void _updateMarks();
+    void _scrollTo(int spanIndex);
+    void _placeButtons();
+
+    QString m_url;
+    QStringList m_keywords;
+    QPointer<AiTxtViewerController> m_controller;
+    QTextBrowser *m_text;
+    InkWell *m_up;
+    InkWell *m_down;
+    QVariantAnimation *m_scroll;
+};
