@@ -180,6 +180,8 @@ void HomeChatController::getAiAssistantChatList(bool needCheckLast)
         }
         const auto cached = m_appSetting->aiCache.getAiAssistantChatListModel(assistantId);
         if (cached && !cached->records.empty()) {
+            // The cached list may hold pages merged by load-more; go on after the last one.
+            chatListPage = int(std::max<qint64>(1, cached->current));
             dealWithChatResult(assistantId, cached, needCheckLast);
             return;
         }
@@ -388,7 +390,7 @@ void HomeChatController::getAiAssistantChatListLoadmore()
     const int page = chatListPage;
     m_homeService.getAiAssistantChatList(
         this, QString::number(*assistantId), page,
-        [this, id = *assistantId](const std::shared_ptr<AiAssistantChatListModel> &more) {
+        [this, id = *assistantId, page](const std::shared_ptr<AiAssistantChatListModel> &more) {
             const auto shown = chatListModel();
             if (curAssistantId() != id || !shown)
                 return;
@@ -402,6 +404,7 @@ void HomeChatController::getAiAssistantChatListLoadmore()
                     appended.push_back(group);
             }
             shown->records.insert(shown->records.end(), appended.begin(), appended.end());
+            shown->current = page;
             chatListModel.refresh();
             hasMoreChatList.set(conversationCount(*shown) < shown->total);
         },

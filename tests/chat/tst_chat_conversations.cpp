@@ -253,6 +253,14 @@ private slots:
         QCOMPARE(groups[2].date, "更早");
         QVERIFY(!w.chat->hasMoreChatList());
         QVERIFY(w.app->aiCache.getAiAssistantChatListModel(1) == w.chat->chatListModel());
+
+        // Shown again from the cache, the list goes on after its last merged page.
+        w.chat->getAiAssistantChatList();
+        QCOMPARE(w.chat->chatListPage, 2);
+        QCOMPARE(w.sent(chat_paths::chats).size(), size_t(3));
+        w.chat->getAiAssistantChatListLoadmore();
+        QTRY_COMPARE(w.sent(chat_paths::chats).size(), size_t(4));
+        QCOMPARE(w.sent(chat_paths::chats).back().queryValue("page"), "3");
     }
 
     void renameAndDelete()
