@@ -81,7 +81,8 @@ public:
     void updateNeedCenterInput();
 
     // --- sending and the streamed reply ---
-    void sendRequestMsg(const QString &text, const QString &fromMsgId = {},
+    // `text` is taken by value: the composer passes its own text, which this clears.
+    void sendRequestMsg(QString text, const QString &fromMsgId = {},
                         const std::optional<std::vector<ChatApiUploadFileModel>> &reSendMsgFileList = std::nullopt);
     void stopRequestMsg(bool isStopByUser = false, Callback onSuccess = {}, Callback onError = {});
     void regenerateChat();

@@ -21,7 +21,7 @@ QString fileTypeOf(const QString &path)
 }
 } // namespace
 
-void HomeChatController::sendRequestMsg(const QString &text, const QString &fromMsgId,
+void HomeChatController::sendRequestMsg(QString text, const QString &fromMsgId,
                                         const std::optional<std::vector<ChatApiUploadFileModel>> &reSendMsgFileList)
 {
     if (!_checkSendAllowed())

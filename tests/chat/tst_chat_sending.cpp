@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(attachment->id, "77");
         QCOMPARE(attachment->url, "https://f/a.pdf");
         QVERIFY(attachment->progress > 0 && attachment->progress <= 0.9);
-        const auto &part = w.sent(chat_paths::upload).back().parts.at(0);
+        const auto part = w.sent(chat_paths::upload).back().parts.at(0);
         QCOMPARE(part.name, "file");
         QCOMPARE(part.fileName, "a.pdf");
 
