@@ -72,11 +72,13 @@ int main(int argc, char **argv)
     w.app->curChat.set(chat);
 
     int tokens = 0;
+    qsizetype shownChars = 0;
     double startMs = 0, firstWindow = 0, lastWindowStart = 0, lastWindow = 0;
     w.chat->msgList.listen(w.chat, [&] {
         const auto &list = *w.chat->msgList();
-        if (list.empty() || list.front()->isMe || list.front()->text.isEmpty())
+        if (list.empty() || list.front()->isMe || list.front()->text.size() == shownChars)
             return;
+        shownChars = list.front()->text.size();
         ++tokens;
         const double now = threadCpuMs();
         if (tokens == 1)

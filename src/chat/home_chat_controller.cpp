@@ -503,8 +503,7 @@ void HomeChatController::closePreviewConversation()
 void HomeChatController::_resetForSignOut()
 {
     ++s_requestToken; // the running reply's late events no longer apply
-    if (chatStatus() == ChatStatusType::GENERATING)
-        StreamUtils::closeStream();
+    StreamUtils::closeStream(); // also one left open by a failed stop
     chatStatus.set(ChatStatusType::IDLE);
     isStopping = false;
     m_pendingQuestion.reset();

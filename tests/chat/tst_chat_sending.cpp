@@ -111,6 +111,12 @@ private slots:
         QCOMPARE(w.fs.feedback.toasts.back().type, 0);
         QCOMPARE(w.chat->inputController(), "two");
         QCOMPARE(w.msgs()[1]->text, "one");
+
+        // Resending an earlier question is refused before anything is removed.
+        const size_t shown = w.msgs().size();
+        w.chat->deleteMsgAndResend(w.msgs()[1], "edited");
+        QCOMPARE(w.msgs().size(), shown);
+        QCOMPARE(w.toasts(), (QStringList{"内容生成中", "内容生成中"}));
         QCOMPARE(w.sent(chat_paths::send).size(), size_t(1));
     }
 
