@@ -112,11 +112,17 @@ void HomeChatController::onSelectAiAssistantEvent(const SelectAiAssistantEvent &
     forceNew = false;
     if (event.aiAssistant && event.aiAssistant->assistantId) {
         m_homeService.getAssistantInfo(this, QString::number(*event.aiAssistant->assistantId),
-                                       [this](const HomeService::Assistant &assistant) {
-                                           m_appSetting->curAssistant.set(assistant);
-                                           m_appSetting->curAssistant.refresh();
-                                       });
+                                       [this](const HomeService::Assistant &assistant) { _showFetchedAssistant(assistant); });
     }
+}
+
+void HomeChatController::_showFetchedAssistant(const std::shared_ptr<AvailableAiAssistants> &assistant)
+{
+    // Observers hear of it even when the record is the one already current.
+    if (m_appSetting->curAssistant.value() == assistant)
+        m_appSetting->curAssistant.refresh();
+    else
+        m_appSetting->curAssistant.set(assistant);
 }
 
 void HomeChatController::onDeleteAiAssistantEvent(const DeleteAiAssistantEvent &event)
@@ -172,10 +178,8 @@ void HomeChatController::getAiAssistantChatList(bool needCheckLast)
         if (!assistant->can_upload_file) {
             m_homeService.getAssistantInfo(this, QString::number(assistantId),
                                            [this, assistantId](const HomeService::Assistant &full) {
-                                               if (curAssistantId() != assistantId)
-                                                   return;
-                                               m_appSetting->curAssistant.set(full);
-                                               m_appSetting->curAssistant.refresh();
+                                               if (curAssistantId() == assistantId)
+                                                   _showFetchedAssistant(full);
                                            });
         }
         const auto cached = m_appSetting->aiCache.getAiAssistantChatListModel(assistantId);

@@ -18,6 +18,7 @@
 #include <vector>
 
 class AppSettingModel;
+struct AvailableAiAssistants;
 class PreferenceStore;
 struct DeleteAiAssistantEvent;
 struct SelectAiAssistantEvent;
@@ -106,6 +107,7 @@ public:
 private:
     void onSelectAiAssistantEvent(const SelectAiAssistantEvent &event);
     void onDeleteAiAssistantEvent(const DeleteAiAssistantEvent &event);
+    void _showFetchedAssistant(const std::shared_ptr<AvailableAiAssistants> &assistant);
     void _onScroll();
     void _onLoadMore();
     void dealWithChatResult(qint64 assistantId, const std::shared_ptr<AiAssistantChatListModel> &list,

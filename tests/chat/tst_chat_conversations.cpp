@@ -147,6 +147,24 @@ private slots:
         QCOMPARE(w.fs.prefs->getInt(PrefKeys::lastAiAssistantId), secondHandled ? 2 : 1);
     }
 
+    // After publishing: a new conversation even in an empty one, and the assistant fetched.
+    void selectEventStartsNewChat()
+    {
+        ChatWorld w;
+        w.scriptDefaults();
+        w.ai().script(chat_paths::msgs, msgsReply(1));
+        QVERIFY(w.open());
+        w.ai().script(chat_paths::create, envelope({{"id", 21}, {"title", nullptr}}));
+        w.ai().script(chat_paths::chats, chatListReply({{"今天", {21, 13, 12}}, {"昨天", {11}}}, 4));
+        w.ai().script(chat_paths::assistantInfo, envelope(assistantJson(1, "published")));
+        EventManager::fireEvent(SelectAiAssistantEvent{w.app->curAssistant.value(), true, true, false});
+        QTRY_COMPARE(w.curChatId(), 21);
+        QTRY_COMPARE(*w.app->curAssistant.value()->name, "published");
+        QVERIFY(!w.chat->forceNew);
+        QVERIFY(w.toasts().isEmpty());
+        QCOMPARE(w.sent(chat_paths::create).size(), size_t(1));
+    }
+
     // 61 messages: scrolling to the oldest end loads page 2 once, although both position
     // listeners see it; exactly 60 never asks for page 2.
     void loadMore_data()
