@@ -8,12 +8,12 @@
 
 // Reply of the feedback image upload; only `url` is used.
 struct ChatFileUploadResult {
-    std::optional<qint64> bytes;
-    std::optional<qint64> created_at;
-    std::optional<QString> filename;
-    std::optional<QString> id;
-    std::optional<QString> object;
-    std::optional<QString> url;
+    std::optional<qint64> bytes{};
+    std::optional<qint64> created_at{};
+    std::optional<QString> filename{};
+    std::optional<QString> id{};
+    std::optional<QString> object{};
+    std::optional<QString> url{};
 
     static std::optional<ChatFileUploadResult> fromJson(const Json &json);
     Json toJson() const;

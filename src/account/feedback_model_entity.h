@@ -11,11 +11,11 @@
 // One feedback entry of the user. Keys are read leniently: absent, null or not
 // convertible keeps the default.
 struct FeedbackModelEntity {
-    QString content;
-    QString imgPath; // image addresses joined with "||"
-    QString contactTel;
+    QString content{};
+    QString imgPath{}; // image addresses joined with "||"
+    QString contactTel{};
     qint64 type = 0; // 0 "产品建议", 1 "功能故障", 2 "其他问题"
-    QString createTime;
+    QString createTime{};
 
     static std::optional<FeedbackModelEntity> fromJson(const Json &json);
     Json toJson() const;

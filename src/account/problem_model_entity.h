@@ -8,11 +8,11 @@
 
 // One help entry. Keys are read leniently: absent, null or not convertible keeps the default.
 struct ProblemModelEntity {
-    QString id;
-    QString title;
+    QString id{};
+    QString title{};
     qint64 type = 0;
-    QString createTime;
-    QString content; // the answer as HTML
+    QString createTime{};
+    QString content{}; // the answer as HTML
     qint64 solved = 0;
     qint64 unsolved = 0;
 

@@ -6,7 +6,7 @@
 
 // The SMS code reply; read, not used.
 struct SendLoginSmsResult {
-    std::optional<qint64> message;
+    std::optional<qint64> message{};
 
     static std::optional<SendLoginSmsResult> fromJson(const Json &json);
     Json toJson() const;

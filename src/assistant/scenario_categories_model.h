@@ -11,11 +11,11 @@
 
 // One category of the assistant square, with its assistants in reply order.
 struct ScenarioCategoriesModel {
-    QString name; // required
-    std::optional<QString> description;
-    std::optional<qint64> order;
-    std::optional<qint64> type;
-    std::optional<std::vector<std::shared_ptr<AvailableAiAssistants>>> available_ai_assistants;
+    QString name{}; // required
+    std::optional<QString> description{};
+    std::optional<qint64> order{};
+    std::optional<qint64> type{};
+    std::optional<std::vector<std::shared_ptr<AvailableAiAssistants>>> available_ai_assistants{};
 
     static std::optional<ScenarioCategoriesModel> fromJson(const Json &json);
     // "available_ai_assistants" only when present.

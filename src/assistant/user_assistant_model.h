@@ -8,9 +8,9 @@
 
 // One entry of the user's accessed assistants.
 struct UserAssistantModel {
-    std::shared_ptr<AvailableAiAssistants> ai_assistant;
-    std::optional<bool> is_pinned;
-    Json pinned_at; // any JSON value as received; null when absent
+    std::shared_ptr<AvailableAiAssistants> ai_assistant{};
+    std::optional<bool> is_pinned{};
+    Json pinned_at{}; // any JSON value as received; null when absent
 
     static std::optional<UserAssistantModel> fromJson(const Json &json);
     // "ai_assistant" only when present.

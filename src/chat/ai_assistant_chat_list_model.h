@@ -11,8 +11,8 @@
 
 // One date group of an assistant's conversations.
 struct NewAiChatListDateModel {
-    QString date; // required
-    std::vector<std::shared_ptr<AiAssistantChatListItem>> list;
+    QString date{}; // required
+    std::vector<std::shared_ptr<AiAssistantChatListItem>> list{};
 
     static std::optional<NewAiChatListDateModel> fromJson(const Json &json);
     Json toJson() const;
@@ -25,7 +25,7 @@ struct AiAssistantChatListModel {
     qint64 pages = 0;   // required
     qint64 total = 0;   // required
     qint64 size = 0;    // required
-    std::vector<NewAiChatListDateModel> records;
+    std::vector<NewAiChatListDateModel> records{};
 
     static std::optional<AiAssistantChatListModel> fromJson(const Json &json);
     Json toJson() const;

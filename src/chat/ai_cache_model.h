@@ -9,7 +9,7 @@
 
 // One conversation's loaded messages and paging state.
 struct AiChatMsgCacheModel {
-    ChatMsgListPtr cachedList; // the controller's own list object, not a copy
+    ChatMsgListPtr cachedList{}; // the controller's own list object, not a copy
     qint64 cachedPage = 0;
     bool cachedHasMore = true;
 };
@@ -20,8 +20,8 @@ struct AiChatMsgCacheModel {
 class AiCacheModel
 {
 public:
-    QHash<qint64, AiChatMsgCacheModel> chatMsgCache;                              // by conversation id
-    QHash<qint64, std::shared_ptr<AiAssistantChatListModel>> chatListCache; // by assistantId
+    QHash<qint64, AiChatMsgCacheModel> chatMsgCache{};                              // by conversation id
+    QHash<qint64, std::shared_ptr<AiAssistantChatListModel>> chatListCache{}; // by assistantId
 
     // The entry's list, or null without an entry.
     ChatMsgListPtr getChatMsgModelList(qint64 chatId) const;

@@ -8,7 +8,7 @@
 
 // Reply of the title generation.
 struct AutoGenerateTitleModel {
-    QString title; // required
+    QString title{}; // required
 
     static std::optional<AutoGenerateTitleModel> fromJson(const Json &json);
     Json toJson() const;

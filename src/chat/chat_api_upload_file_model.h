@@ -9,10 +9,10 @@
 // One file attached to a question: the wire form of `upload_file_list` both in the
 // streamed request and in stored messages. The id travels as decimal text.
 struct ChatApiUploadFileModel {
-    std::optional<QString> id;
-    std::optional<QString> file_url;
-    std::optional<QString> file_name;
-    std::optional<QString> file_type;
+    std::optional<QString> id{};
+    std::optional<QString> file_url{};
+    std::optional<QString> file_name{};
+    std::optional<QString> file_type{};
 
     static std::optional<ChatApiUploadFileModel> fromJson(const Json &json);
     // All four keys, nulls included: this is what the request sends.
@@ -21,10 +21,10 @@ struct ChatApiUploadFileModel {
 
 // Reply of the chat attachment upload; here the id is an integer.
 struct NewChatUploadFileModel {
-    std::optional<qint64> id;
-    std::optional<QString> file_url;
-    std::optional<QString> file_name;
-    std::optional<QString> file_type;
+    std::optional<qint64> id{};
+    std::optional<QString> file_url{};
+    std::optional<QString> file_name{};
+    std::optional<QString> file_type{};
 
     static std::optional<NewChatUploadFileModel> fromJson(const Json &json);
     Json toJson() const;

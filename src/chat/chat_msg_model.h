@@ -14,8 +14,8 @@
 //   ChatMsgModel{.text = q, .isMe = true, .isFinishGenerateMsg = false}
 struct ChatMsgModel {
     qint64 msgId = -1;
-    QString text; // whole text, a thinking part included
-    QString editText;
+    QString text{}; // whole text, a thinking part included
+    QString editText{};
     bool isMe = false;
     bool isViolation = false;
     bool isNeedShowGenerateAnimation = false;
@@ -26,8 +26,8 @@ struct ChatMsgModel {
     bool thinkExpanded = true;
     qint64 thinkStartMs = -1;
     qint64 thinkEndMs = -1;
-    std::vector<ChatReferModel> references; // always replaced as a whole
-    std::vector<ChatApiUploadFileModel> uploadFileList;
+    std::vector<ChatReferModel> references{}; // always replaced as a whole
+    std::vector<ChatApiUploadFileModel> uploadFileList{};
 };
 
 // A conversation's messages, newest first; the list object itself is shared with the cache.

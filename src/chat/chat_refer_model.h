@@ -9,8 +9,8 @@
 
 // One cited passage group of a reference: the passages and their page.
 struct ChatReferContentModel {
-    std::vector<QString> text;
-    std::optional<qint64> page;
+    std::vector<QString> text{};
+    std::optional<qint64> page{};
 
     static std::optional<ChatReferContentModel> fromJson(const Json &json);
     Json toJson() const;
@@ -18,9 +18,9 @@ struct ChatReferContentModel {
 
 // One reference document of a reply.
 struct ChatReferModel {
-    std::optional<QString> url;
-    std::optional<QString> file_name;
-    std::vector<ChatReferContentModel> content;
+    std::optional<QString> url{};
+    std::optional<QString> file_name{};
+    std::vector<ChatReferContentModel> content{};
 
     static std::optional<ChatReferModel> fromJson(const Json &json);
     Json toJson() const;

@@ -11,17 +11,17 @@
 
 // One stored message of a conversation page.
 struct ConversationListModel {
-    std::optional<qint64> id;
-    std::optional<qint64> sender; // 1 = the user; anything else = the assistant
-    std::optional<QString> content;
-    std::optional<qint64> message_type;
-    std::optional<bool> is_visible;
-    std::optional<bool> is_violation;
-    std::optional<bool> is_stopped;
-    std::optional<QString> created_at;
-    std::optional<QString> updated_at;
-    std::optional<std::vector<ChatReferModel>> reference;
-    std::optional<std::vector<ChatApiUploadFileModel>> upload_file_list;
+    std::optional<qint64> id{};
+    std::optional<qint64> sender{}; // 1 = the user; anything else = the assistant
+    std::optional<QString> content{};
+    std::optional<qint64> message_type{};
+    std::optional<bool> is_visible{};
+    std::optional<bool> is_violation{};
+    std::optional<bool> is_stopped{};
+    std::optional<QString> created_at{};
+    std::optional<QString> updated_at{};
+    std::optional<std::vector<ChatReferModel>> reference{};
+    std::optional<std::vector<ChatApiUploadFileModel>> upload_file_list{};
 
     static std::optional<ConversationListModel> fromJson(const Json &json);
     // For log lines; the two lists only when present.

@@ -10,14 +10,14 @@
 
 // One reply event of the streamed answer (the data of one line).
 struct StreamChatModel {
-    std::optional<QString> type; // "error", "violation", "stop", or an ordinary text event
-    std::optional<QString> token;
-    std::optional<QString> error_msg;
-    std::optional<qint64> chat_id;
-    std::optional<qint64> user_msg_id;
-    std::optional<qint64> ai_msg_id;
-    std::optional<QString> content; // the replacement text of a "violation" event
-    std::vector<ChatReferModel> reference;
+    std::optional<QString> type{}; // "error", "violation", "stop", or an ordinary text event
+    std::optional<QString> token{};
+    std::optional<QString> error_msg{};
+    std::optional<qint64> chat_id{};
+    std::optional<qint64> user_msg_id{};
+    std::optional<qint64> ai_msg_id{};
+    std::optional<QString> content{}; // the replacement text of a "violation" event
+    std::vector<ChatReferModel> reference{};
 
     static std::optional<StreamChatModel> fromJson(const Json &json);
     Json toJson() const;
@@ -25,5 +25,5 @@ struct StreamChatModel {
 
 // The question of the streamed request in memory; sent as "message".
 struct StreamQueryChatMsgModel {
-    QString message;
+    QString message{};
 };

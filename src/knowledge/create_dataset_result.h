@@ -8,8 +8,8 @@
 
 // Reply of the knowledge-base creation.
 struct CreateDataSetResult {
-    std::optional<QString> status;
-    std::optional<qint64> dataset_id; // the new knowledge base
+    std::optional<QString> status{};
+    std::optional<qint64> dataset_id{}; // the new knowledge base
 
     static std::optional<CreateDataSetResult> fromJson(const Json &json);
     Json toJson() const;

@@ -10,10 +10,10 @@
 // One document of a knowledge base. Every key is required, "progress" too (as text),
 // although its value is not kept.
 struct Document {
-    QString created_at;
-    QString file_url;
+    QString created_at{};
+    QString file_url{};
     qint64 id = 0;
-    QString name;
+    QString name{};
     qint64 segment_count = 0;
     qint64 content_length = 0;
     qint64 status = 0; // 0 failed, 1 processed, 2 processing, 3 waiting
@@ -29,9 +29,9 @@ struct Document {
 // One knowledge base with its documents.
 struct DataSetDetailModel {
     qint64 id = 0;       // required
-    QString name;        // required
-    QString description; // required
-    std::vector<Document> documents;
+    QString name{};        // required
+    QString description{}; // required
+    std::vector<Document> documents{};
 
     static std::optional<DataSetDetailModel> fromJson(const Json &json);
     // "id", "name" and "description" only.

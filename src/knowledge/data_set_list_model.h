@@ -18,8 +18,8 @@ struct DataSetListModel {
     int itemType = 0; // 0 = the add card "新建知识库", 1 = a knowledge base
     Rx<bool> isSelected{false};
     qint64 id = 0; // required
-    QString name;
-    QString description;
+    QString name{};
+    QString description{};
     qint64 document_count = 0;
     qint64 assistant_count = 0;
 

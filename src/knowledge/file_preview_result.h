@@ -8,7 +8,7 @@
 
 // Reply of the segment preview.
 struct FilePartResult {
-    std::vector<FilePartPreviewData> segments;
+    std::vector<FilePartPreviewData> segments{};
 
     static std::optional<FilePartResult> fromJson(const Json &json);
     Json toJson() const;

@@ -8,7 +8,7 @@
 
 // Reply of the hit test.
 struct HitTestResult {
-    std::vector<HitTestModel> hits;
+    std::vector<HitTestModel> hits{};
 
     static std::optional<HitTestResult> fromJson(const Json &json);
     Json toJson() const;

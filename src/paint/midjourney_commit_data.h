@@ -7,7 +7,7 @@
 #include <optional>
 
 struct MidjourneyCommitProperties {
-    std::optional<QString> discordInstanceId;
+    std::optional<QString> discordInstanceId{};
 
     static std::optional<MidjourneyCommitProperties> fromJson(const Json &json);
     Json toJson() const;
@@ -15,11 +15,11 @@ struct MidjourneyCommitProperties {
 
 // Reply of every submit request (imagine, action, modal, describe, blend, shorten).
 struct MidjourneyCommitData {
-    std::optional<qint64> code;
-    std::optional<qint64> id; // record id of the new task
-    std::optional<QString> description;
-    std::optional<QString> result; // the service's id of the new task, to be polled
-    std::optional<MidjourneyCommitProperties> properties;
+    std::optional<qint64> code{};
+    std::optional<qint64> id{}; // record id of the new task
+    std::optional<QString> description{};
+    std::optional<QString> result{}; // the service's id of the new task, to be polled
+    std::optional<MidjourneyCommitProperties> properties{};
 
     static std::optional<MidjourneyCommitData> fromJson(const Json &json);
     // "properties" only when present.

@@ -1,13 +1,13 @@
 #include "ui/desktop_services.h"
 
 #include "ui/preview_file_dialog.h"
+#include "ui/shell/dialog_frame.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
@@ -33,7 +33,7 @@ void runFileDialog(QFileDialog *dialog, const QObject *context, std::function<vo
 }
 } // namespace
 
-DesktopServices::DesktopServices(DialogHooks hooks, QWidget *window) : m_hooks(std::move(hooks)), m_window(window) {}
+DesktopServices::DesktopServices(QWidget *window) : m_window(window) {}
 
 void DesktopServices::setClipboardText(const QString &text) { QGuiApplication::clipboard()->setText(text); }
 
@@ -55,15 +55,10 @@ bool DesktopServices::openUrl(const QString &url) { return QDesktopServices::ope
 
 void DesktopServices::showPreviewFileDialog(const QString &url)
 {
-    if (!m_hooks.show)
-        return;
     const QSize area = m_window ? m_window->size() : QGuiApplication::primaryScreen()->availableSize();
     auto *content = new PreviewFileDialog(url, area, nullptr);
-    content->setOnClose([close = m_hooks.close, content] {
-        if (close)
-            close(content);
-    });
-    m_hooks.show(content);
+    content->setOnClose([content] { closeAppDialog(content); });
+    showAppDialog(content);
 }
 
 void DesktopServices::pickFiles(Kind kind, bool multiple, const QObject *context,

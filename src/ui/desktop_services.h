@@ -3,22 +3,19 @@
 #include "base/file_picker.h"
 #include "base/system_services.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 // The desktop side of SystemServices and FilePicker: the clipboard, the system's URL
 // handlers, native file dialogs opened without a nested loop, and the preview dialog
-// shown through the shell's dialog layer.
+// shown in the window's dialog layer.
 class DesktopServices final : public SystemServices, public FilePicker
 {
 public:
-    struct DialogHooks {
-        std::function<void(QWidget *content)> show;
-        std::function<void(QWidget *content)> close;
-    };
-    // `window` parents the file dialogs; it may be null.
-    DesktopServices(DialogHooks hooks, QWidget *window);
+    // `window` parents the file dialogs and sizes the preview; it may be null.
+    explicit DesktopServices(QWidget *window);
 
     void setClipboardText(const QString &text) override;
     bool setClipboardImageFile(const QString &path, QString *error) override;
@@ -31,6 +28,5 @@ public:
                       std::function<void(const QString &path)> done) override;
 
 private:
-    DialogHooks m_hooks;
-    QWidget *m_window;
+    QPointer<QWidget> m_window;
 };

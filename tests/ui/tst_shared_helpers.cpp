@@ -90,7 +90,7 @@ void TestSharedHelpers::initTestCase()
     m_http.serve("/pic/a.png", {200, "image/png", m_png});
     m_http.serve("/pic/b:c*d.png", {200, "image/png", m_png});
     m_http.serve("/pic/broken.png", {500, "text/html", "<h1>server error</h1>"});
-    m_services = std::make_unique<DesktopServices>(DesktopServices::DialogHooks{}, nullptr);
+    m_services = std::make_unique<DesktopServices>(nullptr);
 }
 
 void TestSharedHelpers::init()

@@ -1,0 +1,48 @@
+#include "app/app_pages.h"
+
+#include "app/placeholder_pages.h"
+#include "app/splash_page.h"
+#include "base/registry.h"
+#include "ui/shared_pages.h"
+#include "ui/shell/page_lifecycle.h"
+
+namespace {
+template <class Page>
+PageRouter::PageBuilder page()
+{
+    return [](const QVariant &) -> QWidget * { return makePage<Page>(); };
+}
+
+template <class C>
+std::function<void()> lazy()
+{
+    return [] { Registry::lazyPut<C>([] { return new C; }); };
+}
+} // namespace
+
+std::vector<PageRouter::Route> AppPages::newPcRoutes()
+{
+    return {
+        {QStringLiteral("/home"), page<NewPcHomePage>(), lazy<HomeController>()},
+        {QStringLiteral("/login"), page<NewLoginPage>(), lazy<LoginPageController>()},
+        {QStringLiteral("/egg"), page<EggPage>(), lazy<EggPageController>()},
+        {QStringLiteral("/add_data_set"), page<AddDataSetView>(), lazy<FileDataSetEditController>()},
+        {QStringLiteral("/data_set_detail"), page<DatasetDetailPageView>(), lazy<DatasetDetailController>()},
+        {QStringLiteral("/chat_upload_file_preview"), page<ChatUploadFilePreviewPage>(), {}},
+        {QStringLiteral("/hit_content_test"), page<HitContentTestView>(), {}},
+        {QStringLiteral("/splash_page"), page<SplashPage>(), lazy<SplashController>()},
+        {QStringLiteral("/paint_recommend_detail_page"), page<PaintRecommendDetailPage>(), {}},
+        {QStringLiteral("/paint_chat_list_page"), page<NewPaintChatListPage>(), {}},
+        {QStringLiteral("/feed_back"), page<FeedBackPage>(), lazy<FeedBackController>()},
+        {QStringLiteral("/feed_back_history"), page<FeedbackHistoryPage>(), lazy<FeedbackHistoryController>()},
+        {QStringLiteral("/feed_back_detail"), page<FeedBackDetailPage>(), {}},
+        {QStringLiteral("/create_ai"), page<CreateAiPage>(), lazy<CreateAiController>()},
+        {QStringLiteral("/about_page"), page<AboutPage>(), lazy<AboutController>()},
+    };
+}
+
+void AppPages::registerPageClasses()
+{
+    registerSharedPages();
+    PageRouter::registerPageClass(QStringLiteral("PaintRecommendDetailPage"), page<PaintRecommendDetailPage>());
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QColor>
+
+// The named palette every view reads. The theme is always light, so each name has one colour.
+namespace ExTheme {
+inline QColor pcHomeDefaultBgColor() { return QColor::fromRgba(0xFF191919); }
+inline QColor normalTextColor() { return QColor::fromRgba(0xFFFFFFFF); }
+inline QColor pcHomeLeftMenuColor() { return QColor::fromRgba(0xFF161518); }
+inline QColor commonDialogConfirmTextBgColor() { return QColor::fromRgba(0xFFFFFFFF); }
+inline QColor secondTextColor() { return QColor::fromRgba(0xFFAAAAAA); }
+inline QColor pcHomeLeftMenuSelectedColor() { return QColor::fromRgba(0xFF0257F6); }
+inline QColor pcHomeLeftMenuIconUnSelectedColor() { return QColor::fromRgba(0xFFBDBDBD); }
+inline QColor pcHomeLeftMenuUnSelectedColor() { return QColor::fromRgba(0x00000000); }
+inline QColor whiteUnableColor() { return QColor::fromRgba(0xF0FFFFFF); }
+} // namespace ExTheme

@@ -1,0 +1,55 @@
+#include "ui/shell/shell_window.h"
+
+#include "ui/shell/ex_theme.h"
+#include "ui/shell/loading_overlay.h"
+#include "ui/shell/toast.h"
+
+ShellWindow::ShellWindow(std::vector<PageRouter::Route> routes, const QString &initialRoute, QWidget *parent)
+    : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("Sorvel"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ExTheme::pcHomeDefaultBgColor());
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    m_pages = new QWidget(this);
+    m_dialogs = new QWidget(this);
+    m_toasts = new ToastHost(this);
+    m_router = new PageRouter(m_pages, m_dialogs, this);
+    m_loading = new LoadingHost(this, m_toasts);
+    m_toasts->raise();
+    resize(1280, 800);
+    layoutLayers();
+
+    m_router->setRoutes(std::move(routes));
+    m_router->toNamed(initialRoute);
+}
+
+ShellWindow::~ShellWindow()
+{
+    if (UiFeedback::instance() == this)
+        UiFeedback::install(nullptr);
+    // Routes close while the window's widgets still exist.
+    delete m_router;
+}
+
+void ShellWindow::install()
+{
+    Navigator::install(m_router);
+    UiFeedback::install(this);
+}
+
+void ShellWindow::toast(const QString &text, int type) { m_toasts->showToast(text, type); }
+
+void ShellWindow::showLoading(const QString &content, bool dismissOnTap) { m_loading->showLoading(content, dismissOnTap); }
+
+void ShellWindow::dismissLoading() { m_loading->dismissLoading(); }
+
+void ShellWindow::resizeEvent(QResizeEvent *) { layoutLayers(); }
+
+void ShellWindow::layoutLayers()
+{
+    for (QWidget *layer : {m_pages, m_dialogs, static_cast<QWidget *>(m_toasts)})
+        layer->setGeometry(rect());
+}

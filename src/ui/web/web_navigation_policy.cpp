@@ -1,0 +1,11 @@
+#include "ui/web/web_navigation_policy.h"
+
+#include <QStringList>
+
+WebNavigationDecision decideWebNavigation(const QString &scheme, bool userClickedLink)
+{
+    static const QStringList inView = {"http", "https", "file", "chrome", "data", "javascript", "about"};
+    if (inView.contains(scheme.toLower()))
+        return WebNavigationDecision::allow;
+    return userClickedLink ? WebNavigationDecision::askSystem : WebNavigationDecision::cancel;
+}

@@ -1,0 +1,172 @@
+#include "ui/web/web_page.h"
+
+#include "base/clock.h"
+#include "base/my_log.h"
+#include "base/navigator.h"
+#include "base/system_services.h"
+#include "ui/material_icons.h"
+#include "ui/web/web_navigation_policy.h"
+#include "ui/web/web_view_environment.h"
+#include "ui/widgets/ink_well_icon.h"
+
+#include <QChildEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineQuotaRequest>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineView>
+
+namespace {
+// A click counts as the user's own for this long after the press or key that caused it.
+constexpr qint64 kUserGestureMs = 1000;
+
+// An address fit for the log: no query, no credentials, and never the HTML of a data address.
+QString loggable(const QUrl &url)
+{
+    if (url.scheme() == u"data")
+        return QStringLiteral("data:");
+    return url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+}
+} // namespace
+
+CustomWebEnginePage::CustomWebEnginePage(QObject *parent) : QWebEnginePage(webViewEnvironment(), parent)
+{
+    connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl &origin, Feature feature) {
+        setFeaturePermission(origin, feature, PermissionDeniedByUser);
+    });
+    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::quotaRequested, this, [](QWebEngineQuotaRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::loadingChanged, this, [](const QWebEngineLoadingInfo &info) {
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            MyLog::error(QStringLiteral("ruvo webview onLoadStart ") + loggable(info.url()));
+            break;
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            MyLog::error(QStringLiteral("ruvo webview onReceivedError ") + info.errorString());
+            MyLog::error(QStringLiteral("ruvo webview onLoadStop ") + loggable(info.url()));
+            break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+            MyLog::error(QStringLiteral("ruvo webview onLoadStop ") + loggable(info.url()));
+            break;
+        }
+    });
+}
+
+void CustomWebEnginePage::noteUserInput() { m_lastUserInput = Clock::monotonicMs(); }
+
+bool CustomWebEnginePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool)
+{
+    const bool userClicked = type == NavigationTypeLinkClicked && m_lastUserInput >= 0 &&
+                             Clock::monotonicMs() - m_lastUserInput <= kUserGestureMs;
+    switch (decideWebNavigation(url.scheme(), userClicked)) {
+    case WebNavigationDecision::allow:
+        return true;
+    case WebNavigationDecision::cancel:
+        return false;
+    case WebNavigationDecision::askSystem:
+        // Handed over: the view stays where it was. Not handled: let the engine try.
+        return !systemServices().openUrl(url.toString());
+    }
+    return false;
+}
+
+QWebEnginePage *CustomWebEnginePage::createWindow(WebWindowType)
+{
+    return nullptr; // no pop-up windows
+}
+
+CustomWebWidget::CustomWebWidget(const QString &url, const QString &title, bool isHtml, QWidget *parent)
+    : QWidget(parent), url(url), title(title), isHtml(isHtml),
+      m_back(new InkWellIcon(MaterialIcons::arrowBack, [this] { goBack(); }, 24, false, 0, QColor(0xFF292929),
+                             QColor(0xFFF4F4F4), this)),
+      m_view(new QWebEngineView(this)), m_page(new CustomWebEnginePage(this))
+{
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(30, 5, 16, 5);
+    bar->setSpacing(16);
+    auto *label = new QLabel(title, this);
+    QFont f = label->font();
+    f.setPixelSize(24);
+    label->setFont(f);
+    label->setStyleSheet(QStringLiteral("color: #f4f4f4; background: transparent;"));
+    bar->addWidget(m_back);
+    bar->addWidget(label, 1);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(bar);
+    column->addWidget(m_view, 1);
+
+    m_view->setPage(m_page);
+    _watchInput();
+    if (isHtml)
+        m_page->setHtml(url); // a data address: an opaque origin that reads no local files
+    else
+        m_page->load(QUrl(url));
+}
+
+CustomWebWidget::~CustomWebWidget()
+{
+    // The view goes before its page, and both before the shared environment.
+    delete m_view;
+    delete m_page;
+}
+
+void CustomWebWidget::_watchInput()
+{
+    // The engine draws into a child widget that it may replace; watch the view and its children.
+    m_view->installEventFilter(this);
+    for (QObject *child : m_view->children()) {
+        if (child->isWidgetType())
+            child->installEventFilter(this);
+    }
+}
+
+bool CustomWebWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+        m_page->noteUserInput();
+        break;
+    case QEvent::ChildAdded:
+        if (watched == m_view) {
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child->isWidgetType())
+                child->installEventFilter(this);
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CustomWebWidget::goBack()
+{
+    if (m_view && m_view->history()->canGoBack()) {
+        m_view->back();
+        return;
+    }
+    nav().back();
+}
+
+WebPage::WebPage(const QVariantMap &arguments, QWidget *parent)
+    : QWidget(parent),
+      m_body(new CustomWebWidget(arguments.value("url").toString(), arguments.value("title").toString(),
+                                 arguments.value("isHtml").toBool(), this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_body);
+}

@@ -1,0 +1,23 @@
+#include "ui/web/web_view_environment.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+QWebEngineProfile *webViewEnvironment()
+{
+    static QWebEngineProfile *profile = [] {
+        const QString name = QStringLiteral("windows_webview");
+        auto *p = new QWebEngineProfile(name, QCoreApplication::instance());
+        const QString root = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/') + name;
+        p->setPersistentStoragePath(root + QStringLiteral("/storage"));
+        p->setCachePath(root + QStringLiteral("/cache"));
+        p->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+        // Pages shown here (agreements, help answers) never need local files.
+        p->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        p->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        return p;
+    }();
+    return profile;
+}

@@ -1,0 +1,214 @@
+#include "account/user_utils.h"
+#include "app/app_init.h"
+#include "app/app_pages.h"
+#include "app/sorvel_application.h"
+#include "assistant/available_ai_assistants.h"
+#include "base/durations.h"
+#include "base/error_zone.h"
+#include "base/event_manager.h"
+#include "base/my_log.h"
+#include "base/preference_store.h"
+#include "base/registry.h"
+#include "base/secret_store.h"
+#include "config/api_config.h"
+#include "config/app_setting_model.h"
+#include "config/pref_keys.h"
+#include "ui/shell/shell_window.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+class Thrower : public QObject
+{
+public:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("boom");
+        return QObject::event(e);
+    }
+};
+
+// The store start-up opens, to seed or clear the stored session as a previous run would.
+void storeSession(const std::optional<QString> &text)
+{
+    SecretStore store(QStringLiteral("Sorvel"),
+                      QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("secrets")));
+    QSignalSpy stored(&store, &SecretStore::stored);
+    if (text)
+        store.write(PrefKeys::userInfoModel, *text);
+    else
+        store.remove(PrefKeys::userInfoModel);
+    QVERIFY(stored.count() > 0 || stored.wait(10'000));
+}
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Registry::instance().resetForTest();
+        EventManager::resetForTest();
+        UserUtils::resetCacheForTest();
+        ApiConfig::setAccessToken(std::nullopt);
+        MyLog::setEnabled(true);
+        Durations::pageSlide = Durations::ms(0);
+    }
+    void cleanup()
+    {
+        delete m_window.data();
+        Registry::instance().resetForTest();
+        ErrorZone::setHandler({});
+    }
+
+    void splashDecision_data()
+    {
+        QTest::addColumn<std::optional<QString>>("stored");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<std::optional<QString>>("token");
+        QTest::newRow("valid record") << std::optional<QString>(R"({"user_id":7,"access":"tok-7","refresh":""})")
+                                      << "/home" << std::optional<QString>(QStringLiteral("tok-7"));
+        QTest::newRow("none") << std::optional<QString>() << "/login" << std::optional<QString>();
+        QTest::newRow("invalid JSON") << std::optional<QString>(R"({"user_id":7,"access":)") << "/login"
+                                      << std::optional<QString>();
+        QTest::newRow("user_id as text") << std::optional<QString>(R"({"user_id":"7","access":"t","refresh":""})")
+                                         << "/login" << std::optional<QString>();
+        QTest::newRow("refresh missing") << std::optional<QString>(R"({"user_id":7,"access":"t"})") << "/login"
+                                         << std::optional<QString>();
+    }
+    void splashDecision()
+    {
+        QFETCH(std::optional<QString>, stored);
+        QFETCH(QString, route);
+        QFETCH(std::optional<QString>, token);
+        storeSession(stored);
+
+        QString firstRoute;
+        AppInit::start([&](ShellWindow *window) {
+            m_window = window;
+            firstRoute = window->router()->currentRoute();
+        });
+        QTRY_VERIFY(m_window);
+        QCOMPARE(firstRoute, QStringLiteral("/splash_page"));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Sorvel"));
+        QTRY_COMPARE(m_window->router()->currentRoute(), route);
+        // Replaced: going back never returns to the splash page.
+        QCOMPARE(m_window->router()->depth(), 1);
+        QCOMPARE(ApiConfig::getAccessToken(), token);
+        QVERIFY(!MyLog::isEnabled());
+    }
+
+    void startupObjectsAndProdEnvironment()
+    {
+        // A previous run chose another environment on the environment page.
+        PreferenceStore().setString(PrefKeys::apiHostKey, QStringLiteral("dev"));
+        storeSession(std::nullopt);
+        AppInit::start([&](ShellWindow *window) { m_window = window; });
+        QTRY_VERIFY(m_window);
+        auto *setting = AppSettingModel::current();
+        QVERIFY(setting);
+        QCOMPARE(setting->envType, EnvType(EnvType::prod));
+        QPointer<PreferenceStore> prefs = PreferenceStore::current();
+        QPointer<SecretStore> secrets = SecretStore::current();
+        QVERIFY(prefs && secrets);
+
+        // They belong to the run, not to any route.
+        QTRY_COMPARE(m_window->router()->currentRoute(), QStringLiteral("/login"));
+        nav().offAllNamed(QStringLiteral("/home"));
+        nav().toNamed(QStringLiteral("/about_page"));
+        nav().back();
+        nav().offAllNamed(QStringLiteral("/login"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(prefs && secrets);
+        QCOMPARE(AppSettingModel::current(), setting);
+    }
+
+    void curAssistantChangeClosesRoleSettings()
+    {
+        auto *setting = new AppSettingModel;
+        AppInit::installCurAssistantListener(setting);
+        Registry::put(setting);
+        setting->showMoreSetting.set(true);
+        // No panel controllers registered (the main window is gone): nothing but the flag.
+        setting->curAssistant.set(std::make_shared<AvailableAiAssistants>());
+        QCOMPARE(setting->showMoreSetting.value(), false);
+        setting->showMoreSetting.set(true);
+        setting->clearAll();
+        QCOMPARE(setting->showMoreSetting.value(), false);
+    }
+
+    void routeTableIsComplete()
+    {
+        const QStringList expected{
+            "/home", "/login", "/egg", "/add_data_set", "/data_set_detail", "/chat_upload_file_preview",
+            "/hit_content_test", "/splash_page", "/paint_recommend_detail_page", "/paint_chat_list_page",
+            "/feed_back", "/feed_back_history", "/feed_back_detail", "/create_ai", "/about_page"};
+        QStringList names;
+        for (const auto &route : AppPages::newPcRoutes()) {
+            names << route.name;
+            QVERIFY2(route.page, qPrintable(route.name));
+        }
+        QCOMPARE(names, expected);
+    }
+
+    void everyRouteAndPageClassOpens()
+    {
+        Durations::splashDelay = Durations::ms(60'000); // the splash stays put
+        AppPages::registerPageClasses();
+        ShellWindow window(AppPages::newPcRoutes(), AppPages::initialRoute);
+        window.install();
+        for (const auto &route : AppPages::newPcRoutes()) {
+            nav().toNamed(route.name);
+            QCOMPARE(window.router()->currentRoute(), route.name);
+            QVERIFY(window.router()->currentPage());
+        }
+        for (const QString &pageClass : {QStringLiteral("WebPage"), QStringLiteral("PhotoPreviewPage"),
+                                         QStringLiteral("PaintRecommendDetailPage")}) {
+            nav().toPage(pageClass, QVariantMap{{QStringLiteral("url"), QString()}});
+            QCOMPARE(window.router()->currentRoute(), pageClass);
+        }
+        Durations::splashDelay = Durations::ms(10);
+    }
+
+    void exceptionsInEventsAreReported()
+    {
+        QStringList reported;
+        ErrorZone::setHandler([&](const QString &e) { reported << e; });
+        Thrower thrower;
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+        QTRY_COMPARE(reported, QStringList{QStringLiteral("boom")});
+        // The run goes on: later events still arrive.
+        QSignalSpy later(&thrower, &QObject::objectNameChanged);
+        QMetaObject::invokeMethod(&thrower, [&] { thrower.setObjectName(QStringLiteral("x")); }, Qt::QueuedConnection);
+        QVERIFY(later.wait());
+    }
+
+private:
+    QPointer<ShellWindow> m_window;
+};
+
+int main(int argc, char *argv[])
+{
+    // Start-up writes under the user's folders: keep them inside the test.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QCoreApplication::setOrganizationName(QStringLiteral("Sorvel"));
+    QCoreApplication::setApplicationName(QStringLiteral("sorvel-test"));
+    SorvelApplication app(argc, argv);
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_startup.moc"

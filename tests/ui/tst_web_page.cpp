@@ -1,0 +1,233 @@
+#include "base/my_log.h"
+#include "base/navigator.h"
+#include "base/system_services.h"
+#include "support/loopback_files.h"
+#include "support/test_fakes.h"
+#include "ui/web/web_navigation_policy.h"
+#include "ui/web/web_page.h"
+#include "ui/web/web_view_environment.h"
+#include "ui/widgets/ink_well_icon.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <QtTest>
+
+namespace {
+class RecordingServices final : public SystemServices
+{
+public:
+    QStringList opened;
+    bool canOpen = true;
+    void setClipboardText(const QString &) override {}
+    bool setClipboardImageFile(const QString &, QString *) override { return false; }
+    bool openUrl(const QString &url) override
+    {
+        opened << url;
+        return canOpen;
+    }
+    void showPreviewFileDialog(const QString &) override {}
+};
+
+QByteArray page(const QByteArray &body) { return "<!doctype html><html><body>" + body + "</body></html>"; }
+
+// A link that covers the whole page, so a click anywhere follows it.
+QByteArray linkPage(const QByteArray &href)
+{
+    return "<!doctype html><html><body style='margin:0'><a id='next' href='" + href +
+           "' style='display:block;width:100vw;height:100vh'>next</a></body></html>";
+}
+
+// Clicks the middle of the page once it has drawn a frame (input before that is dropped).
+void userClick(QWebEngineView *view)
+{
+    QSignalSpy titled(view, &QWebEngineView::titleChanged);
+    view->page()->runJavaScript(
+        "requestAnimationFrame(() => requestAnimationFrame(() => document.title = 'drawn ' + Math.random()))");
+    QVERIFY(titled.wait(20000));
+    QWidget *surface = view->focusProxy();
+    const QPoint centre = surface->rect().center();
+    QTest::mousePress(surface, Qt::LeftButton, {}, centre);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, centre);
+}
+} // namespace
+
+class TestWebPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void navigationPolicy_data();
+    void navigationPolicy();
+    void sharedEnvironment();
+    void htmlPageBackLeavesAtOnce();
+    void backStepsThroughHistoryFirst();
+    void otherSchemeGoesToSystemOnlyOnUserClick();
+    void permissionsAreDenied();
+
+private:
+    bool waitLoaded(CustomWebWidget *w);
+    QString js(CustomWebWidget *w, const QString &script);
+
+    LoopbackFiles m_http;
+    RecordingNavigator m_nav;
+    RecordingServices m_services;
+};
+
+void TestWebPage::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_http.isListening());
+    m_http.serve("/a.html", {200, "text/html", linkPage("/b.html")});
+    m_http.serve("/b.html", {200, "text/html", linkPage("/c.html")});
+    m_http.serve("/c.html", {200, "text/html", page("end")});
+    m_http.serve("/mail.html", {200, "text/html", linkPage("mailto:x@example.com")});
+    m_http.serve("/perm.html", {200, "text/html",
+                                page("<script>Notification.requestPermission().then(p => document.title = 'perm:' + "
+                                     "p);</script>")});
+}
+
+void TestWebPage::init()
+{
+    m_nav = RecordingNavigator();
+    m_services = RecordingServices();
+    Navigator::install(&m_nav);
+    SystemServices::install(&m_services);
+}
+
+void TestWebPage::cleanup()
+{
+    Navigator::install(nullptr);
+    SystemServices::install(nullptr);
+}
+
+bool TestWebPage::waitLoaded(CustomWebWidget *w)
+{
+    QSignalSpy loaded(w->webView()->page(), &QWebEnginePage::loadFinished);
+    return loaded.wait(20000);
+}
+
+QString TestWebPage::js(CustomWebWidget *w, const QString &script)
+{
+    QString result;
+    bool done = false;
+    w->webView()->page()->runJavaScript(script, [&](const QVariant &v) {
+        result = v.toString();
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 20000))
+        return QStringLiteral("<timeout>");
+    return result;
+}
+
+void TestWebPage::navigationPolicy_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<bool>("userClicked");
+    QTest::addColumn<int>("decision");
+    using D = WebNavigationDecision;
+    for (const char *s : {"http", "https", "file", "chrome", "data", "javascript", "about", "HTTPS"})
+        QTest::addRow("%s stays", s) << QString::fromLatin1(s) << false << int(D::allow);
+    QTest::newRow("mail link clicked") << "mailto" << true << int(D::askSystem);
+    QTest::newRow("app link clicked") << "weixin" << true << int(D::askSystem);
+    QTest::newRow("mail by script or redirect") << "mailto" << false << int(D::cancel);
+}
+
+void TestWebPage::navigationPolicy()
+{
+    QFETCH(QString, scheme);
+    QFETCH(bool, userClicked);
+    QFETCH(int, decision);
+    QCOMPARE(int(decideWebNavigation(scheme, userClicked)), decision);
+}
+
+void TestWebPage::sharedEnvironment()
+{
+    QWebEngineProfile *profile = webViewEnvironment();
+    QCOMPARE(profile, webViewEnvironment());
+    QCOMPARE(profile->storageName(), QStringLiteral("windows_webview"));
+    QVERIFY(!profile->isOffTheRecord());
+    QVERIFY(profile->persistentStoragePath().contains(QStringLiteral("windows_webview")));
+}
+
+void TestWebPage::htmlPageBackLeavesAtOnce()
+{
+    MyLog::setEnabled(false);
+    WebPage page(QVariantMap{{"url", "<p>帮助的回答</p>"}, {"title", "帮助"}, {"isHtml", true}});
+    page.resize(600, 400);
+    page.show();
+    QVERIFY(waitLoaded(page.body()));
+    QCOMPARE(js(page.body(), "document.body.innerText"), QStringLiteral("帮助的回答"));
+    // An HTML answer has an opaque origin: no local file is within its reach.
+    QCOMPARE(js(page.body(), "location.protocol"), QStringLiteral("data:"));
+    QTest::mouseClick(page.body()->backButton(), Qt::LeftButton);
+    QCOMPARE(m_nav.calls.size(), size_t(1));
+    QCOMPARE(m_nav.calls[0].op, QStringLiteral("back"));
+}
+
+void TestWebPage::backStepsThroughHistoryFirst()
+{
+    CustomWebWidget web(m_http.url("/a.html"), "协议", false);
+    web.resize(600, 400);
+    web.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&web));
+    QVERIFY(waitLoaded(&web));
+    for (const char *next : {"/b.html", "/c.html"}) {
+        QSignalSpy loaded(web.webView()->page(), &QWebEnginePage::loadFinished);
+        userClick(web.webView());
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(web.webView()->url().path(), QString::fromLatin1(next));
+    }
+    for (const char *previous : {"/b.html", "/a.html"}) {
+        QSignalSpy changed(web.webView(), &QWebEngineView::urlChanged);
+        QTest::mouseClick(web.backButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(web.webView()->url().path(), QString::fromLatin1(previous), 20000);
+        QVERIFY(m_nav.calls.empty());
+    }
+    QTest::mouseClick(web.backButton(), Qt::LeftButton);
+    QCOMPARE(m_nav.calls.size(), size_t(1));
+}
+
+void TestWebPage::otherSchemeGoesToSystemOnlyOnUserClick()
+{
+    CustomWebWidget web(m_http.url("/mail.html"), "", false);
+    web.resize(400, 300);
+    web.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&web));
+    QVERIFY(waitLoaded(&web));
+
+    // A script may not open outside handlers.
+    js(&web, "document.getElementById('next').click()");
+    js(&web, "location.href = 'mailto:y@example.com'");
+    QTest::qWait(0);
+    QVERIFY(m_services.opened.isEmpty());
+
+    // The user's own click hands the address to the system; the page stays.
+    userClick(web.webView());
+    QTRY_COMPARE_WITH_TIMEOUT(m_services.opened, QStringList{"mailto:x@example.com"}, 20000);
+    QCOMPARE(web.webView()->url().path(), QStringLiteral("/mail.html"));
+}
+
+void TestWebPage::permissionsAreDenied()
+{
+    CustomWebWidget web(m_http.url("/perm.html"), "", false);
+    web.resize(400, 300);
+    web.show();
+    QVERIFY(waitLoaded(&web));
+    QTRY_COMPARE_WITH_TIMEOUT(web.webView()->title(), QStringLiteral("perm:denied"), 20000);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestWebPage test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_web_page.moc"
