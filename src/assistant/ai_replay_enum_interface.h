@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "base/named_enum.h"
 
-#include <vector>
+#include <QString>
 
 // What the reply-setting drop-down needs of a value.
 class AiReplyEnumInterface
@@ -14,19 +14,12 @@ protected:
     ~AiReplyEnumInterface() = default;
 };
 
-// A value of one reply-setting enum `E`: a fixed object, compared by address. Its wire
-// value is its position plus one.
+// A value of one reply-setting enum `E`; its wire value is its position plus one.
 template <class E>
-class AiReplyEnumValue : public AiReplyEnumInterface
+class AiReplyEnumValue : public NamedEnumValue<E, AiReplyEnumInterface>
 {
 public:
-    AiReplyEnumValue(const AiReplyEnumValue &) = delete;
-    AiReplyEnumValue &operator=(const AiReplyEnumValue &) = delete;
-
-    int index() const { return m_index; }
-    qint64 wireValue() const { return m_index + 1; }
-    const char *name() const { return m_name; }
-    QString getStr() const override { return QString::fromUtf16(m_str); }
+    qint64 wireValue() const { return this->index() + 1; }
 
     // The value of a wire value, or null for one outside the enum.
     static const E *fromWireValue(qint64 wire)
@@ -37,13 +30,7 @@ public:
 
 protected:
     constexpr AiReplyEnumValue(int index, const char *name, const char16_t *str)
-        : m_index(index), m_name(name), m_str(str)
+        : NamedEnumValue<E, AiReplyEnumInterface>(index, name, str)
     {
     }
-    ~AiReplyEnumValue() = default;
-
-private:
-    int m_index;
-    const char *m_name;
-    const char16_t *m_str;
 };

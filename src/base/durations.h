@@ -14,6 +14,8 @@ inline ms pageSlide{250};
 
 inline ms connectTimeout{30'000};
 inline ms receiveTimeout{30'000};
+inline ms uploadConnectTimeout{60'000};
+inline ms uploadReceiveTimeout{60'000};
 inline ms streamHeadTimeout{100'000};
 inline ms streamLineTimeout{100'000};
 

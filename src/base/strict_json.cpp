@@ -73,6 +73,8 @@ QByteArray dump(const Json &j)
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 
+bool integerValue(const Json &v, qint64 &out) { return intValue(v, out); }
+
 std::optional<QString> readText(const Json &j)
 {
     if (!j.is_string())

@@ -24,6 +24,8 @@ inline QString str(const std::string &s) { return QString::fromStdString(s); }
 inline std::string utf8(const QString &s) { return s.toStdString(); }
 // Compact JSON text.
 QByteArray dump(const Json &j);
+// A JSON integer that fits in 64 bits (1.0 is not one).
+bool integerValue(const Json &v, qint64 &out);
 
 // A JSON string as text; nullopt for any other value. Element reader of text lists.
 std::optional<QString> readText(const Json &j);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPair>
+#include <QUrl>
+
+#include <chrono>
+
+class QHttpMultiPart;
+class QNetworkReply;
+class QNetworkRequest;
+
+// One long-lived connection setting to one server: its own access manager, a base address
+// joined to each path as text, default headers sent with every request, a connect time-out
+// (a timer that stops once the request is on the wire) and a receive time-out (the
+// transfer time-out of each request).
+class HttpClient : public QObject
+{
+    Q_OBJECT
+public:
+    HttpClient(std::chrono::milliseconds connectTimeout, std::chrono::milliseconds receiveTimeout,
+               QObject *parent = nullptr);
+
+    QString baseUrl() const { return m_baseUrl; }
+    void setBaseUrl(const QString &baseUrl) { m_baseUrl = baseUrl; }
+
+    // Sets or replaces one default header.
+    void setHeader(const QByteArray &name, const QString &value);
+    QString header(const QByteArray &name) const;
+    const QList<QPair<QByteArray, QByteArray>> &headers() const { return m_headers; }
+
+    std::chrono::milliseconds connectTimeout() const { return m_connectTimeout; }
+    std::chrono::milliseconds receiveTimeout() const { return m_receiveTimeout; }
+
+    // base address + path, then "?" and the already encoded query when there is one.
+    QUrl urlFor(const QString &path, const QByteArray &encodedQuery = {}) const;
+
+    QNetworkReply *get(const QString &path, const QByteArray &encodedQuery);
+    // `jsonBody` is sent with the content type "application/json".
+    QNetworkReply *post(const QString &path, const QByteArray &encodedQuery, const QByteArray &jsonBody);
+    // The reply takes ownership of `form`.
+    QNetworkReply *postMultipart(const QString &path, QHttpMultiPart *form);
+
+private:
+    QNetworkRequest requestFor(const QUrl &url) const;
+    QNetworkReply *watchConnect(QNetworkReply *reply) const;
+
+    QNetworkAccessManager m_manager;
+    QString m_baseUrl;
+    QList<QPair<QByteArray, QByteArray>> m_headers;
+    std::chrono::milliseconds m_connectTimeout;
+    std::chrono::milliseconds m_receiveTimeout;
+};

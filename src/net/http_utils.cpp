@@ -1,0 +1,198 @@
+#include "net/http_utils.h"
+
+#include "base/error_zone.h"
+#include "base/event_manager.h"
+#include "config/app_events.h"
+#include "net/http_client.h"
+#include "net/http_clients.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QHttpMultiPart>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace {
+bool isJsonContentType(const QNetworkReply *reply)
+{
+    static const QRegularExpression json(QStringLiteral(R"(^\s*application/(?:[^;\s]+\+)?json\s*(?:;.*)?$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return json.match(reply->header(QNetworkRequest::ContentTypeHeader).toString()).hasMatch();
+}
+
+QByteArray percent(const QString &text) { return QUrl::toPercentEncoding(text); }
+
+// Quotes and line breaks in a name would break the part header.
+QByteArray quoted(const QString &name)
+{
+    QByteArray bytes = name.toUtf8();
+    bytes.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return '"' + bytes + '"';
+}
+
+// The form as multipart, file parts streamed from their open files; nullptr when a file
+// cannot be read.
+QHttpMultiPart *buildMultipart(const UploadForm &form)
+{
+    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (auto it = form.fields.begin(); it != form.fields.end(); ++it) {
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition",
+                          "form-data; name=" + quoted(QString::fromStdString(it.key())));
+        part.setBody(jsonTextForm(it.value()).toUtf8());
+        multipart->append(part);
+    }
+    for (const auto &[name, path] : form.files) {
+        auto *file = new QFile(path, multipart);
+        if (!QFileInfo(path).isFile() || !file->open(QIODevice::ReadOnly)) {
+            MyLog::error(QStringLiteral("upload: cannot read the file"));
+            delete multipart;
+            return nullptr;
+        }
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition", "form-data; name=" + quoted(name) +
+                                                     "; filename=" + quoted(QFileInfo(path).fileName()));
+        part.setRawHeader("Content-Type", "application/octet-stream");
+        part.setBodyDevice(file);
+        multipart->append(part);
+    }
+    return multipart;
+}
+
+ClientSelector selectorOf(http_detail::Target target)
+{
+    return {target == http_detail::Target::businessClient, target == http_detail::Target::uploadClient};
+}
+
+void failLater(QObject *context, const QString &path, const QString &why,
+               std::function<void(const std::optional<Json> &)> done)
+{
+    MyLog::error(QStringLiteral("request %1 not sent: %2").arg(path, why));
+    QMetaObject::invokeMethod(context, [done = std::move(done)] { done(std::nullopt); }, Qt::QueuedConnection);
+}
+
+void finish(QPointer<QObject> context, QNetworkReply *reply, const QString &path,
+            const std::function<void(const std::optional<Json> &)> &done)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    QString why;
+    if (reply->error() != QNetworkReply::NoError && (status < 200 || status > 299))
+        why = reply->errorString();
+    else if (status < 200 || status > 299)
+        why = QStringLiteral("status %1").arg(status);
+    else if (!isJsonContentType(reply))
+        why = QStringLiteral("not a JSON reply");
+    else if (body.isEmpty())
+        why = QStringLiteral("empty body");
+    if (!why.isEmpty()) {
+        MyLog::error(QStringLiteral("request %1 failed: %2").arg(path, why));
+        done(std::nullopt);
+        return;
+    }
+    auto *watcher = new QFutureWatcher<std::optional<Json>>(context.data());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, path, done] {
+        watcher->deleteLater();
+        std::optional<Json> object = watcher->result();
+        if (!object)
+            MyLog::error(QStringLiteral("request %1: body is not a JSON object").arg(path));
+        done(object);
+    });
+    watcher->setFuture(parseJson(body));
+}
+} // namespace
+
+QString jsonTextForm(const Json &value)
+{
+    if (value.is_string())
+        return QString::fromStdString(value.get_ref<const std::string &>());
+    if (value.is_null())
+        return QString();
+    return QString::fromUtf8(StrictJson::dump(value));
+}
+
+QByteArray encodeQuery(const QueryParameters &query)
+{
+    QByteArray out;
+    if (!query.is_object())
+        return out;
+    const auto add = [&out](const QByteArray &key, const Json &value) {
+        if (!out.isEmpty())
+            out += '&';
+        out += key + '=' + percent(jsonTextForm(value));
+    };
+    for (auto it = query.begin(); it != query.end(); ++it) {
+        const QByteArray key = percent(QString::fromStdString(it.key()));
+        if (it.value().is_array()) {
+            for (const Json &element : it.value())
+                add(key, element);
+        } else {
+            add(key, it.value());
+        }
+    }
+    return out;
+}
+
+std::optional<Json> anyObject(const Json &data) { return data; }
+
+namespace http_detail {
+void send(QObject *context, Request request, std::function<void(const std::optional<Json> &)> done)
+{
+    Q_ASSERT(context);
+    HttpClient *client = selectClient(selectorOf(request.target));
+    if (!client) {
+        failLater(context, request.path, QStringLiteral("no client"), std::move(done));
+        return;
+    }
+    syncClientAuthorizationHeader(selectorOf(request.target));
+
+    QNetworkReply *reply = nullptr;
+    if (request.form) {
+        QHttpMultiPart *multipart = buildMultipart(*request.form);
+        if (!multipart) {
+            failLater(context, request.path, QStringLiteral("unreadable file"), std::move(done));
+            return;
+        }
+        reply = client->postMultipart(request.path, multipart);
+    } else if (request.method == "GET") {
+        reply = client->get(request.path, encodeQuery(request.query));
+    } else {
+        reply = client->post(request.path, encodeQuery(request.query),
+                             StrictJson::dump(request.body.value_or(Json::object())));
+    }
+
+    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    if (request.onSendProgress) {
+        // The access manager ends every upload with (0, 0); that is not progress.
+        QObject::connect(reply, &QNetworkReply::uploadProgress, context,
+                         [progress = request.onSendProgress](qint64 sent, qint64 total) {
+                             if (total > 0)
+                                 progress(sent, total);
+                         });
+    }
+    QPointer<QObject> guard(context);
+    QObject::connect(reply, &QNetworkReply::finished, context,
+                     [guard, reply, path = request.path, done = std::move(done)] { finish(guard, reply, path, done); });
+}
+
+Target targetOf(int clientType, Target otherwise) { return clientType == 1 ? Target::businessClient : otherwise; }
+
+bool isTokenInvalidCode(qint64 code) { return code == 401 || code == 4001 || code == 4024; }
+
+void postTokenInvalid(const QString &msg) { EventManager::fireEvent(TokenInvalidEvent{msg}); }
+
+void call(const std::function<void()> &fn)
+{
+    if (fn)
+        ErrorZone::run(fn);
+}
+
+void logUnreadable(const char *what) { MyLog::error(QStringLiteral("unreadable %1").arg(QLatin1String(what))); }
+
+void logCallbackError(const char *where, const char *what)
+{
+    MyLog::error(QStringLiteral("%1 threw: %2").arg(QLatin1String(where), QString::fromUtf8(what)));
+}
+} // namespace http_detail

@@ -1,0 +1,294 @@
+#pragma once
+
+// The request helpers: every ordinary call to the two servers.
+//
+//   getListApi<AvailableAiAssistants>(this, "/v1/chat/get-assistants/", {{"dataset_ids", ids}},
+//       &AvailableAiAssistants::fromJson,
+//       {.onStart = noOpCallback, .onError = onErrorToastMsg,
+//        .onSuccess = onSuccessIfNotNull(done), .onComplete = noOpCallback});
+//
+// Each helper takes, in this order: the context (the callbacks are dropped, unrun, once it
+// is destroyed; it must not be null), the path below the client's base address, the body
+// and/or query, the reader of the result (FromJson<T>; it may return std::optional<T> or,
+// with T a std::shared_ptr, an empty pointer to refuse), and the callbacks.
+//
+// Callback order: onStart synchronously inside the helper call, before anything else; then,
+// later and on the UI thread, exactly one of onError and onSuccess; then onComplete, exactly
+// once. Transport failures, time-outs, statuses outside 200-299, bodies that are not a JSON
+// object of a JSON content type, envelopes without an integer "code" or a text "msg", and a
+// code-200 single-object reply without readable data all end in
+// onError(kNetworkErrorCode, kNetworkErrorMsg) (list and page helpers: onError(msg)).
+// Codes 401, 4001 and 4024 post TokenInvalidEvent with the envelope's msg, then onError.
+// An exception thrown by onSuccess or onError is logged and reported as the 502 error.
+// List and page helpers pass std::nullopt to onSuccess where their data is absent or bad.
+//
+// Calls without a result use T = Json with a null reader and accept any object as data
+// (see `anyObject`). Every field of a callbacks struct may be left empty.
+
+#include "net/api_response.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+inline constexpr int kNetworkErrorCode = 502;
+inline const QString kNetworkErrorMsg = QStringLiteral("网络异常，请稍后再试");
+
+// A query: a JSON object. Each value travels as its text form ("" for null); an array
+// repeats its key once per element, in order. Keys and values are fully percent-encoded.
+using QueryParameters = Json;
+QByteArray encodeQuery(const QueryParameters &query);
+
+// The text form of a query value or a form field: texts as they are, null as "", other
+// values as compact JSON (numbers in decimal, true/false).
+QString jsonTextForm(const Json &value);
+
+// The multipart form of `upload`: text parts first (in key order), then one part per file,
+// streamed from disk with the file's base name and "application/octet-stream".
+struct UploadForm {
+    Json fields = Json::object();
+    std::vector<std::pair<QString, QString>> files; // part name, path on disk
+
+    // The usual form: one file part named "file".
+    static UploadForm file(const QString &path) { return {Json::object(), {{QStringLiteral("file"), path}}}; }
+};
+
+// The reader of calls without a result: any JSON object.
+std::optional<Json> anyObject(const Json &data);
+
+template <class T>
+struct ApiCallbacks {
+    std::function<void()> onStart;
+    std::function<void(int code, const QString &msg)> onError;
+    std::function<void(const T &data)> onSuccess;
+    std::function<void()> onComplete;
+    std::function<void(qint64 sent, qint64 total)> onSendProgress; // upload only
+};
+
+template <class T>
+struct ApiListCallbacks {
+    std::function<void()> onStart;
+    std::function<void(const QString &msg)> onError;
+    std::function<void(const std::optional<std::vector<T>> &data)> onSuccess;
+    std::function<void()> onComplete;
+};
+
+template <class T>
+struct ApiPageCallbacks {
+    std::function<void()> onStart;
+    std::function<void(const QString &msg)> onError;
+    std::function<void(const std::optional<ApiPageResult<T>> &data)> onSuccess;
+    std::function<void()> onComplete;
+};
+
+namespace http_detail {
+enum class Target { defaultClient, uploadClient, businessClient };
+
+struct Request {
+    Target target = Target::defaultClient;
+    QByteArray method; // "GET" or "POST"
+    QString path;
+    QueryParameters query = Json::object();
+    std::optional<Json> body;         // POST: sent as JSON
+    std::optional<UploadForm> form;   // POST: sent as multipart
+    std::function<void(qint64, qint64)> onSendProgress;
+};
+
+// Sends `request` with the client of its target, its authorization header refreshed first.
+// `done` runs once on the UI thread with the decoded body object, or nullopt on any
+// failure; never when `context` has been destroyed, never synchronously.
+void send(QObject *context, Request request, std::function<void(const std::optional<Json> &)> done);
+
+Target targetOf(int clientType, Target otherwise);
+bool isTokenInvalidCode(qint64 code);
+void postTokenInvalid(const QString &msg);
+void call(const std::function<void()> &fn);
+void logUnreadable(const char *helper);
+void logCallbackError(const char *helper, const char *what);
+
+template <class Fn, class... Args>
+void callError(const Fn &onError, Args &&...args)
+{
+    if (!onError)
+        return;
+    try {
+        onError(std::forward<Args>(args)...);
+    } catch (const std::exception &e) {
+        logCallbackError("onError", e.what());
+    }
+}
+
+// Runs the success or error callback of one readable envelope; an exception they throw
+// becomes the client-side failure.
+template <class Body, class Failure>
+void guarded(const Body &body, const Failure &failure)
+{
+    try {
+        body();
+    } catch (const std::exception &e) {
+        logCallbackError("callback", e.what());
+        failure();
+    }
+}
+
+template <class T>
+void _responseDeal(const std::optional<Json> &body, const FromJson<T> &fromJson, const ApiCallbacks<T> &cb)
+{
+    const auto fail = [&] { callError(cb.onError, kNetworkErrorCode, kNetworkErrorMsg); };
+    const auto envelope = body ? ApiResponse<T>::fromJson(*body, fromJson) : std::nullopt;
+    if (!envelope) {
+        logUnreadable("response");
+        fail();
+    } else {
+        guarded(
+            [&] {
+                if (envelope->code == 200) {
+                    if (!envelope->data) {
+                        logUnreadable("response data");
+                        fail();
+                    } else if (cb.onSuccess) {
+                        cb.onSuccess(*envelope->data);
+                    }
+                    return;
+                }
+                if (isTokenInvalidCode(envelope->code))
+                    postTokenInvalid(envelope->msg);
+                if (cb.onError)
+                    cb.onError(int(envelope->code), envelope->msg);
+            },
+            fail);
+    }
+    call(cb.onComplete);
+}
+
+// The list and page readers differ only in their envelope type.
+template <class Envelope, class Callbacks>
+void _responseManyDeal(const std::optional<Json> &body, const Envelope &read, const Callbacks &cb)
+{
+    const auto fail = [&] { callError(cb.onError, kNetworkErrorMsg); };
+    const auto envelope = body ? read(*body) : std::nullopt;
+    if (!envelope) {
+        logUnreadable("response");
+        fail();
+    } else {
+        guarded(
+            [&] {
+                if (envelope->code == 200) {
+                    if (cb.onSuccess)
+                        cb.onSuccess(envelope->data);
+                    return;
+                }
+                if (isTokenInvalidCode(envelope->code))
+                    postTokenInvalid(envelope->msg);
+                if (cb.onError)
+                    cb.onError(envelope->msg);
+            },
+            fail);
+    }
+    call(cb.onComplete);
+}
+
+template <class T>
+void _responseListDeal(const std::optional<Json> &body, const FromJson<T> &fromJson, const ApiListCallbacks<T> &cb)
+{
+    _responseManyDeal(body, [&](const Json &j) { return ApiListResponse<T>::fromJson(j, fromJson); }, cb);
+}
+
+template <class T>
+void _responsPageResultDeal(const std::optional<Json> &body, const FromJson<T> &fromJson,
+                            const ApiPageCallbacks<T> &cb)
+{
+    _responseManyDeal(body, [&](const Json &j) { return ApiPageResponse<T>::fromJson(j, fromJson); }, cb);
+}
+
+template <class T>
+void sendSingle(QObject *context, Request request, FromJson<T> fromJson, ApiCallbacks<T> cb)
+{
+    call(cb.onStart);
+    request.onSendProgress = cb.onSendProgress;
+    send(context, std::move(request),
+         [fromJson = std::move(fromJson), cb = std::move(cb)](const std::optional<Json> &body) {
+             _responseDeal(body, fromJson, cb);
+         });
+}
+} // namespace http_detail
+
+// POST path with `data` as JSON body, default client ("Bearer " token).
+template <class T>
+void postApi(QObject *context, const QString &path, const Json &data, FromJson<T> fromJson, ApiCallbacks<T> callbacks)
+{
+    using namespace http_detail;
+    sendSingle(context, Request{Target::defaultClient, "POST", path, Json::object(), data, {}, {}},
+               std::move(fromJson), std::move(callbacks));
+}
+
+// POST path with `bodyData` as JSON body and `query`, business client (bare token).
+template <class T>
+void postApi2(QObject *context, const QString &path, const Json &bodyData, const QueryParameters &query,
+              FromJson<T> fromJson, ApiCallbacks<T> callbacks)
+{
+    using namespace http_detail;
+    sendSingle(context, Request{Target::businessClient, "POST", path, query, bodyData, {}, {}},
+               std::move(fromJson), std::move(callbacks));
+}
+
+// GET path with `query`, default client.
+template <class T>
+void getApi(QObject *context, const QString &path, const QueryParameters &query, FromJson<T> fromJson,
+            ApiCallbacks<T> callbacks)
+{
+    using namespace http_detail;
+    sendSingle(context, Request{Target::defaultClient, "GET", path, query, {}, {}, {}}, std::move(fromJson),
+               std::move(callbacks));
+}
+
+// GET path, business client.
+template <class T>
+void getApi2(QObject *context, const QString &path, FromJson<T> fromJson, ApiCallbacks<T> callbacks)
+{
+    using namespace http_detail;
+    sendSingle(context, Request{Target::businessClient, "GET", path, Json::object(), {}, {}, {}},
+               std::move(fromJson), std::move(callbacks));
+}
+
+// GET path with `query`; data read as a list. clientType 1: business client.
+template <class T>
+void getListApi(QObject *context, const QString &path, const QueryParameters &query, FromJson<T> fromJson,
+                ApiListCallbacks<T> callbacks, int clientType = 0)
+{
+    using namespace http_detail;
+    call(callbacks.onStart);
+    send(context, Request{targetOf(clientType, Target::defaultClient), "GET", path, query, {}, {}, {}},
+         [fromJson = std::move(fromJson), cb = std::move(callbacks)](const std::optional<Json> &body) {
+             _responseListDeal(body, fromJson, cb);
+         });
+}
+
+// GET path with `query`; data read as a page. clientType 1: business client.
+template <class T>
+void getPageResultApi(QObject *context, const QString &path, const QueryParameters &query, FromJson<T> fromJson,
+                      ApiPageCallbacks<T> callbacks, int clientType = 0)
+{
+    using namespace http_detail;
+    call(callbacks.onStart);
+    send(context, Request{targetOf(clientType, Target::defaultClient), "GET", path, query, {}, {}, {}},
+         [fromJson = std::move(fromJson), cb = std::move(callbacks)](const std::optional<Json> &body) {
+             _responsPageResultDeal(body, fromJson, cb);
+         });
+}
+
+// Multipart POST of `form`; upload client ("Bearer " token), or business client when
+// clientType is 1. An unreadable file ends in onError(502) and onComplete.
+template <class T>
+void upload(QObject *context, const QString &path, UploadForm form, FromJson<T> fromJson, ApiCallbacks<T> callbacks,
+            int clientType = 0)
+{
+    using namespace http_detail;
+    sendSingle(context,
+               Request{targetOf(clientType, Target::uploadClient), "POST", path, Json::object(), {}, std::move(form), {}},
+               std::move(fromJson), std::move(callbacks));
+}

@@ -1,0 +1,54 @@
+#include "fake_service.h"
+
+#include "base/clock.h"
+#include "base/event_manager.h"
+#include "base/preference_store.h"
+#include "base/registry.h"
+#include "config/api_config.h"
+#include "config/app_setting_model.h"
+#include "config/pref_keys.h"
+#include "net/http_clients.h"
+
+FakeService::FakeService(std::optional<QString> token)
+{
+    Registry::instance().resetForTest();
+    EventManager::resetForTest();
+    Clock::resetForTest();
+    UiFeedback::install(&feedback);
+    ApiConfig::setAccessToken(std::move(token));
+    service.listen();
+
+    prefs = Registry::put(new PreferenceStore(dir.filePath(QStringLiteral("prefs.ini"))));
+    prefs->setString(PrefKeys::customEditApiHostKey, service.ai.origin());
+    prefs->setString(PrefKeys::customEditJavaApiHostKey, service.business.origin());
+    appSetting = Registry::put(new AppSettingModel);
+    appSetting->envType = EnvType::custom;
+
+    initClient();
+    initUploadClient();
+    initBusinessClient();
+    initAppInfoAfterProtocl();
+
+    EventManager::on<TokenInvalidEvent>([this](const TokenInvalidEvent &e) { tokenInvalidEvents.push_back(e); },
+                                        &m_eventOwner);
+}
+
+FakeService::~FakeService()
+{
+    EventManager::resetForTest();
+    Registry::instance().resetForTest();
+    UiFeedback::install(nullptr);
+    ApiConfig::setAccessToken(std::nullopt);
+}
+
+void FakeService::pointAiAt(const QString &origin)
+{
+    prefs->setString(PrefKeys::customEditApiHostKey, origin);
+    syncClientBaseUrl();
+}
+
+void FakeService::pointBusinessAt(const QString &origin)
+{
+    prefs->setString(PrefKeys::customEditJavaApiHostKey, origin);
+    syncClientBaseUrl();
+}
