@@ -1,5 +1,6 @@
 #include "ui/image_cache.h"
 
+#include "base/download_cache.h"
 #include "base/durations.h"
 
 #include <QDir>
@@ -34,12 +35,7 @@ ImageCache::ImageCache(QObject *parent)
     m_network->setCache(m_disk);
 }
 
-bool ImageCache::isNetworkAddress(const QString &url)
-{
-    const QUrl parsed(url, QUrl::StrictMode);
-    const QString scheme = parsed.scheme().toLower();
-    return parsed.isValid() && !parsed.host().isEmpty() && (scheme == u"http" || scheme == u"https");
-}
+bool ImageCache::isNetworkAddress(const QString &url) { return DownloadCache::isDownloadable(url); }
 
 QPixmap ImageCache::cached(const QString &url) const
 {
@@ -65,6 +61,11 @@ void ImageCache::load(const QString &url, const QObject *context, Callback done)
     if (waiters.size() > 1)
         return;
 
+    _fetch(url);
+}
+
+void ImageCache::_fetch(const QString &url)
+{
     QNetworkRequest request{QUrl(url)};
     // Served from disk whenever it is there, however old: an image address names one image.
     const bool onDisk = m_disk->metaData(request.url()).isValid();
@@ -73,12 +74,17 @@ void ImageCache::load(const QString &url, const QObject *context, Callback done)
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
     request.setTransferTimeout(int(Durations::receiveTimeout.count()));
     QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url] { finished(reply, url); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, onDisk] { finished(reply, url, onDisk); });
 }
 
-void ImageCache::finished(QNetworkReply *reply, const QString &url)
+void ImageCache::finished(QNetworkReply *reply, const QString &url, bool fromDisk)
 {
     reply->deleteLater();
+    // A damaged cache entry: drop it and fetch the image again.
+    if (fromDisk && reply->error() != QNetworkReply::NoError && m_disk->remove(QUrl(url))) {
+        _fetch(url);
+        return;
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QPixmap pixmap;
     if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {

@@ -40,7 +40,8 @@ public:
 
 private:
     explicit ImageCache(QObject *parent = nullptr);
-    void finished(QNetworkReply *reply, const QString &url);
+    void _fetch(const QString &url);
+    void finished(QNetworkReply *reply, const QString &url, bool fromDisk);
 
     struct Waiter {
         QPointer<QObject> context;

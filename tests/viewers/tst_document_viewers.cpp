@@ -7,6 +7,7 @@
 #include "ui/viewers/ai_pdf_viewer.h"
 #include "ui/viewers/ai_txt_viewer.h"
 #include "ui/viewers/ai_txt_viewer_controller.h"
+#include "ui/viewers/document_viewers.h"
 #include "ui/widgets/ink_well.h"
 
 #include <QBuffer>
@@ -35,6 +36,7 @@ private slots:
     void textViewerHighlightsAndScrolls();
     void failedDownloadRetriesOnNextOpen();
     void sameAddressDownloadsOnce();
+    void forgottenAddressLoadsAgain();
     void cacheRefusesNonWebAddresses_data();
     void cacheRefusesNonWebAddresses();
     void cacheFileNames_data();
@@ -234,6 +236,24 @@ void TestDocumentViewers::sameAddressDownloadsOnce()
     DownloadCache::instance().getSingleFile(url, &context, [&](const DownloadCache::Result &r) { paths << r.path; });
     QTRY_COMPARE(paths.size(), 3);
     QCOMPARE(m_http.hits("/once.txt"), 1); // served from disk
+}
+
+void TestDocumentViewers::forgottenAddressLoadsAgain()
+{
+    forgetViewerAddresses(); // nothing registered yet: nothing happens
+    m_http.serve("/changing.txt", {200, "text/plain", "first"});
+    AiTxtViewer text(m_http.url("/changing.txt"), {});
+    AiHtmlViewer html(m_http.url("/changing.html"));
+    QTRY_VERIFY(!text.controller()->isLoading());
+    QCOMPARE(text.controller()->filePath, m_http.url("/changing.txt"));
+
+    forgetViewerAddresses();
+    QVERIFY(text.controller()->filePath.isEmpty());
+    QVERIFY(html.controller()->filePath.isEmpty());
+    AiTxtViewer again(m_http.url("/changing.txt"), {});
+    QCOMPARE(again.controller(), text.controller());
+    QVERIFY(again.controller()->isLoading()); // asked for afresh
+    QTRY_VERIFY(!again.controller()->isLoading());
 }
 
 void TestDocumentViewers::cacheRefusesNonWebAddresses_data()

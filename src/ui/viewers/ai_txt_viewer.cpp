@@ -4,9 +4,8 @@
 #include "base/registry.h"
 #include "ui/material_icons.h"
 #include "ui/viewers/ai_txt_viewer_controller.h"
-#include "ui/widgets/ink_well.h"
+#include "ui/widgets/shaped_icon_button.h"
 
-#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -21,30 +20,17 @@ constexpr int kButton = 40;
 constexpr int kEdge = 20;
 constexpr int kButtonGap = 15;
 
-class RoundArrowButton : public InkWell
+ShapedIconButton::Look arrowLook()
 {
-public:
-    RoundArrowButton(char16_t icon, std::function<void()> onTap, QWidget *parent)
-        : InkWell(std::move(onTap), parent), m_icon(icon)
-    {
-        setFixedSize(kButton, kButton);
-        setAttribute(Qt::WA_TranslucentBackground);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(isHovered() ? QColor(0xF4, 0xF4, 0xF4) : QColor(0xE0, 0xE0, 0xE0));
-        p.drawEllipse(QRectF(rect()));
-        MaterialIcons::draw(p, QRectF(rect()).adjusted(8, 8, -8, -8), m_icon, QColor(0x29, 0x29, 0x29));
-    }
-
-private:
-    char16_t m_icon;
-};
+    ShapedIconButton::Look look;
+    look.shape = ShapedIconButton::Shape::circle;
+    look.side = kButton;
+    look.iconSize = 24;
+    look.ground = QColor(0xE0, 0xE0, 0xE0);
+    look.hoverGround = QColor(0xF4, 0xF4, 0xF4);
+    look.iconColor = QColor(0x29, 0x29, 0x29);
+    return look;
+}
 } // namespace
 
 AiTxtViewer::AiTxtViewer(const QString &url, const QStringList &keywords, QWidget *parent)
@@ -60,18 +46,19 @@ AiTxtViewer::AiTxtViewer(const QString &url, const QStringList &keywords, QWidge
     QFont f = m_text->font();
     f.setPixelSize(14);
     m_text->document()->setDefaultFont(f);
+    m_text->document()->setDocumentMargin(12);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_text);
 
-    m_up = new RoundArrowButton(MaterialIcons::keyboardArrowUp, [this] {
+    m_up = new ShapedIconButton(MaterialIcons::keyboardArrowUp, [this] {
         if (m_controller)
             m_controller->before();
-    }, this);
-    m_down = new RoundArrowButton(MaterialIcons::keyboardArrowDown, [this] {
+    }, arrowLook(), this);
+    m_down = new ShapedIconButton(MaterialIcons::keyboardArrowDown, [this] {
         if (m_controller)
             m_controller->after();
-    }, this);
+    }, arrowLook(), this);
 
     m_scroll->setDuration(int(Durations::viewerScrollAnimation.count()));
     m_scroll->setEasingCurve(QEasingCurve::InOutCubic);
