@@ -4,6 +4,8 @@
 #include "config/kavri_utils.h"
 #include "chat/chat_msg_model.h"
 #include "models/record_readers.h"
+#include "paint/ai_paint_radio_mode_enum.h"
+#include "paint/ai_paint_style_mode_enum.h"
 #include "paint/draw_pic_chat_model.h"
 
 #include <cstdlib>
@@ -38,6 +40,10 @@ void textHelpers(const QString &text)
     KavriUtils::substringAfterCloseThink(text);
     KavriUtils::removeLeadingDoubleNewline(KavriUtils::removeTrailingNewline(text));
     KavriUtils::isAfterOneDay(text);
+    AiPaintRadioModeEnum::calculateHeight(text, 100);
+    AiPaintRadioModeEnum::findFirstMatchingEnumString(text);
+    AiPaintRadioModeEnum::getRatioByName(text);
+    AiPaintStyleModeEnum::getNameByInput(text);
 }
 } // namespace
 
