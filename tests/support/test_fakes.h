@@ -20,17 +20,26 @@ public:
     QStringList loadingShown; // texts of every showLoading, in order
     int dismissCount = 0;
     bool loadingVisible = false;
+    // Everything above in the order it happened: "toast<type>:<text>", "loading:<text>",
+    // "dismiss". A test may append its own marks (callbacks) to see them interleaved.
+    QStringList events;
 
-    void toast(const QString &text, int type) override { toasts.push_back({text, type}); }
+    void toast(const QString &text, int type) override
+    {
+        toasts.push_back({text, type});
+        events << QStringLiteral("toast%1:%2").arg(type).arg(text);
+    }
     void showLoading(const QString &content, bool) override
     {
         loadingShown << content;
         loadingVisible = true;
+        events << QStringLiteral("loading:") + content;
     }
     void dismissLoading() override
     {
         ++dismissCount;
         loadingVisible = false;
+        events << QStringLiteral("dismiss");
     }
     QStringList toastTexts() const
     {
