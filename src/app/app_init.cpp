@@ -16,6 +16,7 @@
 #include "config/api_config.h"
 #include "config/app_setting_model.h"
 #include "config/pref_keys.h"
+#include "net/http_clients.h"
 #include "ui/desktop_services.h"
 #include "ui/shell/shell_window.h"
 #include "ui/web/web_view_environment.h"
@@ -149,8 +150,11 @@ void AppInit::start(std::function<void(ShellWindow *)> shown)
         {"initAppSetting", sync(initAppSetting)},
         {"initAppConfig", sync(initAppConfig)},
         {"log switch", sync([] { MyLog::setEnabled(false); })},
-        // HOOK: initClient, initUploadClient, initBusinessClient and initAppInfoAfterProtocl
-        // (net/http_clients.h) as steps 8 to 11 once the clients land.
+        // The clients read the environment set above and the token of initAppConfig.
+        {"initClient", sync(initClient)},
+        {"initUploadClient", sync(initUploadClient)},
+        {"initBusinessClient", sync(initBusinessClient)},
+        {"initAppInfoAfterProtocl", sync(initAppInfoAfterProtocl)},
         {"error hook", sync(installErrorHandling)},
         {"app widget", sync([shown] {
              ErrorZone::run([&] {

@@ -13,6 +13,8 @@
 #include "config/api_config.h"
 #include "config/app_setting_model.h"
 #include "config/pref_keys.h"
+#include "net/http_client.h"
+#include "net/http_clients.h"
 #include "ui/shell/shell_window.h"
 
 #include <QDir>
@@ -106,6 +108,17 @@ private slots:
         QCOMPARE(m_window->router()->depth(), 1);
         QCOMPARE(ApiConfig::getAccessToken(), token);
         QVERIFY(!MyLog::isEnabled());
+        // The clients were made after the token was read: the first request carries it.
+        HttpClient *ai = selectClient({});
+        HttpClient *upload = selectClient({false, true});
+        HttpClient *business = selectClient({true, false});
+        QVERIFY(ai && upload && business);
+        const QString bearer = token ? QStringLiteral("Bearer ") + *token : QString();
+        QCOMPARE(ai->header("authorization"), bearer);
+        QCOMPARE(upload->header("authorization"), bearer);
+        QCOMPARE(business->header("authorization"), token.value_or(QString()));
+        QCOMPARE(ai->baseUrl(), EnvType(EnvType::prod).getApiHost() + QStringLiteral("/api"));
+        QCOMPARE(business->baseUrl(), EnvType(EnvType::prod).getApiHost2() + QStringLiteral("/api"));
     }
 
     void startupObjectsAndProdEnvironment()

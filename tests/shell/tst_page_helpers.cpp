@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <memory>
+
 // Stands in for the system's handlers, so nothing is really opened.
 class UrlSink : public QObject
 {
@@ -14,6 +16,25 @@ public:
     QList<QUrl> opened;
 public slots:
     void open(const QUrl &url) { opened << url; }
+};
+
+// A page as the main window is one: content built once, visibility through the hook.
+class ProbePage : public PageLifeCyclePage
+{
+public:
+    explicit ProbePage(QList<bool> *reports) : m_reports(reports) {}
+    int builds = 0;
+
+protected:
+    QWidget *buildRealContent() override
+    {
+        ++builds;
+        return new QLabel(QStringLiteral("content"));
+    }
+    void onPageVisibilityChanged(bool appeared) override { *m_reports << appeared; }
+
+private:
+    QList<bool> *m_reports;
 };
 
 class TestPageHelpers : public QObject
@@ -62,6 +83,27 @@ private slots:
         QCOMPARE(reports, (QList<bool>{true, false}));
         holder->show();
         QCOMPARE(reports, (QList<bool>{true, false, true}));
+    }
+
+    void lifecyclePageBuildsOnceAndReportsThroughItsHook()
+    {
+        QList<bool> reports;
+        auto window = std::make_unique<QWidget>();
+        window->resize(200, 200);
+        ProbePage *page = makePage<ProbePage>(&reports);
+        page->build(); // a second build keeps the first content
+        QCOMPARE(page->builds, 1);
+        page->setParent(window.get());
+        page->resize(200, 200);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_COMPARE(reports, QList<bool>{true});
+        page->hide();
+        QCOMPARE(reports, (QList<bool>{true, false}));
+        page->show();
+        QCOMPARE(reports.size(), 3);
+        window.reset(); // closing the window hides the page while it is still whole
+        QCOMPARE(reports, (QList<bool>{true, false, true, false}));
     }
 
     void launchUrlHandsOnlyWebAddresses_data()
