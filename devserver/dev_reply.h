@@ -3,6 +3,8 @@
 #include "devserver/dev_request.h"
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace devserver {
@@ -26,6 +28,9 @@ struct Reply {
     bool streamed = false;
     std::vector<StreamStep> steps;
     bool keepOpen = false;                        // streamed: no end after the last step
+    // Streamed: asked for one more step each time the steps so far are written; none ends
+    // the body. Lets a model decide each line when it goes out (a stop, a superseded reply).
+    std::function<std::optional<StreamStep>()> more;
 
     static Reply json(const Json &value, int status = 200);
     // {code, msg, data}; no "data" key when `data` is none.

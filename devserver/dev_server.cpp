@@ -81,6 +81,10 @@ private:
 
     void nextStep()
     {
+        if (m_next >= m_reply.steps.size() && m_reply.more) {
+            if (auto step = m_reply.more())
+                m_reply.steps.push_back(std::move(*step));
+        }
         if (m_next >= m_reply.steps.size()) {
             if (!m_reply.keepOpen) {
                 m_responder.writeBody("0\r\n\r\n");

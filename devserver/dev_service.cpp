@@ -4,7 +4,9 @@ namespace devserver {
 
 DevService::DevService(QObject *parent) : QObject(parent)
 {
-    chat.install(ai);
+    data.loadSample();
+    aiModel.install(ai);
+    businessModel.install(business);
 }
 
 bool DevService::listen(quint16 aiPort, quint16 businessPort)

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "devserver/dev_chat_model.h"
+#include "devserver/ai_model.h"
+#include "devserver/business_model.h"
 #include "devserver/dev_server.h"
+#include "devserver/model_data.h"
 
 #include <QObject>
 
@@ -19,9 +21,12 @@ public:
     // Both on 127.0.0.1; 0 picks free ports. False when either cannot listen.
     bool listen(quint16 aiPort = 0, quint16 businessPort = 0);
 
+    // The data outlives the servers, whose pending answers may still refer to it.
+    ModelData data;
+    AiModel aiModel{data};
+    BusinessModel businessModel{data};
     DevServer ai;
     DevServer business;
-    DevChatModel chat;
 
     // Drops every scripted reply and every recorded request of both servers.
     void reset();

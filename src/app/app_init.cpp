@@ -11,6 +11,7 @@
 #include "base/registry.h"
 #include "base/secret_store.h"
 #include "base/system_services.h"
+#include "chat/home_chat_controller.h"
 #include "chat/messages/message_utils.h"
 #include "config/api_config.h"
 #include "config/app_setting_model.h"
@@ -102,8 +103,10 @@ void AppInit::initAppSetting()
     // Every start uses production, whatever the environment page stored.
     setting->envType = EnvType::prod;
     Registry::put(setting);
-    // HOOK: HomeChatController (construct, initSetting, register) and HomePaintChatController
-    // (construct, register) once the chat and painting controllers land.
+    auto *chat = new HomeChatController;
+    chat->initSetting();
+    Registry::put(chat);
+    // HOOK: HomePaintChatController (construct, register) once the painting controller lands.
     MessageUtils::initActionMap();
 }
 

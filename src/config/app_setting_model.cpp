@@ -15,6 +15,7 @@ void AppSettingModel::clearAll()
     aiCache.clearAll();
     if (auto *prefs = PreferenceStore::current())
         prefs->setInt(PrefKeys::lastAiAssistantId, -1);
+    emit cleared();
 }
 
 AppSettingModel *AppSettingModel::current() { return Registry::find<AppSettingModel>(); }

@@ -37,6 +37,11 @@ public:
     // Ends the app state of a signed-in user.
     void clearAll();
 
+signals:
+    // clearAll ran: whatever holds a user's data lets it go.
+    void cleared();
+
+public:
     // The instance registered at start-up.
     static AppSettingModel *current();
 };

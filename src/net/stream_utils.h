@@ -1,9 +1,13 @@
 #pragma once
 
+#include "chat/chat_msg_model.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 // The streamed chat reply: one long POST whose body is read line by line.
@@ -16,4 +20,16 @@ public:
     static QList<QPair<QByteArray, QByteArray>> getHeaderbuild();
     // The AI-side host of the current environment, "/api", "/v1/chat/send-msg/".
     static QString buildUrl();
+
+    using MsgCallback = std::function<void(const std::shared_ptr<ChatMsgModel> &aiMsg, qint64 reqKey)>;
+
+    // Starts one streamed reply to `userMsg` and returns at once; any earlier one is closed
+    // first. onStart runs at once with the new AI message, onData after every reply event,
+    // onError after an error event or a broken stream, onDone once when the stream ends or
+    // is closed. `fromMsgId` "" sends no "start_from_msg_id".
+    static void getStream(qint64 chatId, std::shared_ptr<ChatMsgModel> userMsg, qint64 reqKey, MsgCallback onStart,
+                          MsgCallback onData, std::function<void(qint64 reqKey)> onError, MsgCallback onDone,
+                          const QString &fromMsgId);
+    // Ends the current reply at once (its onDone runs); its late events are dropped.
+    static void closeStream();
 };

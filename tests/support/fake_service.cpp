@@ -15,6 +15,8 @@ FakeService::FakeService(std::optional<QString> token)
     EventManager::resetForTest();
     Clock::resetForTest();
     UiFeedback::install(&feedback);
+    if (token)
+        service.data.sessions.insert(*token, 1); // the model knows the token as the sample user's
     ApiConfig::setAccessToken(std::move(token));
     service.listen();
 

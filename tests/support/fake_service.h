@@ -26,7 +26,8 @@ class PreferenceStore;
 class FakeService
 {
 public:
-    // Signed in with `token` (none: signed out) before the clients get their headers.
+    // Signed in with `token` (none: signed out) before the clients get their headers; the
+    // model takes the token as the sample user's session.
     explicit FakeService(std::optional<QString> token = QStringLiteral("tok-1"));
     ~FakeService();
     FakeService(const FakeService &) = delete;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "devserver/dev_reply.h"
+#include "devserver/model_call.h"
+#include "devserver/model_data.h"
+
+namespace devserver {
+class DevServer;
+
+// The AI-side server in memory: assistants, conversations with streamed replies,
+// knowledge bases, drawing tasks and recommended works, under "/api/v1/...", and the
+// files it serves under "/media/...".
+class AiModel
+{
+public:
+    explicit AiModel(ModelData &data) : m_data(data) {}
+
+    void install(DevServer &ai);
+
+    // Pause before each line of a streamed reply.
+    ms tokenPause{40};
+    // Status reads of a drawing task until it is done.
+    int drawPollsToFinish = 4;
+
+private:
+    void installAssistants(DevServer &ai);
+    void installChats(DevServer &ai);
+    void installStream(DevServer &ai);
+    void installKnowledge(DevServer &ai);
+    void installPaint(DevServer &ai);
+
+    Reply sendMessage(Call &call);
+    // Passages of the documents of the assistant's knowledge bases that best match the
+    // question, as the "reference" list of a reply.
+    Json referencesFor(const Call &call, const AssistantRecord &assistant, const QString &question) const;
+
+    // Records the caller may use; each throws `Rejected` (404) otherwise.
+    AssistantRecord &visibleAssistant(const Call &call, qint64 id);
+    AssistantRecord &ownAssistant(const Call &call, qint64 id);
+    ChatRecord &ownChat(const Call &call, qint64 id);
+    DatasetRecord &ownDataset(const Call &call, qint64 id);
+    DocumentRecord &ownDocument(const Call &call, qint64 id);
+    DrawTaskRecord &ownTask(const Call &call, const QString &taskId);
+
+    Json assistantJson(const Call &call, const AssistantRecord &a) const;
+    Json datasetJson(const DatasetRecord &d) const;
+    Json documentJson(const Call &call, const DocumentRecord &d) const;
+    Json taskJson(const Call &call, const DrawTaskRecord &t) const;
+    static Json chatJson(const ChatRecord &c);
+    static Json messageJson(const Call &call, const MessageRecord &m);
+
+    ModelData &m_data;
+};
+} // namespace devserver

@@ -1,0 +1,530 @@
+#include "chat/home_chat_controller.h"
+
+#include "account/user_utils.h"
+#include "assistant/available_ai_assistants.h"
+#include "base/clock.h"
+#include "base/durations.h"
+#include "base/event_manager.h"
+#include "base/preference_store.h"
+#include "base/registry.h"
+#include "base/ui_feedback.h"
+#include "config/app_events.h"
+#include "config/app_setting_model.h"
+#include "config/kavri_utils.h"
+#include "config/pref_keys.h"
+#include "net/stream_utils.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kScrollToBottomMs = 200;
+constexpr double kBackToBottomDistance = 300;
+
+qint64 conversationCount(const AiAssistantChatListModel &list)
+{
+    qint64 n = 0;
+    for (const auto &group : list.records)
+        n += qint64(group.list.size());
+    return n;
+}
+} // namespace
+
+HomeChatController::HomeChatController(QObject *parent)
+    : Controller(parent),
+      m_prefs(Registry::find<PreferenceStore>()),
+      m_appSetting(Registry::find<AppSettingModel>())
+{
+    Q_ASSERT(m_appSetting);
+}
+
+HomeChatController::~HomeChatController() { EventManager::unregister(this); }
+
+std::optional<qint64> HomeChatController::curAssistantId() const
+{
+    const auto &assistant = m_appSetting->curAssistant.value();
+    return assistant ? assistant->assistantId : std::nullopt;
+}
+
+qint64 HomeChatController::curChatId() const
+{
+    const auto &chat = m_appSetting->curChat.value();
+    return chat && chat->id ? *chat->id : -1;
+}
+
+int HomeChatController::readPrefInt(const QString &key) const
+{
+    return m_prefs ? m_prefs->getInt(key).value_or(-1) : -1;
+}
+
+void HomeChatController::writePrefInt(const QString &key, int value)
+{
+    if (m_prefs)
+        m_prefs->setInt(key, value);
+}
+
+void HomeChatController::initSetting()
+{
+    inputController.listen(this, [this] { updateCheckCanSendMsg(); });
+    chatStatus.listen(this, [this] { updateCheckCanSendMsg(); });
+    // The two listeners of the position share one load-more check, so one position loads once.
+    connect(&scrollController, &ChatScrollController::positionChanged, this, [this] {
+        _onScroll();
+        showBackToBottom.set(scrollController.pixels() - kBackToBottomDistance > 0);
+    });
+    connect(&scrollController, &ChatScrollController::positionChanged, this, [this] { _onScroll(); });
+    lastSelectEventMs = 0;
+    EventManager::on<SelectAiAssistantEvent>([this](const SelectAiAssistantEvent &e) { onSelectAiAssistantEvent(e); },
+                                             this);
+    EventManager::on<DeleteAiAssistantEvent>([this](const DeleteAiAssistantEvent &e) { onDeleteAiAssistantEvent(e); },
+                                             this);
+    connect(m_appSetting, &AppSettingModel::cleared, this, [this] { _resetForSignOut(); });
+}
+
+void HomeChatController::_onScroll()
+{
+    if (scrollController.pixels() >= scrollController.maxScrollExtent() && hasMoreMsg() && !isLoadingMore
+        && !isLoading())
+        _onLoadMore();
+}
+
+void HomeChatController::_onLoadMore()
+{
+    isLoadingMore = true;
+    getConversationList(msgPage + 1, [this] { isLoadingMore = false; }, [this] { isLoadingMore = false; });
+}
+
+void HomeChatController::onSelectAiAssistantEvent(const SelectAiAssistantEvent &event)
+{
+    const qint64 now = Clock::monotonicMs();
+    if (now - lastSelectEventMs <= qint64(Durations::selectAssistantGate.count()))
+        return;
+    lastSelectEventMs = now;
+    writePrefInt(PrefKeys::lastAiAssistantId, int(curAssistantId().value_or(-1)));
+    if (!event.isNeedReload)
+        return;
+    chatListPage = 1;
+    if (!event.isNeedNewChat) {
+        getAiAssistantChatList();
+        return;
+    }
+    forceNew = true;
+    creatNewConversation();
+    forceNew = false;
+    if (event.aiAssistant && event.aiAssistant->assistantId) {
+        m_homeService.getAssistantInfo(this, QString::number(*event.aiAssistant->assistantId),
+                                       [this](const HomeService::Assistant &assistant) { _showFetchedAssistant(assistant); });
+    }
+}
+
+void HomeChatController::_showFetchedAssistant(const std::shared_ptr<AvailableAiAssistants> &assistant)
+{
+    // Observers hear of it even when the record is the one already current.
+    if (m_appSetting->curAssistant.value() == assistant)
+        m_appSetting->curAssistant.refresh();
+    else
+        m_appSetting->curAssistant.set(assistant);
+}
+
+void HomeChatController::onDeleteAiAssistantEvent(const DeleteAiAssistantEvent &event)
+{
+    const auto &current = m_appSetting->curAssistant.value();
+    const std::optional<qint64> deleted = event.aiAssistant ? event.aiAssistant->assistantId : std::nullopt;
+    if (current && deleted != current->assistantId)
+        return;
+    m_appSetting->curAssistant.set(nullptr);
+    writePrefInt(PrefKeys::lastAiAssistantId, -1);
+    getUserAssistantList();
+}
+
+void HomeChatController::onResume()
+{
+    if (!m_appSetting->curAssistant.value())
+        getUserAssistantList();
+}
+
+void HomeChatController::getUserAssistantList()
+{
+    if (!UserUtils::checkIsLogin())
+        return;
+    stopRequestMsg(false, [this] {
+        m_homeService.getUserAssistantList(this, [this](const std::vector<UserAssistantModel> &list) {
+            const int last = readPrefInt(PrefKeys::lastAiAssistantId);
+            std::shared_ptr<AvailableAiAssistants> chosen;
+            for (const auto &entry : list) {
+                if (entry.ai_assistant && entry.ai_assistant->assistantId == last)
+                    chosen = entry.ai_assistant;
+            }
+            // An empty list leaves the chat without an assistant.
+            if (!chosen && !list.empty())
+                chosen = list.front().ai_assistant;
+            if (!chosen)
+                return;
+            m_appSetting->curAssistant.set(chosen);
+            getAiAssistantChatList(true);
+        });
+    });
+}
+
+void HomeChatController::getAiAssistantChatList(bool needCheckLast)
+{
+    stopRequestMsg(false, [this, needCheckLast] {
+        isLoading.set(true);
+        chatListPage = 1;
+        hasMoreChatList.set(true);
+        const auto assistant = m_appSetting->curAssistant.value();
+        if (!assistant || !assistant->assistantId)
+            return;
+        const qint64 assistantId = *assistant->assistantId;
+        if (!assistant->can_upload_file) {
+            m_homeService.getAssistantInfo(this, QString::number(assistantId),
+                                           [this, assistantId](const HomeService::Assistant &full) {
+                                               if (curAssistantId() == assistantId)
+                                                   _showFetchedAssistant(full);
+                                           });
+        }
+        const auto cached = m_appSetting->aiCache.getAiAssistantChatListModel(assistantId);
+        if (cached && !cached->records.empty()) {
+            // The cached list may hold pages merged by load-more; go on after the last one.
+            chatListPage = int(std::max<qint64>(1, cached->current));
+            dealWithChatResult(assistantId, cached, needCheckLast);
+            return;
+        }
+        m_homeService.getAiAssistantChatList(
+            this, QString::number(assistantId), 1,
+            [this, assistantId, needCheckLast](const std::shared_ptr<AiAssistantChatListModel> &list) {
+                if (curAssistantId() != assistantId) {
+                    isLoading.set(false); // a reply for an assistant no longer current
+                    return;
+                }
+                dealWithChatResult(assistantId, list, needCheckLast);
+            },
+            {});
+    });
+}
+
+void HomeChatController::dealWithChatResult(qint64 assistantId, const std::shared_ptr<AiAssistantChatListModel> &list,
+                                            bool needCheckLast)
+{
+    m_appSetting->aiCache.setAiAssistantChatListModel(assistantId, list);
+    if (list->records.empty()) {
+        m_homeService.createAiAssistantNewConversatioin(
+            this, assistantId,
+            [this, assistantId, list](const ChatItem &item) {
+                if (curAssistantId() != assistantId) {
+                    isLoading.set(false);
+                    return;
+                }
+                list->records.push_back(NewAiChatListDateModel{QStringLiteral("今天"), {item}});
+                chatListModel.set(list);
+                chatListModel.refresh();
+                m_appSetting->curChat.set(item);
+                hasMoreChatList.set(false);
+                clickConversation(item);
+            },
+            {});
+        return;
+    }
+    bool selected = false;
+    if (needCheckLast) {
+        const int last = readPrefInt(PrefKeys::lastAiConversationId);
+        for (const auto &group : list->records) {
+            const auto it = std::find_if(group.list.begin(), group.list.end(),
+                                         [last](const ChatItem &c) { return c && c->id == last; });
+            if (it != group.list.end()) {
+                clickConversation(*it);
+                selected = true;
+                break;
+            }
+        }
+    }
+    chatListModel.set(list);
+    chatListModel.refresh();
+    hasMoreChatList.set(conversationCount(*list) < list->total);
+    if (!selected && !list->records.front().list.empty())
+        clickConversation(list->records.front().list.front());
+}
+
+void HomeChatController::clickConversation(const ChatItem &item)
+{
+    stopRequestMsg(false, [this, item] {
+        _clearMessageList();
+        m_appSetting->curChat.set(item);
+        writePrefInt(PrefKeys::lastAiConversationId, int(item && item->id ? *item->id : -1));
+        inputController.set(QString());
+        getConversationList(1);
+    });
+}
+
+void HomeChatController::_clearMessageList()
+{
+    msgList.set(std::make_shared<ChatMsgList>());
+    msgEditing.set(0);
+    msgIsHover.set(0);
+    if (errorFlag()) {
+        errorFlag.set(false);
+        if (m_appSetting->curChat.value())
+            m_appSetting->aiCache.removeChatMsgModelList(curChatId());
+    }
+}
+
+void HomeChatController::resetStatus()
+{
+    msgEditing.set(0);
+    inputController.set(QString());
+    attachments.clear();
+    showBackToBottom.set(false);
+    needCenterInput.set(false);
+    scrollToBottom();
+}
+
+void HomeChatController::getConversationList(int page, Callback onSuccess, Callback onError)
+{
+    if (page == 1)
+        resetStatus();
+    const ChatItem chat = m_appSetting->curChat.value();
+    if (!chat)
+        return;
+    const qint64 chatId = chat->id.value_or(-1);
+    isLoading.set(true);
+    const ChatMsgListPtr list = msgList();
+    const ChatMsgListPtr cached = m_appSetting->aiCache.getChatMsgModelList(chatId);
+    const qint64 cachedPage = m_appSetting->aiCache.getChatMsgModelListPage(chatId);
+    if (cached && !cached->empty() && cachedPage > 0 && list->empty()) {
+        msgList.set(cached);
+        msgPage = int(cachedPage);
+        hasMoreMsg.set(m_appSetting->aiCache.getChatMsgModelListLoadmore(chatId));
+        updateNeedCenterInput();
+        if (onSuccess)
+            onSuccess();
+        isLoading.set(false);
+        return;
+    }
+    // A reply is used only while its conversation and its list object are still the ones
+    // shown; leaving and coming back gives a new list, so an old reply cannot duplicate.
+    const auto stillCurrent = [this, chat, list] { return m_appSetting->curChat.value() == chat && msgList() == list; };
+    m_homeService.getConversationChatList(
+        this, page, chatId,
+        [this, page, chatId, list, stillCurrent, onSuccess, onError](const ApiPageResult<ConversationListModel> &reply) {
+            if (!stillCurrent()) {
+                isLoading.set(false);
+                if (onError)
+                    onError();
+                return;
+            }
+            for (const auto &record : reply.records) {
+                if (auto msg = KavriUtils::convertMsg(record))
+                    list->push_back(std::move(msg));
+            }
+            msgPage = page;
+            hasMoreMsg.set(page < reply.pages);
+            _checkNeedRemoveFirstMsg();
+            updateNeedCenterInput();
+            msgList.refresh();
+            m_appSetting->aiCache.setChatMsgModelList(chatId, list, msgPage, hasMoreMsg());
+            if (onSuccess)
+                onSuccess();
+            isLoading.set(false);
+            if (page == 1 && m_pendingQuestion) {
+                const QString question = *std::exchange(m_pendingQuestion, std::nullopt);
+                if (m_pendingQuestionChatId == chatId)
+                    sendRequestMsg(question);
+            }
+        },
+        [this, stillCurrent, onError] {
+            isLoading.set(false);
+            if (stillCurrent())
+                hasMoreMsg.set(true);
+            if (onError)
+                onError();
+        });
+}
+
+void HomeChatController::_checkNeedRemoveFirstMsg()
+{
+    auto &list = *msgList();
+    if (list.size() > 1 && list.back()->msgId == -1 && !list.back()->isMe) {
+        list.pop_back();
+        msgList.refresh();
+    }
+}
+
+void HomeChatController::updateNeedCenterInput()
+{
+    const auto &assistant = m_appSetting->curAssistant.value();
+    needCenterInput.set(assistant && assistant->is_official.value_or(false) && msgList()->size() < 2);
+}
+
+void HomeChatController::scrollToBottom() { scrollController.animateTo(0, kScrollToBottomMs); }
+
+void HomeChatController::creatNewConversation(std::function<void(const ChatItem &)> onSuccess)
+{
+    const auto assistantId = curAssistantId();
+    if (!m_appSetting->curAssistant.value() || !assistantId) {
+        getUserAssistantList();
+        return;
+    }
+    if (msgList()->size() <= 1 && !forceNew) {
+        kavriCommonToast(QStringLiteral("已经处于新对话"), 0);
+        return;
+    }
+    stopRequestMsg(
+        false,
+        [this, id = *assistantId, onSuccess] {
+            isLoading.set(true);
+            m_homeService.createAiAssistantNewConversatioin(
+                this, id,
+                [this, id, onSuccess](const ChatItem &item) {
+                    m_appSetting->curChat.set(item);
+                    if (onSuccess)
+                        onSuccess(item);
+                    m_appSetting->aiCache.removeAiAssistantChatListModel(id);
+                    getAiAssistantChatList();
+                },
+                [this] { isLoading.set(false); });
+        },
+        [this] { isLoading.set(false); });
+}
+
+void HomeChatController::getAiAssistantChatListLoadmore()
+{
+    const auto assistantId = curAssistantId();
+    if (!assistantId)
+        return;
+    chatListPage += 1;
+    const int page = chatListPage;
+    m_homeService.getAiAssistantChatList(
+        this, QString::number(*assistantId), page,
+        [this, id = *assistantId, page](const std::shared_ptr<AiAssistantChatListModel> &more) {
+            const auto shown = chatListModel();
+            if (curAssistantId() != id || !shown)
+                return;
+            std::vector<NewAiChatListDateModel> appended;
+            for (const auto &group : more->records) {
+                const auto it = std::find_if(shown->records.begin(), shown->records.end(),
+                                             [&](const NewAiChatListDateModel &g) { return g.date == group.date; });
+                if (it != shown->records.end())
+                    it->list.insert(it->list.end(), group.list.begin(), group.list.end());
+                else
+                    appended.push_back(group);
+            }
+            shown->records.insert(shown->records.end(), appended.begin(), appended.end());
+            shown->current = page;
+            chatListModel.refresh();
+            hasMoreChatList.set(conversationCount(*shown) < shown->total);
+        },
+        [this, id = *assistantId, page] {
+            if (curAssistantId() == id && chatListPage == page)
+                chatListPage -= 1;
+        });
+}
+
+void HomeChatController::editConversationName(const QString &title, const ChatItem &item)
+{
+    if (!item || !item->id)
+        return;
+    m_homeService.editChatTitle(this, title, *item->id, [this, title, item] {
+        item->title = title;
+        chatListModel.refresh();
+        m_appSetting->curChat.refresh();
+    });
+}
+
+void HomeChatController::deleteConversation(NewAiChatListDateModel *group, const ChatItem &item)
+{
+    if (!item || !item->id)
+        return;
+    m_homeService.deleteConversatioin(this, *item->id, [this, group, item] {
+        // The group is looked up again: the shown list may have changed while deleting.
+        if (const auto shown = chatListModel()) {
+            for (auto it = shown->records.begin(); it != shown->records.end(); ++it) {
+                if (&*it != group)
+                    continue;
+                std::erase(it->list, item);
+                if (it->list.empty())
+                    shown->records.erase(it);
+                break;
+            }
+        }
+        chatListModel.refresh();
+        if (m_appSetting->curChat.value() != item)
+            return;
+        _clearMessageList();
+        const auto leave = [this] {
+            m_appSetting->curChat.set(nullptr);
+            if (const auto id = curAssistantId())
+                m_appSetting->aiCache.removeAiAssistantChatListModel(*id);
+        };
+        if (chatStatus() == ChatStatusType::GENERATING) {
+            // The stop is asked for the deleted conversation, which is still current here.
+            stopRequestMsg(false, [this] { getAiAssistantChatList(); });
+            leave();
+        } else {
+            leave();
+            getAiAssistantChatList();
+        }
+    });
+}
+
+void HomeChatController::createPreviewConversation(qint64 assistantId, std::function<void(const ChatItem &)> onCreated,
+                                                   bool isFirstTime)
+{
+    if (m_appSetting->curChat.value() && !m_appSetting->chatBeforePreview.value()) {
+        m_appSetting->chatBeforePreview.set(m_appSetting->curChat.value());
+        isFirstTime = true;
+    }
+    if (!m_appSetting->curAssistant.value()) {
+        kavriCommonToast(QStringLiteral("这里异常待定??"), 2);
+        return;
+    }
+    if (msgList()->size() <= 1 && !isFirstTime)
+        return;
+    stopRequestMsg(false, [this, assistantId, onCreated] {
+        m_homeService.createAiAssistantNewConversatioinForPreview(
+            this, assistantId,
+            [this, onCreated](const ChatItem &item) {
+                m_appSetting->curChat.set(item);
+                _clearMessageList();
+                if (const auto id = curAssistantId())
+                    m_appSetting->aiCache.removeAiAssistantChatListModel(*id);
+                getConversationList(1);
+                if (onCreated)
+                    onCreated(item);
+            },
+            {});
+    });
+}
+
+void HomeChatController::closePreviewConversation()
+{
+    if (const auto parked = m_appSetting->chatBeforePreview.value()) {
+        m_appSetting->curChat.set(parked);
+        m_appSetting->chatBeforePreview.set(nullptr);
+    }
+    if (const auto assistant = m_appSetting->curAssistant.value())
+        EventManager::fireEvent(SelectAiAssistantEvent{assistant, true, false, false});
+}
+
+void HomeChatController::_resetForSignOut()
+{
+    ++s_requestToken; // the running reply's late events no longer apply
+    StreamUtils::closeStream(); // also one left open by a failed stop
+    chatStatus.set(ChatStatusType::IDLE);
+    isStopping = false;
+    m_pendingQuestion.reset();
+    msgList.set(std::make_shared<ChatMsgList>());
+    attachments.clear();
+    inputController.set(QString());
+    chatListModel.set(nullptr);
+    errorFlag.set(false);
+    msgEditing.set(0);
+    msgIsHover.set(0);
+    hoverChatId.set(0);
+    isLoading.set(false);
+    isLoadingMore = false;
+    hasMoreMsg.set(true);
+    hasMoreChatList.set(true);
+    msgPage = 1;
+    chatListPage = 1;
+    needCenterInput.set(false);
+    updateCheckCanSendMsg();
+}

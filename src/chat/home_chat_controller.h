@@ -1,0 +1,141 @@
+#pragma once
+
+#include "base/controller.h"
+#include "base/rx.h"
+#include "chat/ai_assistant_chat_list_model.h"
+#include "chat/chat_api_upload_file_model.h"
+#include "chat/chat_msg_model.h"
+#include "chat/chat_scroll_controller.h"
+#include "chat/chat_status_type.h"
+#include "chat/chat_upload_file_model.h"
+#include "net/home_service.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class AppSettingModel;
+struct AvailableAiAssistants;
+class PreferenceStore;
+struct DeleteAiAssistantEvent;
+struct SelectAiAssistantEvent;
+
+// The one controller of the chat, alive for the whole run: the current conversation's
+// messages and the composer's state, the choice of assistant and conversation, paging,
+// sending and the streamed reply. Every change of assistant or conversation first passes
+// the stop gate `stopRequestMsg`.
+class HomeChatController : public Controller
+{
+    Q_OBJECT
+public:
+    using Callback = std::function<void()>;
+    using ChatItem = std::shared_ptr<AiAssistantChatListItem>;
+    using Attachment = std::shared_ptr<ChatUploadFileModel>;
+
+    // Finds the preference store and AppSettingModel in the registry.
+    explicit HomeChatController(QObject *parent = nullptr);
+    ~HomeChatController() override;
+
+    // Newest first. The list object itself is shared with the message cache; never null.
+    Rx<ChatMsgListPtr> msgList{std::make_shared<ChatMsgList>()};
+    RxList<Attachment> attachments;
+    Rx<bool> needCenterInput{false};
+    Rx<bool> showBackToBottom{false};
+    Rx<bool> canSendMsg{false};
+    Rx<bool> isLoading{false};
+    bool isStopping = false;
+    Rx<bool> hasMoreMsg{true};
+    Rx<bool> errorFlag{false};
+    bool isLoadingMore = false;
+    int msgPage = 1;
+    int chatListPage = 1;
+    Rx<bool> hasMoreChatList{true};
+    Rx<std::shared_ptr<AiAssistantChatListModel>> chatListModel;
+    Rx<ChatStatusType> chatStatus{ChatStatusType::IDLE};
+    Rx<qint64> hoverChatId{0};
+    // The composer's text.
+    Rx<QString> inputController;
+    Rx<qint64> msgIsHover{0};
+    Rx<qint64> msgEditing{0};
+    ChatScrollController scrollController;
+    bool forceNew = false;
+
+    // --- assistants and conversations ---
+    void initSetting();
+    void onResume();
+    void getUserAssistantList();
+    void getAiAssistantChatList(bool needCheckLast = false);
+    void getAiAssistantChatListLoadmore();
+    void clickConversation(const ChatItem &item);
+    void creatNewConversation(std::function<void(const ChatItem &)> onSuccess = {});
+    void createPreviewConversation(qint64 assistantId, std::function<void(const ChatItem &)> onCreated,
+                                   bool isFirstTime = false);
+    void closePreviewConversation();
+    void getConversationList(int page, Callback onSuccess = {}, Callback onError = {});
+    void editConversationName(const QString &title, const ChatItem &item);
+    void deleteConversation(NewAiChatListDateModel *group, const ChatItem &item);
+    void setCurHoverChatId(qint64 id) { hoverChatId.set(id); }
+    void scrollToBottom();
+    void updateNeedCenterInput();
+
+    // --- sending and the streamed reply ---
+    // `text` is taken by value: the composer passes its own text, which this clears.
+    void sendRequestMsg(QString text, const QString &fromMsgId = {},
+                        const std::optional<std::vector<ChatApiUploadFileModel>> &reSendMsgFileList = std::nullopt);
+    void stopRequestMsg(bool isStopByUser = false, Callback onSuccess = {}, Callback onError = {});
+    void regenerateChat();
+    void deleteMsgAndResend(const std::shared_ptr<ChatMsgModel> &message, const QString &text);
+    void updateCheckCanSendMsg();
+    void setMsgEditing(qint64 msgId) { msgEditing.set(msgId); }
+    void setMsgIsHover(qint64 msgId) { msgIsHover.set(msgId); }
+    void addMsg(const std::shared_ptr<ChatMsgModel> &message);
+    void onReceiveMsg(const std::shared_ptr<ChatMsgModel> &aiMsg);
+
+    // --- attachments ---
+    // The composer's add-file button: one file of any type, checked, then uploaded.
+    void pickUploadFile();
+    void uploadFilePathAndGetUrl(const QString &path);
+    void uploadFileAgain(const Attachment &attachment);
+    void deleteUploadFile(const Attachment &attachment);
+
+    // The token of the request whose stream callbacks still apply.
+    static qint64 currentRequestToken() { return s_requestToken; }
+
+private:
+    void onSelectAiAssistantEvent(const SelectAiAssistantEvent &event);
+    void onDeleteAiAssistantEvent(const DeleteAiAssistantEvent &event);
+    void _showFetchedAssistant(const std::shared_ptr<AvailableAiAssistants> &assistant);
+    void _onScroll();
+    void _onLoadMore();
+    void dealWithChatResult(qint64 assistantId, const std::shared_ptr<AiAssistantChatListModel> &list,
+                            bool needCheckLast);
+    void _clearMessageList();
+    void resetStatus();
+    void _checkNeedRemoveFirstMsg();
+    void _onReceiveMsgCompelete(bool stopByUser = false);
+    // Not while a reply runs ("内容生成中") nor while an attachment is unfinished.
+    bool _checkSendAllowed() const;
+    bool _attachmentsReady() const;
+    void _upload(const Attachment &attachment);
+    // Sign-out: the running reply is closed and nothing of the user's chat stays.
+    void _resetForSignOut();
+
+    std::optional<qint64> curAssistantId() const;
+    qint64 curChatId() const;
+    int readPrefInt(const QString &key) const;
+    void writePrefInt(const QString &key, int value);
+
+    static qint64 s_requestToken;
+
+    PreferenceStore *m_prefs = nullptr;
+    AppSettingModel *m_appSetting = nullptr;
+    HomeService m_homeService;
+    qint64 lastSelectEventMs = 0;
+    // A question typed while no conversation was current; sent once the conversation created
+    // for it has loaded.
+    std::optional<QString> m_pendingQuestion;
+    qint64 m_pendingQuestionChatId = -1;
+};

@@ -1,0 +1,294 @@
+#include "chat/home_chat_controller.h"
+
+#include "base/file_picker.h"
+#include "base/ui_feedback.h"
+#include "config/app_setting_model.h"
+#include "config/kavri_utils.h"
+#include "net/stream_utils.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+qint64 HomeChatController::s_requestToken = 0;
+
+namespace {
+// The file type sent with a question: the local path's extension in capitals.
+QString fileTypeOf(const QString &path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : path.mid(dot + 1).toUpper();
+}
+} // namespace
+
+void HomeChatController::sendRequestMsg(QString text, const QString &fromMsgId,
+                                        const std::optional<std::vector<ChatApiUploadFileModel>> &reSendMsgFileList)
+{
+    if (!_checkSendAllowed())
+        return;
+    scrollToBottom();
+    msgEditing.set(0);
+    if (!m_appSetting->curChat.value()) {
+        // Sent once the new conversation is current and loaded, so the reload that shows it
+        // does not stop the reply.
+        creatNewConversation([this, text](const ChatItem &item) {
+            m_pendingQuestion = text;
+            m_pendingQuestionChatId = item && item->id ? *item->id : -1;
+        });
+        return;
+    }
+    inputController.set(QString());
+
+    bool idOk = false;
+    const qint64 fromId = fromMsgId.toLongLong(&idOk);
+    auto userMsg = std::make_shared<ChatMsgModel>(ChatMsgModel{.msgId = idOk ? fromId : -1, .text = text, .isMe = true});
+    if (!attachments.isEmpty()) {
+        for (const auto &a : attachments)
+            userMsg->uploadFileList.push_back({a->id, a->url, a->name, fileTypeOf(a->path)});
+    } else if (reSendMsgFileList) {
+        userMsg->uploadFileList = *reSendMsgFileList;
+    }
+    addMsg(userMsg);
+    chatStatus.set(ChatStatusType::GENERATING);
+    const qint64 token = ++s_requestToken;
+    errorFlag.set(false);
+    updateCheckCanSendMsg();
+    updateNeedCenterInput();
+
+    const QPointer<HomeChatController> self(this);
+    const auto current = [self, token] { return self && token == s_requestToken; };
+    StreamUtils::getStream(
+        curChatId(), userMsg, token,
+        [this, current](const std::shared_ptr<ChatMsgModel> &aiMsg, qint64) {
+            if (!current())
+                return;
+            onReceiveMsg(aiMsg);
+            attachments.clear();
+        },
+        [this, current](const std::shared_ptr<ChatMsgModel> &aiMsg, qint64) {
+            if (current())
+                onReceiveMsg(aiMsg);
+        },
+        [this, current](qint64) {
+            if (!current())
+                return;
+            errorFlag.set(true);
+            chatStatus.set(ChatStatusType::IDLE);
+        },
+        [this, current](const std::shared_ptr<ChatMsgModel> &, qint64) {
+            if (!current())
+                return;
+            // During a stop the gate finishes the message itself, with the stop's flag.
+            if (!isStopping)
+                _onReceiveMsgCompelete();
+            chatStatus.set(ChatStatusType::IDLE);
+            updateCheckCanSendMsg();
+        },
+        idOk ? fromMsgId : QString());
+}
+
+bool HomeChatController::_checkSendAllowed() const
+{
+    if (chatStatus() == ChatStatusType::GENERATING) {
+        kavriCommonToast(QStringLiteral("内容生成中"), 0);
+        return false;
+    }
+    // A question with a file still on its way (or failed) would go out without it.
+    return _attachmentsReady();
+}
+
+bool HomeChatController::_attachmentsReady() const
+{
+    return std::all_of(attachments.begin(), attachments.end(),
+                       [](const Attachment &a) { return a->status == ChatUploadFileStatus::SUC; });
+}
+
+void HomeChatController::addMsg(const std::shared_ptr<ChatMsgModel> &message)
+{
+    msgList()->insert(msgList()->begin(), message);
+    msgList.refresh();
+    updateNeedCenterInput();
+    _checkNeedRemoveFirstMsg();
+}
+
+void HomeChatController::onReceiveMsg(const std::shared_ptr<ChatMsgModel> &aiMsg)
+{
+    if (chatStatus() != ChatStatusType::GENERATING)
+        return;
+    const auto &list = *msgList();
+    if (list.empty() || list.front() != aiMsg)
+        addMsg(aiMsg);
+    else
+        msgList.refresh();
+}
+
+void HomeChatController::stopRequestMsg(bool isStopByUser, Callback onSuccess, Callback onError)
+{
+    if (chatStatus() != ChatStatusType::GENERATING) {
+        if (onSuccess)
+            onSuccess();
+        return;
+    }
+    if (isStopping) {
+        kavriCommonToast(QStringLiteral("暂停回答中~"), 0);
+        return;
+    }
+    isStopping = true;
+    showLoading(QStringLiteral("暂停回答中"));
+    m_homeService.stopSendingMsg(
+        this, curChatId(),
+        [this, isStopByUser, onSuccess] {
+            StreamUtils::closeStream();
+            // The closed stream's end must not finish the next reply.
+            ++s_requestToken;
+            dismissLoading();
+            _onReceiveMsgCompelete(isStopByUser);
+            isStopping = false;
+            chatStatus.set(ChatStatusType::IDLE);
+            if (onSuccess)
+                onSuccess();
+        },
+        [this, onError] {
+            _onReceiveMsgCompelete();
+            dismissLoading();
+            isStopping = false;
+            chatStatus.set(ChatStatusType::IDLE);
+            if (onError)
+                onError();
+        },
+        [this] { isStopping = false; });
+}
+
+void HomeChatController::_onReceiveMsgCompelete(bool stopByUser)
+{
+    const ChatMsgListPtr list = msgList();
+    if (list->empty())
+        return;
+    const auto &newest = list->front();
+    newest->isNeedShowGenerateAnimation = false;
+    if (!newest->isMe && !newest->stopByUser)
+        newest->stopByUser = stopByUser;
+    msgList.refresh();
+
+    const ChatItem chat = m_appSetting->curChat.value();
+    const bool untitled = !chat || !chat->title || chat->title->isEmpty();
+    if (!untitled || stopByUser || newest->stopByUser || list->size() <= 1 || !chat)
+        return;
+    QString question;
+    QString answer;
+    for (const auto &msg : *list) {
+        if (msg->text.isEmpty() || msg->stopByUser)
+            continue;
+        (msg->isMe ? question : answer) = msg->text;
+        if (!question.isEmpty() && !answer.isEmpty())
+            break;
+    }
+    if (question.isEmpty() || answer.isEmpty() || !chat->id)
+        return;
+    m_homeService.generateTitleByChat(this, *chat->id, question, answer,
+                                      [this](qint64 chatId, const AutoGenerateTitleModel &model) {
+                                          const ChatItem current = m_appSetting->curChat.value();
+                                          if (model.title.isEmpty() || !current || current->id != chatId)
+                                              return;
+                                          editConversationName(model.title, current);
+                                      });
+}
+
+void HomeChatController::regenerateChat()
+{
+    const auto &list = *msgList();
+    const auto it = std::find_if(list.begin(), list.end(),
+                                 [](const std::shared_ptr<ChatMsgModel> &m) { return m->isMe && !m->text.isEmpty(); });
+    if (it == list.end()) {
+        kavriCommonToast(QStringLiteral("重新生成失败，请重新提问"), 2);
+        return;
+    }
+    const auto message = *it;
+    deleteMsgAndResend(message, message->text);
+}
+
+void HomeChatController::deleteMsgAndResend(const std::shared_ptr<ChatMsgModel> &message, const QString &text)
+{
+    // Checked before anything is removed: a refused resend must not lose the messages.
+    if (!_checkSendAllowed())
+        return;
+    auto &list = *msgList();
+    const auto it = std::find(list.begin(), list.end(), message);
+    if (it != list.end()) {
+        list.erase(list.begin(), it + 1);
+        msgList.refresh();
+    }
+    msgEditing.set(0);
+    sendRequestMsg(text, message->msgId >= 1 ? QString::number(message->msgId) : QString(), message->uploadFileList);
+}
+
+void HomeChatController::updateCheckCanSendMsg()
+{
+    const bool hasContent = !attachments.isEmpty() || !inputController().trimmed().isEmpty();
+    canSendMsg.set(hasContent && _attachmentsReady() && chatStatus() == ChatStatusType::IDLE);
+}
+
+void HomeChatController::pickUploadFile()
+{
+    FilePicker::instance().pickFiles(FilePicker::Kind::any, false, this, [this](std::vector<KavriPickerResult> files) {
+        if (files.empty())
+            return;
+        const QString path = files.front().path;
+        if (KavriUtils::isChatUploadFileValid(path))
+            uploadFilePathAndGetUrl(path);
+    });
+}
+
+void HomeChatController::uploadFilePathAndGetUrl(const QString &path)
+{
+    auto attachment = std::make_shared<ChatUploadFileModel>(
+        ChatUploadFileModel{.path = path, .name = KavriUtils::extractFileName(path)});
+    attachment->status = ChatUploadFileStatus::UPLOADING;
+    attachments.append(attachment);
+    updateCheckCanSendMsg();
+    _upload(attachment);
+}
+
+void HomeChatController::uploadFileAgain(const Attachment &attachment)
+{
+    attachment->status = ChatUploadFileStatus::UPLOADING;
+    attachments.refresh();
+    updateCheckCanSendMsg();
+    _upload(attachment);
+}
+
+void HomeChatController::_upload(const Attachment &attachment)
+{
+    // A removed attachment is no longer in the list; its callbacks change only the record.
+    const auto notify = [this, attachment] {
+        if (std::find(attachments.begin(), attachments.end(), attachment) == attachments.end())
+            return;
+        attachments.refresh();
+        updateCheckCanSendMsg();
+    };
+    m_homeService.newUploadFileFromChat(
+        this, attachment->path,
+        [attachment, notify](const NewChatUploadFileModel &model) {
+            attachment->status = ChatUploadFileStatus::SUC;
+            attachment->url = model.file_url.value_or(QString());
+            attachment->id = model.id ? QString::number(*model.id) : QString();
+            notify();
+        },
+        [this, attachment](qint64 sent, qint64 total) {
+            if (total <= 0)
+                return;
+            attachment->progress = double(sent) * 0.9 / double(total);
+            if (std::find(attachments.begin(), attachments.end(), attachment) != attachments.end())
+                attachments.refresh();
+        },
+        [attachment, notify] {
+            attachment->status = ChatUploadFileStatus::ERROR;
+            notify();
+        });
+}
+
+void HomeChatController::deleteUploadFile(const Attachment &attachment)
+{
+    attachments.removeWhere([&](const Attachment &a) { return a == attachment; });
+    updateCheckCanSendMsg();
+}

@@ -1,0 +1,269 @@
+// The streamed reply itself: the request, its lines and the events they drive.
+#include "net/stream_utils.h"
+
+#include "base/durations.h"
+#include "base/event_manager.h"
+#include "base/my_log.h"
+#include "base/strict_json.h"
+#include "base/ui_feedback.h"
+#include "chat/stream_chat_model.h"
+#include "config/app_events.h"
+#include "net/api_response.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QTime>
+#include <QTimer>
+
+namespace {
+const QString kCustomError = QStringLiteral("自定义的错误");
+
+// One streamed request. Its events act only while it is the current one.
+class StreamRequest : public QObject
+{
+public:
+    std::function<void(const StreamChatModel &)> onEvent;
+    std::function<void(const QString &)> onError;
+    std::function<void()> onEnd;
+
+    QPointer<QNetworkReply> reply;
+    QByteArray pending; // bytes after the last line break
+    QStringDecoder decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    QTimer headTimer;
+    QTimer lineTimer;
+    bool headArrived = false;
+    bool ended = false;
+
+    void end()
+    {
+        if (ended)
+            return;
+        ended = true;
+        headTimer.stop();
+        lineTimer.stop();
+        onEnd();
+    }
+};
+
+QPointer<StreamRequest> &currentRequest()
+{
+    static QPointer<StreamRequest> request;
+    return request;
+}
+bool &closedByUser()
+{
+    static bool closed = false;
+    return closed;
+}
+QNetworkAccessManager &manager()
+{
+    static auto *m = new QNetworkAccessManager;
+    return *m;
+}
+std::vector<StreamQueryChatMsgModel> &openAIMessages()
+{
+    static std::vector<StreamQueryChatMsgModel> messages;
+    return messages;
+}
+
+bool isCurrent(const StreamRequest *request) { return request && currentRequest() == request; }
+
+void reportError(StreamRequest *request, const QString &text)
+{
+    if (closedByUser()) {
+        MyLog::info(QStringLiteral("消息流已关闭，忽略错误  ") + text);
+        return;
+    }
+    request->onError(text);
+}
+
+void onLine(StreamRequest *request, const QByteArray &line)
+{
+    const std::optional<Json> json = StrictJson::parseObject(line);
+    qint64 code = 0;
+    if (!json || !json->contains("code") || !StrictJson::integerValue(json->at("code"), code)) {
+        MyLog::error(QStringLiteral("stream line dropped: not an envelope"));
+        return;
+    }
+    if (code == 401 || code == 4001 || code == 4024)
+        EventManager::fireEvent(TokenInvalidEvent{QString()});
+    const auto data = json->find("data");
+    if (data == json->end() || data->is_null()) {
+        request->onError(QString::fromUtf8(line));
+        return;
+    }
+    const auto envelope = ApiResponse<StreamChatModel>::fromJson(*json, &StreamChatModel::fromJson);
+    if (!envelope) {
+        // Either "msg" is no text (dropped) or the data is unreadable (an error with msg).
+        const auto msg = json->find("msg");
+        if (msg == json->end() || !msg->is_string()) {
+            MyLog::error(QStringLiteral("stream line dropped: no text msg"));
+            return;
+        }
+        request->onError(kCustomError + StrictJson::str(msg->get<std::string>()));
+        return;
+    }
+    if (envelope->data && code == 200)
+        request->onEvent(*envelope->data);
+    else
+        request->onError(kCustomError + envelope->msg);
+}
+
+void onBytes(StreamRequest *request, const QByteArray &bytes)
+{
+    request->pending += bytes;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < request->pending.size(); ++i) {
+        const char c = request->pending[i];
+        if (c != '\n' && c != '\r')
+            continue;
+        const QByteArray raw = request->pending.mid(start, i - start);
+        // "\r\n" is one break.
+        if (c == '\r' && i + 1 < request->pending.size() && request->pending[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+        const QString text = request->decoder.decode(raw);
+        if (request->decoder.hasError()) {
+            reportError(request, QStringLiteral("消息流不是有效的UTF-8"));
+            request->decoder.resetState();
+            continue;
+        }
+        if (!text.trimmed().isEmpty())
+            onLine(request, text.toUtf8());
+        if (!isCurrent(request))
+            return;
+    }
+    request->pending.remove(0, start);
+}
+} // namespace
+
+void StreamUtils::getStream(qint64 chatId, std::shared_ptr<ChatMsgModel> userMsg, qint64 reqKey, MsgCallback onStart,
+                            MsgCallback onData, std::function<void(qint64)> onError, MsgCallback onDone,
+                            const QString &fromMsgId)
+{
+    openAIMessages().clear();
+    openAIMessages().push_back({userMsg->text});
+    auto aiMsg = std::make_shared<ChatMsgModel>(
+        ChatMsgModel{.isMe = false, .isNeedShowGenerateAnimation = true, .isFinishGenerateMsg = false});
+
+    Json body{{"message", StrictJson::utf8(openAIMessages().front().message)}, {"chat_id", chatId}};
+    if (!fromMsgId.isEmpty())
+        body["start_from_msg_id"] = fromMsgId.toLongLong();
+    if (!userMsg->uploadFileList.empty())
+        body["upload_file_list"] = StrictJson::value(userMsg->uploadFileList);
+
+    closeStream();
+    auto *request = new StreamRequest;
+    currentRequest() = request;
+    request->onEvent = [aiMsg, userMsg, reqKey, onData, onError](const StreamChatModel &m) {
+        if (m.type == QStringLiteral("error")) {
+            aiMsg->isError = true;
+            aiMsg->errorText = QStringLiteral("消息异常，请重新发送。");
+            aiMsg->isNeedShowGenerateAnimation = false;
+            kavriCommonToast(m.error_msg.value_or(QStringLiteral("消息异常")), 0);
+            onData(aiMsg, reqKey);
+            onError(reqKey);
+            return;
+        }
+        if (m.token && !m.token->isEmpty()) {
+            aiMsg->isNeedShowGenerateAnimation = false;
+            aiMsg->text.append(*m.token);
+        }
+        if (m.ai_msg_id)
+            aiMsg->msgId = *m.ai_msg_id;
+        if (m.user_msg_id)
+            userMsg->msgId = *m.user_msg_id;
+        if (!m.reference.empty())
+            aiMsg->references = m.reference;
+        if (m.type == QStringLiteral("violation")) {
+            aiMsg->text = m.content.value_or(QString());
+            aiMsg->isViolation = true;
+        }
+        if (m.type == QStringLiteral("stop"))
+            aiMsg->stopByUser = true;
+        onData(aiMsg, reqKey);
+    };
+    request->onError = [aiMsg, reqKey, onError](const QString &text) {
+        aiMsg->isNeedShowGenerateAnimation = false;
+        MyLog::info(QStringLiteral("消息流有异常  ") + text);
+        const qsizetype marker = text.indexOf(kCustomError);
+        if (marker >= 0)
+            aiMsg->errorText = text.mid(marker + kCustomError.size());
+        aiMsg->isError = true;
+        onError(reqKey);
+    };
+    request->onEnd = [aiMsg, reqKey, onDone] {
+        aiMsg->isNeedShowGenerateAnimation = false;
+        aiMsg->isFinishGenerateMsg = true;
+        MyLog::info(QStringLiteral("消息流完成  ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")));
+        onDone(aiMsg, reqKey);
+    };
+
+    QNetworkRequest http{QUrl(buildUrl())};
+    for (const auto &[name, value] : getHeaderbuild())
+        http.setRawHeader(name, value);
+    MyLog::info(QStringLiteral("ruvo 开始请求流式接口 ") + buildUrl() + QStringLiteral("   ")
+                + QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")));
+    closedByUser() = false;
+    request->reply = manager().post(http, StrictJson::dump(body));
+    request->reply->setParent(request);
+
+    request->headTimer.setSingleShot(true);
+    request->headTimer.setInterval(Durations::streamHeadTimeout);
+    request->lineTimer.setSingleShot(true);
+    request->lineTimer.setInterval(Durations::streamLineTimeout);
+    QObject::connect(&request->headTimer, &QTimer::timeout, request, [request] {
+        if (isCurrent(request))
+            reportError(request, QStringLiteral("网络连接超时"));
+    });
+    QObject::connect(&request->lineTimer, &QTimer::timeout, request, [request] {
+        if (isCurrent(request))
+            reportError(request, QStringLiteral("网络连接超时"));
+    });
+    QObject::connect(request->reply, &QNetworkReply::metaDataChanged, request, [request] {
+        if (request->headArrived || !isCurrent(request))
+            return;
+        request->headArrived = true;
+        request->headTimer.stop();
+        request->lineTimer.start();
+    });
+    QObject::connect(request->reply, &QNetworkReply::readyRead, request, [request] {
+        if (!isCurrent(request))
+            return;
+        request->lineTimer.start();
+        onBytes(request, request->reply->readAll());
+    });
+    QObject::connect(request->reply, &QNetworkReply::finished, request, [request] {
+        if (!isCurrent(request))
+            return;
+        onBytes(request, request->reply->readAll());
+        if (!isCurrent(request))
+            return;
+        if (!request->pending.trimmed().isEmpty())
+            onBytes(request, QByteArrayLiteral("\n"));
+        if (request->reply->error() != QNetworkReply::NoError)
+            reportError(request, request->reply->errorString());
+        currentRequest() = nullptr;
+        request->end();
+        request->deleteLater();
+    });
+    request->headTimer.start();
+    onStart(aiMsg, reqKey);
+}
+
+void StreamUtils::closeStream()
+{
+    closedByUser() = true;
+    StreamRequest *request = currentRequest();
+    if (!request)
+        return;
+    currentRequest() = nullptr;
+    if (request->reply) {
+        request->reply->disconnect(request);
+        request->reply->abort();
+    }
+    request->end();
+    request->deleteLater();
+}
