@@ -264,6 +264,13 @@ void StreamUtils::closeStream()
         request->reply->disconnect(request);
         request->reply->abort();
     }
-    request->end();
-    request->deleteLater();
+    // The end is reported after the caller returns, so a stop's own completion runs
+    // before the stopped request's onDone; the request is deleted after that.
+    QMetaObject::invokeMethod(
+        request,
+        [request] {
+            request->end();
+            request->deleteLater();
+        },
+        Qt::QueuedConnection);
 }

@@ -1,0 +1,178 @@
+// The streamed reply against the local service.
+#include "support/fake_service.h"
+
+#include "base/durations.h"
+#include "net/stream_utils.h"
+
+#include <QtTest>
+
+using devserver::Reply;
+using devserver::StreamStep;
+using devserver::streamLine;
+using namespace std::chrono_literals;
+
+namespace {
+const QString kSend = QStringLiteral("/api/v1/chat/send-msg/");
+
+QByteArray line(const Json &j) { return QByteArray::fromStdString(j.dump()) + '\n'; }
+
+// What one getStream reported, in order.
+struct StreamLog {
+    QStringList calls;
+    std::shared_ptr<ChatMsgModel> aiMsg;
+    std::shared_ptr<ChatMsgModel> userMsg = std::make_shared<ChatMsgModel>(ChatMsgModel{.text = QStringLiteral("问题"), .isMe = true});
+
+    void start(FakeService &f, int key, const QString &from = {})
+    {
+        StreamUtils::getStream(
+            5, userMsg, key, [this](auto m, qint64 k) { aiMsg = m, calls << QStringLiteral("start %1").arg(k); },
+            [this](auto, qint64 k) { calls << QStringLiteral("data %1").arg(k); },
+            [this](qint64 k) { calls << QStringLiteral("error %1").arg(k); },
+            [this](auto, qint64 k) { calls << QStringLiteral("done %1").arg(k); }, from);
+    }
+    bool done() const { return calls.filter(QStringLiteral("done")).size() > 0; }
+};
+} // namespace
+
+class TestStreamUtils : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { StreamUtils::closeStream(); }
+
+    void tokensJoinAndIdsAreTaken()
+    {
+        FakeService f;
+        f.ai().script(kSend, Reply::lines({streamLine(200, "ok", Json{{"token", "Hel"}, {"user_msg_id", 3}}),
+                                           streamLine(200, "ok", Json{{"token", "lo"}, {"ai_msg_id", 7}})}));
+        StreamLog log;
+        log.start(f, 1);
+        QTRY_VERIFY(log.done());
+        QCOMPARE(log.calls, (QStringList{"start 1", "data 1", "data 1", "done 1"}));
+        QCOMPARE(log.aiMsg->text, QStringLiteral("Hello"));
+        QCOMPARE(log.aiMsg->msgId, 7);
+        QCOMPARE(log.userMsg->msgId, 3);
+        QVERIFY(log.aiMsg->isFinishGenerateMsg);
+        QVERIFY(!log.aiMsg->isNeedShowGenerateAnimation);
+
+        const auto &r = f.ai().requests().back();
+        QCOMPARE(r.header("authorization"), QByteArray("Bearer tok-1"));
+        QCOMPARE(r.header("appName"), QByteArray("sorvel"));
+        QCOMPARE(r.json(), std::optional<Json>(Json{{"message", "问题"}, {"chat_id", 5}}));
+    }
+
+    void linesAcrossChunksAndLineBreaks()
+    {
+        FakeService f;
+        const QByteArray a = line(streamLine(200, "ok", Json{{"token", "中文"}}));
+        const QByteArray b = line(streamLine(200, "ok", Json{{"token", "字"}}));
+        const qsizetype cut = a.indexOf("中") + 1; // inside the first character
+        f.ai().script(kSend, Reply::stream({{a.left(cut)}, {a.mid(cut, a.size() - cut - 1)}, {"\r"}, {"\n\r\n\n"},
+                                            {b.left(b.size() - 1) + "\r"}, {"\r\n"}}));
+        StreamLog log;
+        log.start(f, 2);
+        QTRY_VERIFY(log.done());
+        QCOMPARE(log.aiMsg->text, QStringLiteral("中文字"));
+        QCOMPARE(log.calls, (QStringList{"start 2", "data 2", "data 2", "done 2"}));
+    }
+
+    void serverErrors_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("errorText");
+        QTest::addColumn<int>("tokenEvents");
+        QTest::newRow("code 500 busy") << line(streamLine(500, "busy", Json::object())) << "busy" << 0;
+        QTest::newRow("4001 without data") << line(streamLine(4001, "x", std::nullopt)) << "网络异常，请检查网络。" << 1;
+        QTest::newRow("html page") << QByteArray("<html>\n<body>502</body>\n</html>\n") << "" << 0;
+        QTest::newRow("bad utf-8") << QByteArray("{\"code\":200,\"msg\":\"\xff\",\"data\":{}}\n") << "网络异常，请检查网络。" << 0;
+    }
+    void serverErrors()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, errorText);
+        QFETCH(int, tokenEvents);
+        FakeService f;
+        f.ai().script(kSend, Reply::stream({{body}}));
+        StreamLog log;
+        log.start(f, 3);
+        QTRY_VERIFY(log.done());
+        QTRY_COMPARE(int(f.tokenInvalidEvents.size()), tokenEvents);
+        if (errorText.isEmpty()) {
+            QCOMPARE(log.calls, (QStringList{"start 3", "done 3"}));
+            QVERIFY(!log.aiMsg->isError);
+        } else {
+            QCOMPARE(log.calls, (QStringList{"start 3", "error 3", "done 3"}));
+            QCOMPARE(log.aiMsg->errorText, errorText);
+            QVERIFY(log.aiMsg->isError);
+        }
+        QVERIFY(log.aiMsg->isFinishGenerateMsg);
+    }
+
+    void fromMsgId()
+    {
+        FakeService f;
+        f.ai().script(kSend, Reply::lines({}));
+        StreamLog a, b;
+        a.start(f, 1);
+        QTRY_VERIFY(a.done());
+        b.start(f, 2, QStringLiteral("42"));
+        QTRY_VERIFY(b.done());
+        QVERIFY(!f.ai().requests()[0].json()->contains("start_from_msg_id"));
+        QCOMPARE((*f.ai().requests()[1].json())["start_from_msg_id"], Json(42));
+    }
+
+    void aNewerRequestClosesTheOlderOne()
+    {
+        FakeService f;
+        f.ai().scriptOnce(kSend, Reply::lines({streamLine(200, "ok", Json{{"token", "old"}})}).open());
+        f.ai().script(kSend, Reply::lines({streamLine(200, "ok", Json{{"token", "new"}})}, 20ms));
+        StreamLog first, second;
+        first.start(f, 1);
+        QTRY_COMPARE(first.calls.size(), 2); // its one line arrived
+        second.start(f, 2);
+        QTRY_VERIFY(second.done());
+        QCOMPARE(first.calls, (QStringList{"start 1", "data 1", "done 1"}));
+        QCOMPARE(second.calls, (QStringList{"start 2", "data 2", "done 2"}));
+        QCOMPARE(second.aiMsg->text, QStringLiteral("new"));
+    }
+
+    void stopEndsOnceAfterTheCallerReturns()
+    {
+        FakeService f;
+        f.ai().script(kSend, Reply::never());
+        StreamLog log;
+        log.start(f, 4);
+        QTRY_COMPARE(f.ai().requests().size(), size_t(1));
+        StreamUtils::closeStream();
+        log.calls << "stop returned";
+        QTRY_VERIFY(log.done());
+        QCOMPARE(log.calls, (QStringList{"start 4", "stop returned", "done 4"}));
+    }
+
+    void silenceGivesOneTimeoutPerGap()
+    {
+        ScopedDuration limit(Durations::streamLineTimeout, 150ms);
+        FakeService f;
+        f.ai().script(kSend, Reply::stream({{line(streamLine(200, "ok", Json{{"token", "a"}}))},
+                                            {line(streamLine(200, "ok", Json{{"token", "b"}})), 400ms}}));
+        StreamLog log;
+        log.start(f, 5);
+        QTRY_VERIFY_WITH_TIMEOUT(log.done(), 10'000);
+        QCOMPARE(log.calls, (QStringList{"start 5", "data 5", "error 5", "data 5", "done 5"}));
+        QCOMPARE(log.aiMsg->text, QStringLiteral("ab"));
+    }
+
+    void headThatNeverComes()
+    {
+        ScopedDuration limit(Durations::streamHeadTimeout, 100ms);
+        FakeService f;
+        f.ai().script(kSend, Reply::never());
+        StreamLog log;
+        log.start(f, 6);
+        QTRY_COMPARE(log.calls, (QStringList{"start 6", "error 6"}));
+        QCOMPARE(log.aiMsg->errorText, QStringLiteral("网络异常，请检查网络。"));
+    }
+};
+
+QTEST_MAIN(TestStreamUtils)
+#include "tst_stream_utils.moc"
