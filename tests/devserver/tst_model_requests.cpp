@@ -332,7 +332,8 @@ void TestModelRequests::ownAssistantEditedThroughItsDraft()
     QCOMPARE(client.ai("POST", "/api/v1/user/detach-user-assistant/", Json{{"assistant_id", "1"}}).code(), 400);
     const auto templates = client.ai("GET", "/api/v1/chat/get-assistants-by-category/?category_id=2");
     QCOMPARE(templates.data().size(), 3u);
-    for (const Json &category : client.ai("GET", "/api/v1/chat/get-categories-with-assistants/").data())
+    const auto square = client.ai("GET", "/api/v1/chat/get-categories-with-assistants/");
+    for (const Json &category : square.data())
         QVERIFY(category["name"] != Json("角色模板"));
 }
 
