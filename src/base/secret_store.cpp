@@ -26,6 +26,9 @@ SecretStore::SecretStore(QString service, QString fallbackDir, QObject *parent)
 #endif
 }
 
+// Jobs have no parent: a keychain call in flight must finish even when the store goes
+// first (they delete themselves; the store's context drops their callbacks).
+
 SecretStore *SecretStore::current() { return Registry::find<SecretStore>(); }
 
 void SecretStore::load(const QStringList &keys, std::function<void()> done) { loadNext(keys, std::move(done)); }
@@ -43,7 +46,7 @@ void SecretStore::loadNext(QStringList keys, std::function<void()> done)
         loadNext(std::move(keys), std::move(done));
         return;
     }
-    auto *job = new QKeychain::ReadPasswordJob(m_service, this);
+    auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setAutoDelete(true);
     job->setKey(key);
     connect(job, &QKeychain::Job::finished, this, [this, job, key, keys, done = std::move(done)]() mutable {
@@ -76,7 +79,7 @@ void SecretStore::write(const QString &key, const QString &value)
         announceStored(key);
         return;
     }
-    auto *job = new QKeychain::WritePasswordJob(m_service, this);
+    auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setAutoDelete(true);
     job->setKey(key);
     job->setTextData(value);
@@ -101,7 +104,7 @@ void SecretStore::remove(const QString &key)
         announceStored(key);
         return;
     }
-    auto *job = new QKeychain::DeletePasswordJob(m_service, this);
+    auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setAutoDelete(true);
     job->setKey(key);
     connect(job, &QKeychain::Job::finished, this, [this, key] { emit stored(key); });
