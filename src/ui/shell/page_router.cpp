@@ -84,44 +84,32 @@ void PageRouter::navigate(std::function<void()> op)
 
 void PageRouter::toNamed(const QString &route, const QVariant &arguments)
 {
-    navigate([this, route, arguments] {
-        auto it = m_routes.constFind(route);
-        if (it == m_routes.constEnd()) {
-            MyLog::error(QStringLiteral("no route named ") + route);
-            return;
-        }
-        push(route, arguments, it->page, it->binding);
-        settle(Slide::in, nullptr);
-    });
+    goNamed(route, arguments, Drop::none);
 }
 
 void PageRouter::offNamed(const QString &route, const QVariant &arguments)
 {
-    navigate([this, route, arguments] {
-        auto it = m_routes.constFind(route);
-        if (it == m_routes.constEnd()) {
-            MyLog::error(QStringLiteral("no route named ") + route);
-            return;
-        }
-        QLabel *snapshot = snapshotOfTop();
-        // The old route's objects go first, so the new one starts with fresh controllers.
-        if (top())
-            dropTop();
-        push(route, arguments, it->page, it->binding);
-        settle(Slide::in, snapshot);
-    });
+    goNamed(route, arguments, Drop::top);
 }
 
 void PageRouter::offAllNamed(const QString &route, const QVariant &arguments)
 {
-    navigate([this, route, arguments] {
+    goNamed(route, arguments, Drop::all);
+}
+
+void PageRouter::goNamed(const QString &route, const QVariant &arguments, Drop drop)
+{
+    navigate([this, route, arguments, drop] {
         auto it = m_routes.constFind(route);
         if (it == m_routes.constEnd()) {
             MyLog::error(QStringLiteral("no route named ") + route);
             return;
         }
-        QLabel *snapshot = snapshotOfTop();
-        while (top())
+        QLabel *snapshot = drop == Drop::none ? nullptr : snapshotOfTop();
+        // The old routes' objects go first, so the new one starts with fresh controllers.
+        if (drop == Drop::top && top())
+            dropTop();
+        while (drop == Drop::all && top())
             dropTop();
         push(route, arguments, it->page, it->binding);
         settle(Slide::in, snapshot);

@@ -83,6 +83,8 @@ private:
     };
     enum class Slide { none, in, out };
 
+    enum class Drop { none, top, all };
+    void goNamed(const QString &route, const QVariant &arguments, Drop drop);
     void navigate(std::function<void()> op);
     void push(const QString &name, const QVariant &arguments, const PageBuilder &builder,
               const std::function<void()> &binding);
