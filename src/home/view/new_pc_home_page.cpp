@@ -2,6 +2,7 @@
 
 #include "base/navigator.h"
 #include "base/registry.h"
+#include "chat/home_chat_controller.h"
 #include "config/api_config.h"
 #include "config/kavri_utils.h"
 #include "home/home_controller.h"
@@ -51,6 +52,7 @@ void fill(QWidget *widget, const QColor &color)
 NewPcHomePage::NewPcHomePage(QWidget *parent) : PageLifeCyclePage(parent)
 {
     m_controller = Registry::find<HomeController>();
+    m_chatController = Registry::find<HomeChatController>();
 }
 
 QStringList NewPcHomePage::overflowEntries()
@@ -94,10 +96,8 @@ QWidget *NewPcHomePage::_buildRail()
         const MenuEntry &entry = kMenuEntries[i];
         if (i > 0)
             column->addSpacing(kMenuGap);
-        auto *button = new LeftMenuButton(entry.icon, false, QString::fromUtf16(entry.label), [this, index = entry.index] {
-            if (m_controller)
-                m_controller->onClickLeftMenu(index);
-        }, rail);
+        auto *button = new LeftMenuButton(entry.icon, false, QString::fromUtf16(entry.label),
+                                          [this, index = entry.index] { _onTapMenu(index); }, rail);
         column->addWidget(button);
         m_menuButtons[i] = button;
     }
@@ -126,6 +126,15 @@ void NewPcHomePage::openOverflowMenu()
               if (controller)
                   controller->logout();
           }}});
+}
+
+void NewPcHomePage::_onTapMenu(int index)
+{
+    // With no current assistant the chat loads the user's assistants, which picks one.
+    if (index == HomeController::kChat && m_chatController)
+        m_chatController->onResume();
+    if (m_controller)
+        m_controller->onClickLeftMenu(index);
 }
 
 QWidget *NewPcHomePage::currentPanel() const { return m_panels ? m_panels->currentWidget() : nullptr; }
