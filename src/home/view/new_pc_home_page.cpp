@@ -39,14 +39,6 @@ constexpr MenuEntry kMenuEntries[] = {{u"探索", Icons::apps, HomeController::k
                                       {u"对话", Icons::chatBubble, HomeController::kChat},
                                       {u"绘画", Icons::edit, HomeController::kPaint},
                                       {u"我的", Icons::person, HomeController::kMine}};
-
-void fill(QWidget *widget, const QColor &color)
-{
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-}
 } // namespace
 
 NewPcHomePage::NewPcHomePage(QWidget *parent) : PageLifeCyclePage(parent)
@@ -64,7 +56,7 @@ QStringList NewPcHomePage::overflowEntries()
 QWidget *NewPcHomePage::buildRealContent()
 {
     auto *content = new QWidget;
-    fill(content, ExTheme::pcHomeDefaultBgColor());
+    ExTheme::fill(content, ExTheme::pcHomeDefaultBgColor());
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -88,7 +80,7 @@ QWidget *NewPcHomePage::_buildRail()
 {
     auto *rail = new QWidget;
     rail->setFixedWidth(kRailWidth);
-    fill(rail, ExTheme::pcHomeLeftMenuColor());
+    ExTheme::fill(rail, ExTheme::pcHomeLeftMenuColor());
     auto *column = new QVBoxLayout(rail);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
