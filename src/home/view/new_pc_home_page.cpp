@@ -1,5 +1,6 @@
 #include "home/view/new_pc_home_page.h"
 
+#include "assistant/select_ai_assistant_controller.h"
 #include "base/navigator.h"
 #include "base/registry.h"
 #include "chat/home_chat_controller.h"
@@ -43,8 +44,10 @@ constexpr MenuEntry kMenuEntries[] = {{u"探索", Icons::apps, HomeController::k
 
 NewPcHomePage::NewPcHomePage(QWidget *parent) : PageLifeCyclePage(parent)
 {
-    m_controller = Registry::find<HomeController>();
+    Registry::put(new SelectAiAssistantController);
+    // HOOK: register NewHomeChatDrawerController here once the conversation drawer lands.
     m_chatController = Registry::find<HomeChatController>();
+    m_controller = Registry::find<HomeController>();
 }
 
 QStringList NewPcHomePage::overflowEntries()
