@@ -19,6 +19,7 @@
 #include "net/http_clients.h"
 #include "ui/desktop_services.h"
 #include "ui/shell/shell_window.h"
+#include "ui/viewers/document_viewers.h"
 #include "ui/web/web_view_environment.h"
 
 #include <QDir>
@@ -90,9 +91,9 @@ void AppInit::installCurAssistantListener(AppSettingModel *setting)
         setting->showMoreSetting.set(false);
         // Each panel's controller is reset only while it exists: a reply that sets the
         // assistant may arrive after the main window (and its controllers) has gone.
-        // HOOK: NewHomeChatDrawerController::init, NewHomeChatDrawerRoleSettingController::init,
-        // and emptying the filePath of AiTxtViewerController and AiHtmlViewerController, each
-        // through Registry::find and skipped when not registered.
+        // HOOK: NewHomeChatDrawerController::init and NewHomeChatDrawerRoleSettingController::init,
+        // each through Registry::find and skipped when not registered.
+        forgetViewerAddresses();
     });
 }
 

@@ -17,10 +17,7 @@ void SplashController::goToApp()
 
 SplashPage::SplashPage(QWidget *parent) : QWidget(parent)
 {
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ExTheme::pcHomeDefaultBgColor());
-    setPalette(pal);
+    ExTheme::fill(this, ExTheme::pcHomeDefaultBgColor());
     if (auto *controller = Registry::find<SplashController>())
         controller->goToApp();
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <typeinfo>
+#include <utility>
 
 // Readers of classes by type name, for JsonConvert. Nothing is registered in this app.
 using JsonConvertClassCollection = QHash<QString, std::function<std::any(const Json &)>>;
@@ -46,7 +47,7 @@ public:
             return text == QLatin1String("0") || text == QLatin1String("1") ? text == QLatin1String("1")
                                                                               : text == QLatin1String("true");
         } else if constexpr (std::is_integral_v<T>) {
-            return StrictJson::convertInt(value);
+            return fitted<T>(StrictJson::convertInt(value));
         } else if constexpr (std::is_same_v<T, double>) {
             if (auto d = toDouble(text))
                 return d;
@@ -87,7 +88,7 @@ private:
                 return value.get<bool>();
         } else if constexpr (std::is_integral_v<T>) {
             if (value.is_number_integer())
-                return value.get<T>();
+                return fitted<T>(StrictJson::convertInt(value));
         } else if constexpr (std::is_same_v<T, double>) {
             if (value.is_number_float())
                 return value.get<double>();
@@ -96,6 +97,15 @@ private:
                 return value;
         }
         return std::nullopt;
+    }
+
+    // An integer the type cannot hold gives none rather than a wrapped value.
+    template <class T>
+    static std::optional<T> fitted(std::optional<qint64> n)
+    {
+        if (!n || !std::in_range<T>(*n))
+            return std::nullopt;
+        return T(*n);
     }
 
     template <class T>

@@ -16,6 +16,8 @@
 #include "net/http_client.h"
 #include "net/http_clients.h"
 #include "ui/shell/shell_window.h"
+#include "ui/viewers/ai_html_viewer_controller.h"
+#include "ui/viewers/ai_txt_viewer_controller.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -158,6 +160,15 @@ private slots:
         setting->showMoreSetting.set(true);
         setting->clearAll();
         QCOMPARE(setting->showMoreSetting.value(), false);
+
+        // The viewers forget their documents, so the next one of another assistant loads afresh.
+        auto *txt = Registry::put(new AiTxtViewerController);
+        auto *html = Registry::put(new AiHtmlViewerController);
+        txt->filePath = QStringLiteral("http://127.0.0.1:1/a.txt");
+        html->filePath = QStringLiteral("http://127.0.0.1:1/a.html");
+        setting->curAssistant.set(std::make_shared<AvailableAiAssistants>());
+        QCOMPARE(txt->filePath, QString());
+        QCOMPARE(html->filePath, QString());
     }
 
     void routeTableIsComplete()

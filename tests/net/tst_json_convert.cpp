@@ -18,6 +18,9 @@ private slots:
         QTest::newRow("real") << QByteArray("4.5") << 4;
         QTest::newRow("not a number") << QByteArray(R"("abc")") << -999;
         QTest::newRow("null") << QByteArray("null") << -999;
+        QTest::newRow("beyond int") << QByteArray("1099511627776") << -999;
+        QTest::newRow("text beyond int") << QByteArray(R"("-1099511627776")") << -999;
+        QTest::newRow("beyond 64 bits") << QByteArray("18446744073709551615") << -999;
     }
     void toInteger()
     {
@@ -25,6 +28,12 @@ private slots:
         QFETCH(int, expected);
         const auto v = jsonConvert.convert<int>(*StrictJson::parse(json));
         QCOMPARE(v.value_or(-999), expected);
+    }
+
+    void toInt64KeepsItsRange()
+    {
+        QCOMPARE(jsonConvert.convert<qint64>(Json(std::int64_t(1) << 40)), std::optional<qint64>(qint64(1) << 40));
+        QCOMPARE(jsonConvert.convert<qint64>(Json(std::uint64_t(1) << 63)), std::nullopt);
     }
 
     void toBool_data()

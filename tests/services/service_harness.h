@@ -137,6 +137,21 @@ public:
         checkRequest(e, requests.front());
     }
 
+    // The columns of an endpoint table, and the check of its current row.
+    static void addColumns()
+    {
+        QTest::addColumn<Endpoint>("endpoint");
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QStringList>("expected");
+    }
+    void checkRow()
+    {
+        QFETCH(Endpoint, endpoint);
+        QFETCH(Reply, reply);
+        QFETCH(QStringList, expected);
+        check(endpoint, reply, expected);
+    }
+
     void checkRequest(const Endpoint &e, const devserver::DevRequest &r)
     {
         QCOMPARE(r.method, e.method);

@@ -41,9 +41,9 @@ private slots:
     void init() { h.reset(); }
 
     void chatEndpoints_data();
-    void chatEndpoints() { run(); }
+    void chatEndpoints() { h.checkRow(); }
     void assistantEndpoints_data();
-    void assistantEndpoints() { run(); }
+    void assistantEndpoints() { h.checkRow(); }
 
     void uploadReportsProgressUpToTheWholeBody()
     {
@@ -102,26 +102,11 @@ private slots:
         delete context;
         QCOMPARE((*h.events).last(), QStringLiteral("loading:别的"));
     }
-
-private:
-    void run()
-    {
-        QFETCH(Endpoint, endpoint);
-        QFETCH(Reply, reply);
-        QFETCH(QStringList, expected);
-        h.check(endpoint, reply, expected);
-    }
-    static void columns()
-    {
-        QTest::addColumn<Endpoint>("endpoint");
-        QTest::addColumn<Reply>("reply");
-        QTest::addColumn<QStringList>("expected");
-    }
 };
 
 void TestHomeServiceChat::chatEndpoints_data()
 {
-    columns();
+    ServiceHarness::addColumns();
     const QString net = "toast2:" + kNetwork;
     const QString server = "toast2:" + kBusy;
 
@@ -254,7 +239,7 @@ void TestHomeServiceChat::chatEndpoints_data()
 
 void TestHomeServiceChat::assistantEndpoints_data()
 {
-    columns();
+    ServiceHarness::addColumns();
     const QString net = "toast2:" + kNetwork;
     const QString server = "toast2:" + kBusy;
     const auto listed = [](QStringList &ev) {

@@ -36,13 +36,7 @@ private slots:
     void init() { h.reset(); }
 
     void endpoints_data();
-    void endpoints()
-    {
-        QFETCH(Endpoint, endpoint);
-        QFETCH(Reply, reply);
-        QFETCH(QStringList, expected);
-        h.check(endpoint, reply, expected);
-    }
+    void endpoints() { h.checkRow(); }
 
     void uploadOfAFileThatCannotBeRead()
     {
@@ -87,9 +81,7 @@ private slots:
 
 void TestHomeServiceDataset::endpoints_data()
 {
-    QTest::addColumn<Endpoint>("endpoint");
-    QTest::addColumn<Reply>("reply");
-    QTest::addColumn<QStringList>("expected");
+    ServiceHarness::addColumns();
     const QString net = "toast2:" + kNetwork;
     const QString server = "toast2:" + kBusy;
     const QString loading = "loading:加载中";

@@ -36,13 +36,7 @@ private slots:
     void init() { h.reset(); }
 
     void endpoints_data();
-    void endpoints()
-    {
-        QFETCH(Endpoint, endpoint);
-        QFETCH(Reply, reply);
-        QFETCH(QStringList, expected);
-        h.check(endpoint, reply, expected);
-    }
+    void endpoints() { h.checkRow(); }
 
     // The action's reply names the new task; the modal step refers to it, under the overlay.
     void modalStep_data()
@@ -99,9 +93,7 @@ private slots:
 
 void TestHomeServicePaint::endpoints_data()
 {
-    QTest::addColumn<Endpoint>("endpoint");
-    QTest::addColumn<Reply>("reply");
-    QTest::addColumn<QStringList>("expected");
+    ServiceHarness::addColumns();
     const QString net = "toast2:" + kNetwork;
     const QString server = "toast2:" + kBusy;
     const QString loading = "loading:加载中";

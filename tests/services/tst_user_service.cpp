@@ -31,13 +31,7 @@ private slots:
     void init() { h.reset(); }
 
     void endpoints_data();
-    void endpoints()
-    {
-        QFETCH(Endpoint, endpoint);
-        QFETCH(Reply, reply);
-        QFETCH(QStringList, expected);
-        h.check(endpoint, reply, expected);
-    }
+    void endpoints() { h.checkRow(); }
 
     // The feedback form waits for one of the two callbacks for every image.
     void uploadOfAFileThatCannotBeRead()
@@ -53,9 +47,7 @@ private slots:
 
 void TestUserService::endpoints_data()
 {
-    QTest::addColumn<Endpoint>("endpoint");
-    QTest::addColumn<Reply>("reply");
-    QTest::addColumn<QStringList>("expected");
+    ServiceHarness::addColumns();
     const QString net = "toast2:" + kNetwork;
     const QString server = "toast2:" + kBusy;
 

@@ -182,8 +182,7 @@ void TestDocumentViewers::textViewerHighlightsAndScrolls()
     QSignalSpy scrolls(c, &AiTxtViewerController::scrollRequested);
     QTRY_VERIFY(!c->isLoading());
     QCOMPARE(c->hitIndexes.size(), 3);
-    if (scrolls.isEmpty()) // the delay may already have run out while loading
-        QVERIFY(scrolls.wait());
+    QVERIFY(!scrolls.isEmpty() || scrolls.wait()); // the short delay may already have run
     QCOMPARE(scrolls.first().first().toString(), c->keys[c->hitIndexes[0]]);
     QCOMPARE(viewer.highlightOf(c->hitIndexes[0]), QColor(0xC4, 0xCE, 0x34));
     QCOMPARE(viewer.highlightOf(c->hitIndexes[1]), QColor(0x02, 0x57, 0xF6));

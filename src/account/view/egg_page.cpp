@@ -49,15 +49,7 @@ EggPage::EggPage(QWidget *parent) : QWidget(parent)
 {
     auto *controller = Registry::find<EggPageController>();
 
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ExTheme::pcHomeLeftMenuColor());
-    setPalette(palette);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new AiTitleView(QString(), this));
+    QVBoxLayout *column = AiTitleView::titledPage(this, QString());
     column->addStretch(1);
 
     auto *buttons = new QHBoxLayout;

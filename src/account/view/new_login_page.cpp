@@ -40,10 +40,7 @@ NewLoginPage::NewLoginPage(QWidget *parent) : QWidget(parent)
     m_controller = Registry::put(new LoginPageController);
     LoginPageController *c = m_controller;
 
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ExTheme::pcHomeDefaultBgColor());
-    setPalette(palette);
+    ExTheme::fill(this, ExTheme::pcHomeDefaultBgColor());
 
     auto *outer = new QVBoxLayout(this);
     outer->addStretch(1);

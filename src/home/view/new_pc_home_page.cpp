@@ -2,6 +2,7 @@
 
 #include "base/navigator.h"
 #include "base/registry.h"
+#include "chat/home_chat_controller.h"
 #include "config/api_config.h"
 #include "config/kavri_utils.h"
 #include "home/home_controller.h"
@@ -38,19 +39,12 @@ constexpr MenuEntry kMenuEntries[] = {{u"探索", Icons::apps, HomeController::k
                                       {u"对话", Icons::chatBubble, HomeController::kChat},
                                       {u"绘画", Icons::edit, HomeController::kPaint},
                                       {u"我的", Icons::person, HomeController::kMine}};
-
-void fill(QWidget *widget, const QColor &color)
-{
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-}
 } // namespace
 
 NewPcHomePage::NewPcHomePage(QWidget *parent) : PageLifeCyclePage(parent)
 {
     m_controller = Registry::find<HomeController>();
+    m_chatController = Registry::find<HomeChatController>();
 }
 
 QStringList NewPcHomePage::overflowEntries()
@@ -62,7 +56,7 @@ QStringList NewPcHomePage::overflowEntries()
 QWidget *NewPcHomePage::buildRealContent()
 {
     auto *content = new QWidget;
-    fill(content, ExTheme::pcHomeDefaultBgColor());
+    ExTheme::fill(content, ExTheme::pcHomeDefaultBgColor());
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -86,7 +80,7 @@ QWidget *NewPcHomePage::_buildRail()
 {
     auto *rail = new QWidget;
     rail->setFixedWidth(kRailWidth);
-    fill(rail, ExTheme::pcHomeLeftMenuColor());
+    ExTheme::fill(rail, ExTheme::pcHomeLeftMenuColor());
     auto *column = new QVBoxLayout(rail);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -94,10 +88,8 @@ QWidget *NewPcHomePage::_buildRail()
         const MenuEntry &entry = kMenuEntries[i];
         if (i > 0)
             column->addSpacing(kMenuGap);
-        auto *button = new LeftMenuButton(entry.icon, false, QString::fromUtf16(entry.label), [this, index = entry.index] {
-            if (m_controller)
-                m_controller->onClickLeftMenu(index);
-        }, rail);
+        auto *button = new LeftMenuButton(entry.icon, false, QString::fromUtf16(entry.label),
+                                          [this, index = entry.index] { _onTapMenu(index); }, rail);
         column->addWidget(button);
         m_menuButtons[i] = button;
     }
@@ -126,6 +118,15 @@ void NewPcHomePage::openOverflowMenu()
               if (controller)
                   controller->logout();
           }}});
+}
+
+void NewPcHomePage::_onTapMenu(int index)
+{
+    // With no current assistant the chat loads the user's assistants, which picks one.
+    if (index == HomeController::kChat && m_chatController)
+        m_chatController->onResume();
+    if (m_controller)
+        m_controller->onClickLeftMenu(index);
 }
 
 QWidget *NewPcHomePage::currentPanel() const { return m_panels ? m_panels->currentWidget() : nullptr; }

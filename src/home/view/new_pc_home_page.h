@@ -7,6 +7,7 @@
 
 #include <array>
 
+class HomeChatController;
 class HomeController;
 class InkWellIcon;
 class LeftMenuButton;
@@ -37,8 +38,10 @@ private:
     QWidget *_buildRail();
     QWidget *_buildPanelFor(int index);
     void _showPanel(int index);
+    void _onTapMenu(int index);
 
     QPointer<HomeController> m_controller;
+    QPointer<HomeChatController> m_chatController;
     std::array<LeftMenuButton *, 4> m_menuButtons{};
     InkWellIcon *m_overflowButton = nullptr;
     QPointer<HomeOverflowMenu> m_overflowMenu;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
+#include <QWidget>
 
 // The named palette every view reads. The theme is always light, so each name has one colour.
 namespace ExTheme {
@@ -13,4 +15,13 @@ inline QColor pcHomeLeftMenuSelectedColor() { return QColor::fromRgba(0xFF0257F6
 inline QColor pcHomeLeftMenuIconUnSelectedColor() { return QColor::fromRgba(0xFFBDBDBD); }
 inline QColor pcHomeLeftMenuUnSelectedColor() { return QColor::fromRgba(0x00000000); }
 inline QColor whiteUnableColor() { return QColor::fromRgba(0xF0FFFFFF); }
+
+// Fills `widget`'s background with `color`.
+inline void fill(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
 } // namespace ExTheme

@@ -8,10 +8,7 @@ ShellWindow::ShellWindow(std::vector<PageRouter::Route> routes, const QString &i
     : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Sorvel"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ExTheme::pcHomeDefaultBgColor());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    ExTheme::fill(this, ExTheme::pcHomeDefaultBgColor());
 
     m_pages = new QWidget(this);
     m_dialogs = new QWidget(this);

@@ -2,10 +2,12 @@
 
 #include "base/navigator.h"
 #include "ui/material_icons.h"
+#include "ui/shell/ex_theme.h"
 #include "ui/widgets/ink_well_icon.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 AiTitleView::AiTitleView(const QString &title, QWidget *parent)
     : QWidget(parent),
@@ -27,3 +29,13 @@ AiTitleView::AiTitleView(const QString &title, QWidget *parent)
 }
 
 QString AiTitleView::title() const { return m_title->text(); }
+
+QVBoxLayout *AiTitleView::titledPage(QWidget *page, const QString &title)
+{
+    ExTheme::fill(page, ExTheme::pcHomeLeftMenuColor());
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new AiTitleView(title, page));
+    return column;
+}

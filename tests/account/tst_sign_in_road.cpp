@@ -1,0 +1,314 @@
+// The sign-in page and the main window as a user meets them: real pages in a real window
+// against the local service, from typing the number to signing out again.
+
+#include "account/user_utils.h"
+#include "account/view/new_login_page.h"
+#include "account/view/privacy_view.h"
+#include "app/app_pages.h"
+#include "base/durations.h"
+#include "base/event_manager.h"
+#include "base/preference_store.h"
+#include "base/registry.h"
+#include "chat/home_chat_controller.h"
+#include "config/api_config.h"
+#include "config/app_setting_model.h"
+#include "config/env_type.h"
+#include "config/pref_keys.h"
+#include "home/home_controller.h"
+#include "home/view/home_overflow_menu.h"
+#include "home/view/left_menu_button.h"
+#include "home/view/new_pc_home_page.h"
+#include "support/fake_service.h"
+#include "ui/shell/shell_window.h"
+#include "ui/web/web_page.h"
+#include "ui/widgets/new_ai_btn_view.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString kPhone = QStringLiteral("13800138000");
+const QString kSendSms = QStringLiteral("/api/app/sms/sendSms");
+const QString kAssistants = QStringLiteral("/api/v1/user/get-all-accessed-aiassistants/");
+
+using Segments = std::vector<PrivacyView::Segment>;
+
+void click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// Runs a JavaScript expression in the page and waits for its value as text.
+QString js(QWebEngineView *view, const QString &script)
+{
+    QString result;
+    bool done = false;
+    view->page()->runJavaScript(script, [&](const QVariant &v) {
+        result = v.toString();
+        done = true;
+    });
+    return QTest::qWaitFor([&] { return done; }, 20000) ? result : QStringLiteral("<timeout>");
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Segments)
+
+class TestSignInRoad : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<FakeService> m_fake;
+    std::unique_ptr<ShellWindow> m_window;
+    QHash<QString, QString> m_sentCodes;
+
+    PageRouter *router() const { return m_window->router(); }
+    template<typename Page>
+    Page *page() const
+    {
+        return qobject_cast<Page *>(router()->currentPage());
+    }
+    // The window on the sign-in page, as start-up leaves a signed-out user.
+    NewLoginPage *openSignIn()
+    {
+        m_window = std::make_unique<ShellWindow>(AppPages::newPcRoutes(), QStringLiteral("/login"));
+        Navigator::install(m_window->router()); // toasts stay with the recording feedback
+        m_window->resize(1280, 800);
+        m_window->show();
+        return page<NewLoginPage>();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        Durations::pageSlide = Durations::ms(0);
+        AppPages::registerPageClasses();
+    }
+    void init()
+    {
+        UserUtils::resetCacheForTest();
+        m_fake = std::make_unique<FakeService>(std::nullopt);
+        m_sentCodes.clear();
+        m_fake->service.businessModel.onSmsSent = [this](const QString &phone, const QString &code) {
+            m_sentCodes[phone] = code;
+        };
+        // Start-up registers the chat before any page.
+        auto *chat = Registry::put(new HomeChatController);
+        chat->initSetting();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        UserUtils::logout();
+        Navigator::install(nullptr);
+        m_fake.reset();
+    }
+
+    void privacySentenceSplitting_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<Segments>("segments");
+        const QString service = NewLoginPage::kServiceWord;
+        const QString privacy = NewLoginPage::kPrivacyWord;
+        QTest::newRow("consent sentence")
+            << NewLoginPage::kPrivacySentence << QStringList{service, privacy}
+            << Segments{{"我已阅读并同意", false}, {service, true}, {"与", false}, {privacy, true}};
+        QTest::newRow("earliest word first, whatever the list order")
+            << NewLoginPage::kPrivacySentence << QStringList{privacy, service}
+            << Segments{{"我已阅读并同意", false}, {service, true}, {"与", false}, {privacy, true}};
+        QTest::newRow("tie: the word earlier in the list") << QStringLiteral("看《服务协议》") << QStringList{"《服务", service}
+                                                           << Segments{{"看", false}, {"《服务", true}, {"协议》", false}};
+        QTest::newRow("links back to back, repeated") << service + privacy + service << QStringList{service, privacy}
+                                                      << Segments{{service, true}, {privacy, true}, {service, true}};
+        QTest::newRow("no word occurs") << QStringLiteral("纯文本") << QStringList{service}
+                                        << Segments{{"纯文本", false}};
+        QTest::newRow("empty word ignored") << QStringLiteral("ab") << QStringList{QString()} << Segments{{"ab", false}};
+        QTest::newRow("empty text") << QString() << QStringList{service} << Segments{};
+    }
+    void privacySentenceSplitting()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, words);
+        QFETCH(Segments, segments);
+        QCOMPARE(PrivacyView::split(text, words), segments);
+    }
+
+    void theBoxesTakeDigitsUpToTheirLength()
+    {
+        NewLoginPage *login = openSignIn();
+        QVERIFY(login);
+        QCOMPARE(login->phoneField()->text(), QString()); // first start: nothing stored
+        QTest::keyClicks(login->phoneField(), QStringLiteral("a1-38 0013800099"));
+        QCOMPARE(login->phoneField()->text(), QStringLiteral("13800138000"));
+        QTest::keyClicks(login->codeField(), QStringLiteral("12x3456789"));
+        QCOMPARE(login->codeField()->text(), QStringLiteral("123456"));
+        login->codeField()->clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("98a7"));
+        login->codeField()->paste(); // a paste with a letter is refused whole
+        QCOMPARE(login->codeField()->text(), QString());
+        QGuiApplication::clipboard()->setText(QStringLiteral("9876543"));
+        login->codeField()->paste();
+        QCOMPARE(login->codeField()->text(), QStringLiteral("987654"));
+    }
+
+    void signInThenSignOut()
+    {
+        NewLoginPage *login = openSignIn();
+        QVERIFY(login);
+        QCOMPARE(login->codeButton()->text(), QStringLiteral("发送验证码"));
+        QTest::keyClicks(login->phoneField(), kPhone);
+        click(login->codeButton());
+        QTRY_VERIFY(m_sentCodes.contains(kPhone));
+        QTRY_COMPARE(login->codeButton()->text(), QStringLiteral("60s"));
+        QTest::keyClicks(login->codeField(), m_sentCodes.value(kPhone));
+        click(login->loginButton());
+
+        QTRY_COMPARE(router()->routeNames(), QStringList{QStringLiteral("/home")});
+        QCOMPARE(m_fake->prefs->getString(PrefKeys::lastLoginPhoneNum), std::optional<QString>(kPhone));
+        QVERIFY(UserUtils::checkIsLogin());
+        auto *home = page<NewPcHomePage>();
+        QVERIFY(home);
+        QTRY_VERIFY(home->menuButtons()[0]->selected()); // opens on the square
+        QTRY_VERIFY(m_fake->appSetting->userInfo2()); // the profiles arrive
+
+        // "对话" with no current assistant loads the user's assistants, which picks one.
+        QVERIFY(!m_fake->appSetting->curAssistant());
+        click(home->menuButtons()[1]);
+        QTRY_VERIFY(home->menuButtons()[1]->selected());
+        QCOMPARE(home->currentPanel(), home->chatPanel());
+        QTRY_VERIFY(m_fake->appSetting->curAssistant());
+        QCOMPARE(m_fake->ai().requestsTo(kAssistants).size(), size_t(1));
+
+        home->openOverflowMenu();
+        QTRY_VERIFY(home->overflowMenu());
+        QVERIFY(home->overflowMenu()->choose(QStringLiteral("退出登录")));
+        QTRY_COMPARE(router()->routeNames(), QStringList{QStringLiteral("/login")});
+        QVERIFY(!UserUtils::checkIsLogin());
+        QVERIFY(!m_fake->appSetting->curAssistant());
+        QTRY_VERIFY(!m_fake->feedback.loadingVisible);
+        login = page<NewLoginPage>();
+        QVERIFY(login);
+        QCOMPARE(login->phoneField()->text(), kPhone); // the last sign-in's number
+        QCOMPARE(login->codeField()->text(), QString());
+        QCOMPARE(login->codeButton()->text(), QStringLiteral("发送验证码")); // a fresh controller
+    }
+
+    void aWrongCodeStaysOnThePage()
+    {
+        NewLoginPage *login = openSignIn();
+        QTest::keyClicks(login->phoneField(), kPhone);
+        click(login->codeButton());
+        QTRY_VERIFY(m_sentCodes.contains(kPhone));
+        const QString wrong = m_sentCodes.value(kPhone) == QStringLiteral("000000") ? QStringLiteral("111111")
+                                                                                    : QStringLiteral("000000");
+        QTest::keyClicks(login->codeField(), wrong);
+        click(login->loginButton());
+        QTRY_COMPARE(m_fake->feedback.toasts.size(), size_t(1));
+        QCOMPARE(m_fake->feedback.toasts.front().type, 2);
+        QCOMPARE(router()->currentRoute(), QStringLiteral("/login"));
+        QCOMPARE(login->phoneField()->text(), kPhone);
+        QCOMPARE(login->codeField()->text(), wrong);
+        QVERIFY(!UserUtils::checkIsLogin());
+    }
+
+    void uncheckedConsentSendsNothing()
+    {
+        NewLoginPage *login = openSignIn();
+        QTest::keyClicks(login->phoneField(), kPhone);
+        click(login->agreeBox());
+        QVERIFY(!login->agreeBox()->isChecked());
+        click(login->codeButton());
+        QCOMPARE(m_fake->feedback.toastTexts(), QStringList{QStringLiteral("请同意用户服务条款")});
+        QCOMPARE(m_fake->business().requestsTo(kSendSms).size(), size_t(0));
+    }
+
+    void theMainWindowSwitchesPanels()
+    {
+        UserUtils::saveSession(LoginInfoModel{1, QStringLiteral("tok-1"), QString()});
+        m_fake->service.data.sessions.insert(QStringLiteral("tok-1"), 1);
+        openSignIn();
+        nav().offAllNamed(QStringLiteral("/home"));
+        auto *home = page<NewPcHomePage>();
+        QVERIFY(home);
+        QWidget *chat = home->chatPanel();
+        QWidget *square = home->currentPanel();
+        QVERIFY(square && square != chat);
+
+        click(home->menuButtons()[3]); // "我的"
+        QTRY_VERIFY(home->menuButtons()[3]->selected());
+        QVERIFY(!home->menuButtons()[0]->selected());
+        QVERIFY(home->currentPanel() != chat);
+        click(home->menuButtons()[0]); // back to "探索": a fresh square
+        QTRY_VERIFY(home->menuButtons()[0]->selected());
+        QVERIFY(home->currentPanel() != square);
+        QCOMPARE(home->chatPanel(), chat); // the chat stays built throughout
+
+        // Choosing an assistant anywhere brings "对话" to the front.
+        EventManager::fireEvent(SelectAiAssistantEvent{});
+        QTRY_COMPARE(home->currentPanel(), chat);
+        QVERIFY(home->menuButtons()[1]->selected());
+
+        home->openOverflowMenu();
+        QTRY_VERIFY(home->overflowMenu());
+        QVERIFY(home->overflowMenu()->choose(QStringLiteral("关于")));
+        QTRY_COMPARE(router()->currentRoute(), QStringLiteral("/about_page"));
+    }
+
+    void theAgreementsOpenFromTheSignInPage_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("service agreement") << NewLoginPage::kServiceWord << QStringLiteral("服务协议");
+        QTest::newRow("privacy policy") << NewLoginPage::kPrivacyWord << QStringLiteral("隐私协议");
+    }
+    void theAgreementsOpenFromTheSignInPage()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, title);
+        // The agreements live on the build's default business host in every environment.
+        const QUrl host(EnvType::defaultApiHost2());
+        devserver::DevService pages;
+        if (!QHostAddress(host.host()).isLoopback() || !pages.listen(0, quint16(host.port())))
+            QSKIP("the default business host is not a free loopback port here");
+        NewLoginPage *login = openSignIn();
+        const auto &segments = login->privacyView()->segments();
+        const auto it = std::find_if(segments.begin(), segments.end(), [&](const auto &s) { return s.text == word; });
+        QVERIFY(it != segments.end());
+        emit login->privacyView()->linkActivated(QString::number(it - segments.begin()));
+
+        QTRY_COMPARE(router()->currentRoute(), QStringLiteral("WebPage"));
+        auto *web = page<WebPage>();
+        QVERIFY(web);
+        const auto labels = web->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [&](QLabel *l) { return l->text() == title; }));
+        QWebEngineView *view = web->body()->webView();
+        // The page shows the one agreement its address asks for.
+        const QString heading = QStringLiteral("(document.querySelector('section.shown h1') || {}).innerText || ''");
+        QTRY_COMPARE_WITH_TIMEOUT(js(view, heading), title, 20000);
+        QCOMPARE(view->url(), QUrl(word == NewLoginPage::kServiceWord ? AppH5UrlConfig::getUserProtocolUrl()
+                                                                       : AppH5UrlConfig::getPrivateUrl()));
+
+        nav().back();
+        QTRY_COMPARE(router()->currentRoute(), QStringLiteral("/login"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestSignInRoad test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_sign_in_road.moc"
