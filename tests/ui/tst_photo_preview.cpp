@@ -1,11 +1,15 @@
 #include "base/file_picker.h"
 #include "base/navigator.h"
+#include "base/durations.h"
 #include "base/registry.h"
 #include "paint/view/ai_paint_image_view.h"
 #include "paint/view/photo_preview_page.h"
 #include "support/loopback_files.h"
 #include "support/test_fakes.h"
 #include "ui/shared_pages.h"
+#include "ui/shell/hero_transition.h"
+#include "ui/shell/shell_window.h"
+#include "ui/widgets/common_image_view.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/zoomable_image_view.h"
 
@@ -45,6 +49,8 @@ private slots:
     void zoomAndPan();
     void tileShowsDeleteWhileHovered();
     void sharedPagesByName();
+    void previewOpensWithFlight_data();
+    void previewOpensWithFlight();
 
 private:
     LoopbackFiles m_http;
@@ -58,6 +64,7 @@ void TestPhotoPreview::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_http.isListening());
     m_http.servePng("/p/photo.png", {400, 300});
+    registerSharedPages();
 }
 
 void TestPhotoPreview::init()
@@ -73,6 +80,7 @@ void TestPhotoPreview::init()
 
 void TestPhotoPreview::cleanup()
 {
+    Durations::pageSlide = Durations::ms(250);
     UiFeedback::install(nullptr);
     Navigator::install(nullptr);
     FilePicker::install(nullptr);
@@ -155,6 +163,89 @@ void TestPhotoPreview::sharedPagesByName()
     QVERIFY(qobject_cast<PhotoPreviewPage *>(preview.get()));
     QCOMPARE(static_cast<PhotoPreviewPage *>(preview.get())->url(), QStringLiteral("x.png"));
     QVERIFY(!buildSharedPage("NoSuchPage", {}));
+}
+
+void TestPhotoPreview::previewOpensWithFlight_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<int>("slideMs");
+    QTest::addColumn<bool>("deleteSource");
+    QTest::addColumn<bool>("hideWindow");
+    QTest::addColumn<bool>("flies");
+    const QString url = m_http.url("/p/photo.png");
+    QTest::newRow("tagged image flies") << url << 200 << false << false << true;
+    QTest::newRow("source deleted mid-flight") << url << 200 << true << false << true;
+    QTest::newRow("other tag slides") << "elsewhere" << 200 << false << false << false;
+    QTest::newRow("no slide shows at once") << url << 0 << false << false << false;
+    QTest::newRow("hidden window shows at once") << url << 200 << false << true << false;
+}
+
+// Opening the preview over a page whose image carries the address flies that image into place.
+void TestPhotoPreview::previewOpensWithFlight()
+{
+    QFETCH(QString, tag);
+    QFETCH(int, slideMs);
+    QFETCH(bool, deleteSource);
+    QFETCH(bool, hideWindow);
+    QFETCH(bool, flies);
+    const QString url = m_http.url("/p/photo.png");
+    QPointer<CommonImageView> source;
+    std::vector<PageRouter::Route> routes{{"/detail", [&](const QVariant &) {
+        auto *page = new QWidget;
+        source = new CommonImageView(url, {}, page);
+        source->setGeometry(40, 60, 120, 90);
+        HeroTransition::setTag(source, tag);
+        return page;
+    }, {}}};
+    Durations::pageSlide = Durations::ms(0);
+    ShellWindow window(std::move(routes), "/detail");
+    window.install();
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(int(source->state()), int(CommonImageView::State::loaded));
+    QWidget *layer = window.pagesLayer();
+    PageRouter *router = window.router();
+    if (hideWindow)
+        window.hide();
+
+    Durations::pageSlide = Durations::ms(slideMs);
+    QSignalSpy shown(router, &PageRouter::pageShown);
+    nav().toPage("PhotoPreviewPage", QVariantMap{{"url", url}});
+    auto *preview = qobject_cast<PhotoPreviewPage *>(router->currentPage());
+    QVERIFY(preview);
+    auto *flier = layer->findChild<HeroFlier *>();
+    QCOMPARE(flier != nullptr, flies);
+    if (flies) {
+        // The page is there at once; the picture starts on the source and ends on the
+        // preview's image, its 4:3 aspect fitted inside.
+        QCOMPARE(preview->pos(), QPoint(0, 0));
+        QVERIFY(preview->isVisible());
+        QCOMPARE(flier->geometry(), QRect(source->mapTo(layer, QPoint()), source->size()));
+        QRect end(QPoint(), QSize(400, 300).scaled(layer->size(), Qt::KeepAspectRatio));
+        end.moveCenter(layer->rect().center());
+        QCOMPARE(flier->endRect(), end);
+        QVERIFY(preview->imageView()->graphicsEffect()); // the target stays unseen meanwhile
+        if (deleteSource)
+            delete source.data();
+        QVERIFY(shown.wait());
+        QVERIFY(!layer->findChild<HeroFlier *>());
+        QVERIFY(!preview->imageView()->graphicsEffect());
+    } else if (slideMs > 0 && !hideWindow) {
+        QCOMPARE(preview->pos().x(), layer->width()); // the usual slide
+        QVERIFY(shown.wait());
+    }
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(preview->pos(), QPoint(0, 0));
+
+    // Back again: the page slides away and nothing stays over the opener.
+    nav().back();
+    QTRY_COMPARE(shown.size(), 2);
+    QCOMPARE(router->currentRoute(), QStringLiteral("/detail"));
+    int visible = 0;
+    for (QWidget *w : layer->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        visible += w->isVisible() ? 1 : 0;
+    QCOMPARE(visible, hideWindow ? 0 : 1);
 }
 
 QTEST_MAIN(TestPhotoPreview)

@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -42,6 +44,7 @@ private slots:
     void inputMaxLength_data();
     void inputMaxLength();
     void inputClearIcon();
+    void inputLineHeight();
     void pillButtonRunsTapInBothLooks_data();
     void pillButtonRunsTapInBothLooks();
     void inkWellIconPadding_data();
@@ -237,6 +240,69 @@ void TestSharedWidgets::inputClearIcon()
 
     AiInputView empty("", 1, "", "", {}, options);
     QVERIFY(!empty.clearIcon());
+}
+
+// Every paragraph of the multi-line field keeps the 1.5 line height, however it came in.
+void TestSharedWidgets::inputLineHeight()
+{
+    int changes = 0;
+    AiInputOptions options;
+    options.isNeedClearIcon = true;
+    AiInputView view("", 3, "start", "", [&](const QString &) { ++changes; }, options);
+    view.resize(300, view.sizeHint().height());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTextEdit *edit = view.textEdit();
+    QVERIFY(edit);
+    auto blocksAt150 = [edit] {
+        for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+            const QTextBlockFormat f = b.blockFormat();
+            if (f.lineHeightType() != QTextBlockFormat::ProportionalHeight || f.lineHeight() != 150)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(blocksAt150());
+
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, "ab");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, "cd");
+    QCOMPARE(edit->document()->blockCount(), 2);
+    QVERIFY(blocksAt150());
+
+    // Several lines pasted: each becomes a paragraph at 1.5; rich text comes in as plain text.
+    auto *mime = new QMimeData;
+    mime->setText("one\ntwo\nthree");
+    mime->setHtml("<p style=\"line-height:100%\"><b>one</b></p><p>two</p><p>three</p>");
+    QGuiApplication::clipboard()->setMimeData(mime);
+    QTest::keySequence(edit, QKeySequence::Paste);
+    QCOMPARE(view.text(), QStringLiteral("startab\ncdone\ntwo\nthree"));
+    QCOMPARE(edit->document()->blockCount(), 4);
+    QVERIFY(blocksAt150());
+    for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            QVERIFY(it.fragment().charFormat().fontWeight() != QFont::Bold);
+    }
+    QVERIFY(changes > 0);
+
+    // The clear icon and setText leave formatted paragraphs and tell nobody.
+    changes = 0;
+    QTest::mouseClick(view.clearIcon(), Qt::LeftButton);
+    QCOMPARE(view.text(), QString());
+    QVERIFY(blocksAt150());
+    QTest::keyClicks(edit, "x");
+    QVERIFY(blocksAt150());
+    QCOMPARE(changes, 1);
+    view.setText("第一行\n第二行\n第三行");
+    QVERIFY(blocksAt150());
+    QCOMPARE(changes, 1);
+
+    // The field is exactly maxLines lines high: three fit, a fourth scrolls.
+    QCOMPARE(edit->verticalScrollBar()->maximum(), 0);
+    view.setText("第一行\n第二行\n第三行\n第四行");
+    QVERIFY(edit->verticalScrollBar()->maximum() > 0);
 }
 
 void TestSharedWidgets::pillButtonRunsTapInBothLooks_data()

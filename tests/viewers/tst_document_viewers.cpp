@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTextBrowser>
+#include <QVariantAnimation>
 #include <QtTest>
 
 class TestDocumentViewers : public QObject
@@ -34,6 +35,7 @@ private slots:
     void initialArrows_data();
     void initialArrows();
     void textViewerHighlightsAndScrolls();
+    void scrollFindsPieceByKey();
     void failedDownloadRetriesOnNextOpen();
     void sameAddressDownloadsOnce();
     void forgottenAddressLoadsAgain();
@@ -181,12 +183,12 @@ void TestDocumentViewers::textViewerHighlightsAndScrolls()
     QTRY_VERIFY(!c->isLoading());
     QCOMPARE(c->hitIndexes.size(), 3);
     QVERIFY(!scrolls.isEmpty() || scrolls.wait()); // the short delay may already have run
-    QCOMPARE(scrolls.first().first().toInt(), c->hitIndexes[0]);
+    QCOMPARE(scrolls.first().first().toString(), c->keys[c->hitIndexes[0]]);
     QCOMPARE(viewer.highlightOf(c->hitIndexes[0]), QColor(0xC4, 0xCE, 0x34));
     QCOMPARE(viewer.highlightOf(c->hitIndexes[1]), QColor(0x02, 0x57, 0xF6));
     QVERIFY(!viewer.highlightOf(0).isValid());
     // The first hit stands at a fifth of the height.
-    QTRY_COMPARE(viewer.textView()->verticalScrollBar()->value(), viewer.scrollTargetOf(c->hitIndexes[0]));
+    QTRY_COMPARE(viewer.textView()->verticalScrollBar()->value(), *viewer.scrollTargetOf(c->keys[c->hitIndexes[0]]));
     QVERIFY(viewer.textView()->verticalScrollBar()->value() > 0);
 
     QVERIFY(!viewer.upButton()->isVisible());
@@ -200,6 +202,51 @@ void TestDocumentViewers::textViewerHighlightsAndScrolls()
     AiTxtViewer again(m_http.url("/doc.txt"), {"关键段落一"});
     QCOMPARE(again.controller(), c);
     QCOMPARE(m_http.hits("/doc.txt"), 1);
+}
+
+void TestDocumentViewers::scrollFindsPieceByKey()
+{
+    AiTxtViewer viewer(m_http.url("/doc.txt"), {"关键段落一"});
+    viewer.resize(300, 200);
+    viewer.show();
+    AiTxtViewerController *c = viewer.controller();
+    QTRY_VERIFY(!c->isLoading());
+    QCOMPARE(c->keys.size(), c->spans.size());
+    QCOMPARE(QStringList(c->keys).removeDuplicates(), 0);
+    QTextBrowser *text = viewer.textView();
+    QScrollBar *bar = text->verticalScrollBar();
+    auto topOf = [&](const QString &key) {
+        QTextCursor cursor(text->document());
+        cursor.setPosition(viewer.positionOfKey(key));
+        return text->cursorRect(cursor).top();
+    };
+
+    // The first hit sits mid-text: scrolled to, it stands at a fifth of the height.
+    const QString first = c->keys[c->hitIndexes[0]];
+    QTRY_COMPARE(bar->value(), *viewer.scrollTargetOf(first));
+    QVERIFY(bar->value() > 0);
+    QCOMPARE(topOf(first), text->viewport()->height() / 5);
+
+    // New pieces, new keys; this view still shows the old ones, so nothing scrolls.
+    const QStringList oldKeys = c->keys;
+    bar->setValue(0);
+    QSignalSpy scrolls(c, &AiTxtViewerController::scrollRequested);
+    c->_initData(c->spans.join(QString()), {"关键段落一"});
+    for (const QString &key : c->keys)
+        QVERIFY(!oldKeys.contains(key));
+    QVERIFY(scrolls.wait());
+    QCOMPARE(viewer.positionOfKey(scrolls.first().first().toString()), -1);
+    QVERIFY(!viewer.scrollTargetOf(c->keys[c->hitIndexes[0]]));
+    QCOMPARE(viewer.findChild<QVariantAnimation *>()->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(bar->value(), 0);
+
+    // Rebuilt from the new pieces it follows them again.
+    c->isLoading.set(true);
+    c->isLoading.set(false);
+    QCOMPARE(viewer.positionOfKey(first), -1);
+    c->changePosition(0);
+    QTRY_COMPARE(bar->value(), *viewer.scrollTargetOf(c->keys[c->hitIndexes[0]]));
+    QCOMPARE(topOf(c->keys[c->hitIndexes[0]]), text->viewport()->height() / 5);
 }
 
 void TestDocumentViewers::failedDownloadRetriesOnNextOpen()

@@ -4,6 +4,7 @@
 #include "config/kavri_utils.h"
 #include "paint/save_photo_utils.h"
 #include "ui/material_icons.h"
+#include "ui/shell/hero_transition.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/shaped_icon_button.h"
 #include "ui/widgets/zoomable_image_view.h"
@@ -26,6 +27,8 @@ PhotoPreviewPage::PhotoPreviewPage(const QVariantMap &arguments, QWidget *parent
       }, {}, this)),
       m_share(new ShapedIconButton(MaterialIcons::share, [] {}, {}, this))
 {
+    // An image tagged with the same address on the opening page flies into place.
+    HeroTransition::setTag(m_image, m_url);
 }
 
 void PhotoPreviewPage::resizeEvent(QResizeEvent *)

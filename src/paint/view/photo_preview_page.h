@@ -7,7 +7,7 @@ class InkWell;
 class ZoomableImageView;
 
 // The full-window, zoomable preview of one image, pushed with {"url"}. A tap anywhere
-// but on its buttons goes back.
+// but on its buttons goes back. Its image is tagged with the address for the flight in.
 class PhotoPreviewPage : public QWidget
 {
     Q_OBJECT

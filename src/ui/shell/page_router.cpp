@@ -3,6 +3,7 @@
 #include "base/durations.h"
 #include "base/error_zone.h"
 #include "base/my_log.h"
+#include "ui/shell/hero_transition.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -106,13 +107,14 @@ void PageRouter::goNamed(const QString &route, const QVariant &arguments, Drop d
             return;
         }
         QLabel *snapshot = drop == Drop::none ? nullptr : snapshotOfTop();
+        QWidget *opener = drop == Drop::none ? currentPage() : nullptr;
         // The old routes' objects go first, so the new one starts with fresh controllers.
         if (drop == Drop::top && top())
             dropTop();
         while (drop == Drop::all && top())
             dropTop();
         push(route, arguments, it->page, it->binding);
-        settle(Slide::in, snapshot);
+        settle(Slide::in, snapshot, opener);
     });
 }
 
@@ -124,8 +126,9 @@ void PageRouter::toPage(const QString &pageClass, const QVariant &arguments)
             MyLog::error(QStringLiteral("no page class named ") + pageClass);
             return;
         }
+        QWidget *opener = currentPage();
         push(pageClass, arguments, *it, {});
-        settle(Slide::in, nullptr);
+        settle(Slide::in, nullptr, opener);
     });
 }
 
@@ -223,14 +226,24 @@ QLabel *PageRouter::snapshotOfTop() const
     return label;
 }
 
-void PageRouter::settle(Slide slide, QLabel *snapshot)
+void PageRouter::settle(Slide slide, QLabel *snapshot, QWidget *opener)
 {
     syncLayers();
     Entry *t = top();
-    QPointer<QLabel> shot = snapshot;
     QPointer<QWidget> page = t ? t->page : nullptr;
-    m_afterAnimation = [this, shot, page] {
-        delete shot.data();
+    const bool animate = page && slide != Slide::none && Durations::pageSlide.count() > 0 && m_pagesLayer->isVisible()
+        && (slide == Slide::in || snapshot);
+    // Looked for before the new page covers the opener.
+    const auto pair = animate && slide == Slide::in && opener ? HeroTransition::pairFor(opener, page) : std::nullopt;
+    HeroFlier *flier = nullptr;
+    if (pair) {
+        page->move(0, 0);
+        page->show();
+        flier = new HeroFlier(pair->source, pair->target, m_pagesLayer);
+    }
+    QPointer<QWidget> overlay = flier ? static_cast<QWidget *>(flier) : snapshot;
+    m_afterAnimation = [this, overlay, page] {
+        delete overlay.data();
         for (const auto &entry : m_stack) {
             if (entry->page && entry->page != page)
                 entry->page->hide();
@@ -241,29 +254,41 @@ void PageRouter::settle(Slide slide, QLabel *snapshot)
         }
         emit pageShown(currentRoute());
     };
-    const bool animate = page && slide != Slide::none && Durations::pageSlide.count() > 0 && m_pagesLayer->isVisible()
-        && (slide == Slide::in || shot);
     if (!animate) {
         std::exchange(m_afterAnimation, {})();
         return;
     }
-    const int w = m_pagesLayer->width();
-    QWidget *moving = slide == Slide::in ? page.data() : shot.data();
-    if (slide == Slide::in)
-        page->move(w, 0);
-    page->show();
-    moving->raise();
-    auto *animation = new QPropertyAnimation(moving, "pos", this);
+    QPropertyAnimation *animation = nullptr;
+    if (flier) {
+        animation = new QPropertyAnimation(flier, "geometry", this);
+        animation->setEasingCurve(QEasingCurve::InOutCubic);
+        animation->setStartValue(flier->startRect());
+        animation->setEndValue(flier->endRect());
+    } else {
+        animation = slideAnimation(slide, page, snapshot);
+    }
     animation->setDuration(int(Durations::pageSlide.count()));
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    animation->setStartValue(slide == Slide::in ? QPoint(w, 0) : QPoint(0, 0));
-    animation->setEndValue(slide == Slide::in ? QPoint(0, 0) : QPoint(w, 0));
     connect(animation, &QAbstractAnimation::finished, this, [this] {
         if (m_afterAnimation)
             std::exchange(m_afterAnimation, {})();
     });
     m_animation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QPropertyAnimation *PageRouter::slideAnimation(Slide slide, QWidget *page, QWidget *snapshot)
+{
+    const int w = m_pagesLayer->width();
+    QWidget *moving = slide == Slide::in ? page : snapshot;
+    if (slide == Slide::in)
+        page->move(w, 0);
+    page->show();
+    moving->raise();
+    auto *animation = new QPropertyAnimation(moving, "pos", this);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(slide == Slide::in ? QPoint(w, 0) : QPoint(0, 0));
+    animation->setEndValue(slide == Slide::in ? QPoint(0, 0) : QPoint(w, 0));
+    return animation;
 }
 
 void PageRouter::finishTransition()

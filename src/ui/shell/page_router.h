@@ -19,8 +19,9 @@ class QPropertyAnimation;
 // The page stack of the window. Each entry owns a registry scope: the scope is current
 // while the entry is entered and built and while it is on top, and it is removed (with
 // every object registered in it) when the entry leaves the stack. New pages slide in
-// from the right; pages are deleted later, so a controller may leave its own page from
-// inside its callback.
+// from the right, unless their tagged content has a visible namesake on the page below:
+// then the page shows at once and a picture of that namesake flies into place. Pages are
+// deleted later, so a controller may leave its own page from inside its callback.
 class PageRouter : public QObject, public Navigator
 {
     Q_OBJECT
@@ -60,14 +61,14 @@ public:
     int depth() const { return int(m_stack.size()); }
     QWidget *currentPage() const;
     QStringList routeNames() const;
-    // Ends a running slide at once.
+    // Ends a running slide or flight at once.
     void finishTransition();
 
     // The router of the window (the one most recently made).
     static PageRouter *current();
 
 signals:
-    // A page is on top and its slide (if any) has ended.
+    // A page is on top and its slide or flight (if any) has ended.
     void pageShown(const QString &route);
 
 protected:
@@ -90,7 +91,9 @@ private:
               const std::function<void()> &binding);
     // Takes the top entry off the stack; its page and its objects go away.
     void dropTop();
-    void settle(Slide slide, QLabel *snapshot);
+    // `opener` is the page a new page was pushed over, for a shared-element flight.
+    void settle(Slide slide, QLabel *snapshot, QWidget *opener = nullptr);
+    QPropertyAnimation *slideAnimation(Slide slide, QWidget *page, QWidget *snapshot);
     void syncLayers();
     QLabel *snapshotOfTop() const;
     Entry *top() const { return m_stack.empty() ? nullptr : m_stack.back().get(); }

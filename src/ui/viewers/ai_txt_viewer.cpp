@@ -92,8 +92,13 @@ void AiTxtViewer::_rebuild()
     m_text->clear();
     if (!loading) {
         QTextCursor cursor(m_text->document());
-        for (const QString &piece : m_controller->spans)
-            cursor.insertText(piece, QTextCharFormat());
+        // Each piece carries its key as an anchor name: a marker without size or text of
+        // its own, which also keeps neighbouring pieces in fragments of their own.
+        for (qsizetype i = 0; i < m_controller->spans.size(); ++i) {
+            QTextCharFormat format;
+            format.setAnchorNames({m_controller->keys.value(i)});
+            cursor.insertText(m_controller->spans[i], format);
+        }
         _updateMarks();
     }
     _placeButtons();
@@ -113,32 +118,48 @@ void AiTxtViewer::_updateMarks()
             c.setPosition(offset + length, QTextCursor::KeepAnchor);
             QTextCharFormat format;
             format.setBackground(highlightOf(i));
-            c.setCharFormat(format);
+            c.mergeCharFormat(format); // keeps the piece's key
         }
         offset += length;
     }
     _placeButtons();
 }
 
-int AiTxtViewer::scrollTargetOf(int index) const
+int AiTxtViewer::positionOfKey(const QString &key) const
 {
-    int offset = 0;
-    for (int i = 0; i < index && i < m_controller->spans.size(); ++i)
-        offset += int(m_controller->spans[i].size());
+    if (key.isEmpty())
+        return -1;
+    for (QTextBlock block = m_text->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().anchorNames().contains(key))
+                return it.fragment().position();
+        }
+    }
+    return -1;
+}
+
+std::optional<int> AiTxtViewer::scrollTargetOf(const QString &key) const
+{
+    const int position = positionOfKey(key);
+    if (position < 0)
+        return std::nullopt;
     QTextCursor c(m_text->document());
-    c.setPosition(qMin(offset, m_text->document()->characterCount() - 1));
+    c.setPosition(position);
     const QScrollBar *bar = m_text->verticalScrollBar();
     const int docY = m_text->cursorRect(c).top() + bar->value();
     return qBound(bar->minimum(), docY - m_text->viewport()->height() / 5, bar->maximum());
 }
 
-void AiTxtViewer::_scrollTo(int spanIndex)
+void AiTxtViewer::_scrollTo(const QString &key)
 {
     if (!m_controller || m_controller->isLoading() || !m_text->isVisible())
         return;
+    const std::optional<int> target = scrollTargetOf(key);
+    if (!target)
+        return; // this view was built from other pieces
     m_scroll->stop();
     m_scroll->setStartValue(m_text->verticalScrollBar()->value());
-    m_scroll->setEndValue(scrollTargetOf(spanIndex));
+    m_scroll->setEndValue(*target);
     m_scroll->start();
 }
 

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 #include "ui/viewers/ai_txt_viewer_controller.h"
 class InkWell;
 class QTextBrowser;
@@ -23,8 +25,11 @@ public:
     InkWell *downButton() const { return m_down; }
     // The highlight colour of piece `index`; invalid when it is not highlighted.
     QColor highlightOf(int index) const;
-    // The scroll position that puts piece `index` at one fifth of the view's height.
-    int scrollTargetOf(int index) const;
+    // Where the piece carrying `key` starts in the text; -1 when this view does not show it.
+    int positionOfKey(const QString &key) const;
+    // The scroll position that puts the piece carrying `key` at one fifth of the view's
+    // height; none when this view does not show that piece.
+    std::optional<int> scrollTargetOf(const QString &key) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -32,7 +37,7 @@ protected:
 private:
     void _rebuild();
     void _updateMarks();
-    void _scrollTo(int spanIndex);
+    void _scrollTo(const QString &key);
     void _placeButtons();
 
     QString m_url;

@@ -6,6 +6,15 @@
 
 #include <QTimer>
 
+namespace {
+// Keys are never reused within the run, so a view built from earlier pieces holds none of them.
+QString newPieceKey()
+{
+    static quint64 next = 0;
+    return QStringLiteral("piece-%1").arg(++next);
+}
+} // namespace
+
 QStringList AiTxtViewerController::nonEmpty(const QStringList &keywords)
 {
     QStringList out;
@@ -55,6 +64,9 @@ void AiTxtViewerController::_initData(const QString &text, const QStringList &ke
 {
     const QStringList used = nonEmpty(keywords);
     spans = splitTextByList(text, used);
+    keys.clear();
+    for (qsizetype i = 0; i < spans.size(); ++i)
+        keys << newPieceKey();
     hitIndexes.clear();
     if (!used.isEmpty()) {
         for (int i = 0; i < spans.size(); ++i) {
@@ -72,7 +84,7 @@ void AiTxtViewerController::scrollToIndex()
     const int cur = curIndex();
     if (cur < 0 || cur >= hitIndexes.size())
         return;
-    emit scrollRequested(hitIndexes[cur]);
+    emit scrollRequested(keys.value(hitIndexes[cur]));
 }
 
 void AiTxtViewerController::changePosition(int i)

@@ -19,6 +19,8 @@ public:
     QString filePath;
     Rx<bool> isLoading{true};
     QStringList spans;
+    // One key per piece, new at every load: a view finds a piece on screen by its key.
+    QStringList keys;
     QList<int> hitIndexes;
     Rx<int> curIndex{-1};
     Rx<int> arrowState{0};
@@ -38,6 +40,6 @@ public:
     void after();
 
 signals:
-    // Scroll so that the piece at `spanIndex` stands at one fifth of the view's height.
-    void scrollRequested(int spanIndex);
+    // Scroll so that the piece carrying `key` stands at one fifth of the view's height.
+    void scrollRequested(const QString &key);
 };

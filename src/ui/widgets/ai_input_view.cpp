@@ -4,20 +4,27 @@
 #include "ui/widgets/ink_well_icon.h"
 
 #include <QEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <QtMath>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kFontPx = 14;
 constexpr int kClearIconSize = 20;
 constexpr int kClearIconInset = 6;
+constexpr int kLineHeightPercent = 150;
+
+bool hasLineHeight(const QTextBlock &block)
+{
+    const QTextBlockFormat f = block.blockFormat();
+    return f.lineHeightType() == QTextBlockFormat::ProportionalHeight && qRound(f.lineHeight()) == kLineHeightPercent;
+}
 } // namespace
 
 AiInputView::AiInputView(const QString &title, int maxLines, const QString &text, const QString &hintText,
@@ -50,21 +57,24 @@ AiInputView::AiInputView(const QString &title, int maxLines, const QString &text
         connect(m_line, &QLineEdit::textEdited, this, [this] { _notify(); });
         column->addWidget(m_line);
     } else {
-        m_multi = new QPlainTextEdit(this);
+        m_multi = new QTextEdit(this);
+        m_multi->setAcceptRichText(false);
         m_multi->setFont(fieldFont);
         m_multi->setPlaceholderText(hintText);
-        m_multi->setPlainText(text.left(m_options.maxLength < 0 ? text.size() : m_options.maxLength));
         m_multi->setAttribute(Qt::WA_Hover);
         m_multi->setTabChangesFocus(true);
-        const int lineHeight = qRound(QFontMetrics(fieldFont).height() * 1.5);
+        QTextDocument *doc = m_multi->document();
         const int padV = m_options.contentPadding.top() + m_options.contentPadding.bottom();
-        m_multi->setFixedHeight(lineHeight * m_maxLines + padV + 4);
-        connect(m_multi->document(), &QTextDocument::contentsChange, this,
-                [this](int position, int, int added) { _enforceMaxLength(position, added); });
-        connect(m_multi, &QPlainTextEdit::textChanged, this, [this] {
+        m_multi->setFixedHeight(_heightOfLines(fieldFont, doc->documentMargin()) + padV + 2); // + the border
+        connect(doc, &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+            _enforceMaxLength(position, added);
+            _applyLineHeight(position, position + added);
+        });
+        connect(m_multi, &QTextEdit::textChanged, this, [this] {
             if (!m_programmatic)
                 _notify();
         });
+        setText(text.left(m_options.maxLength < 0 ? text.size() : m_options.maxLength));
         column->addWidget(m_multi);
     }
     field()->installEventFilter(this);
@@ -72,13 +82,7 @@ AiInputView::AiInputView(const QString &title, int maxLines, const QString &text
     if (m_options.isNeedClearIcon && !text.isEmpty()) {
         m_clear = new InkWellIcon(
             MaterialIcons::cancel,
-            [this] {
-                QScopedValueRollback guard(m_programmatic, true);
-                if (m_line)
-                    m_line->clear();
-                else
-                    m_multi->clear();
-            },
+            [this] { setText(QString()); },
             kClearIconSize, false, 0, QColor::fromRgba(0xA8183437), QColor(0xFFF4F4F4), field());
         QMargins padding = m_options.contentPadding;
         padding.setRight(padding.right() + kClearIconSize + kClearIconInset);
@@ -96,8 +100,54 @@ void AiInputView::setText(const QString &text)
     QScopedValueRollback guard(m_programmatic, true);
     if (m_line)
         m_line->setText(text);
-    else
+    else {
         m_multi->setPlainText(text);
+        _applyLineHeight(0, m_multi->document()->characterCount());
+    }
+}
+
+int AiInputView::_heightOfLines(const QFont &font, qreal documentMargin) const
+{
+    // Laid out for real, so a taller fallback font for Chinese text is counted too.
+    QTextDocument probe;
+    probe.setDefaultFont(font);
+    probe.setDocumentMargin(documentMargin);
+    QStringList lines;
+    for (int i = 0; i < m_maxLines; ++i)
+        lines << QStringLiteral("中Ag");
+    QTextCursor cursor(&probe);
+    cursor.insertText(lines.join(QLatin1Char('\n')));
+    QTextBlockFormat format;
+    format.setLineHeight(kLineHeightPercent, QTextBlockFormat::ProportionalHeight);
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(format);
+    return qCeil(probe.size().height());
+}
+
+void AiInputView::_applyLineHeight(int from, int to)
+{
+    if (m_formatting)
+        return;
+    QTextDocument *doc = m_multi->document();
+    const int last = doc->characterCount() - 1;
+    QTextBlock block = doc->findBlock(qBound(0, from, last));
+    const QTextBlock end = doc->findBlock(qBound(0, to, last)).next();
+    bool missing = false;
+    for (QTextBlock b = block; b.isValid() && b != end && !missing; b = b.next())
+        missing = !hasLineHeight(b);
+    if (!missing)
+        return; // typing inside formatted paragraphs: nothing to do
+    QScopedValueRollback formatting(m_formatting, true);
+    QScopedValueRollback programmatic(m_programmatic, true);
+    QTextBlockFormat format;
+    format.setLineHeight(kLineHeightPercent, QTextBlockFormat::ProportionalHeight);
+    QTextCursor cursor(doc);
+    // Part of the edit that brought the paragraphs in, so one undo takes both back.
+    cursor.joinPreviousEditBlock();
+    cursor.setPosition(block.position());
+    cursor.setPosition(end.isValid() ? end.position() - 1 : last, QTextCursor::KeepAnchor);
+    cursor.mergeBlockFormat(format);
+    cursor.endEditBlock();
 }
 
 void AiInputView::_notify()
@@ -156,10 +206,15 @@ void AiInputView::_applyStyle(bool focused)
     const int radius = m_maxLines == 1 ? 56 : 20;
     const QMargins &p = m_options.contentPadding;
     const QString border = focused ? QStringLiteral("1px solid #c4c4c4") : QStringLiteral("1px solid transparent");
-    const QString type = m_line ? QStringLiteral("QLineEdit") : QStringLiteral("QPlainTextEdit");
+    const QString type = m_line ? QStringLiteral("QLineEdit") : QStringLiteral("QTextEdit");
     field()->setStyleSheet(QStringLiteral("%1 { background: #292929; color: white; border: %2; border-radius: %3px;"
                                           " padding: %4px %5px %6px %7px; selection-background-color: #0257f6; }"
-                                          "%1:hover { background: #303234; }")
+                                          "%1:hover { background: #303234; }"
+                                          "QScrollBar:vertical { width: 6px; background: transparent; }"
+                                          "QScrollBar::handle:vertical { background: #5a5a5a; border-radius: 3px;"
+                                          " min-height: 20px; }"
+                                          "QScrollBar::add-line, QScrollBar::sub-line, QScrollBar::add-page,"
+                                          " QScrollBar::sub-page { height: 0; background: transparent; }")
                                .arg(type, border)
                                .arg(qMin(radius, qMax(1, field()->height() / 2)))
                                .arg(p.top())

@@ -7,7 +7,7 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class QTextEdit;
 class InkWellIcon;
 
 struct AiInputOptions {
@@ -17,7 +17,8 @@ struct AiInputOptions {
 };
 
 // A labelled text field: one line when maxLines is 1, several otherwise. The limit of
-// maxLength holds for typing and pasting alike.
+// maxLength holds for typing and pasting alike; the multi-line field takes plain text only
+// and keeps a line height of 1.5 on every paragraph.
 class AiInputView : public QWidget
 {
     Q_OBJECT
@@ -30,7 +31,7 @@ public:
     void setText(const QString &text);
     QWidget *field() const;
     QLineEdit *lineEdit() const { return m_line; }
-    QPlainTextEdit *textEdit() const { return m_multi; }
+    QTextEdit *textEdit() const { return m_multi; }
     InkWellIcon *clearIcon() const { return m_clear; }
 
 protected:
@@ -38,6 +39,8 @@ protected:
 
 private:
     void _enforceMaxLength(int position, int added);
+    void _applyLineHeight(int from, int to);
+    int _heightOfLines(const QFont &font, qreal documentMargin) const;
     void _applyStyle(bool focused);
     void _notify();
 
@@ -45,7 +48,8 @@ private:
     AiInputOptions m_options;
     int m_maxLines;
     QLineEdit *m_line = nullptr;
-    QPlainTextEdit *m_multi = nullptr;
+    QTextEdit *m_multi = nullptr;
     InkWellIcon *m_clear = nullptr;
     bool m_programmatic = false;
+    bool m_formatting = false;
 };
