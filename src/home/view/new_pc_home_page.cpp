@@ -4,6 +4,7 @@
 #include "base/navigator.h"
 #include "base/registry.h"
 #include "chat/home_chat_controller.h"
+#include "chat/new_home_chat_drawer_controller.h"
 #include "config/api_config.h"
 #include "config/kavri_utils.h"
 #include "home/home_controller.h"
@@ -45,7 +46,7 @@ constexpr MenuEntry kMenuEntries[] = {{u"探索", Icons::apps, HomeController::k
 NewPcHomePage::NewPcHomePage(QWidget *parent) : PageLifeCyclePage(parent)
 {
     Registry::put(new SelectAiAssistantController);
-    // HOOK: register NewHomeChatDrawerController here once the conversation drawer lands.
+    Registry::put(new NewHomeChatDrawerController);
     m_chatController = Registry::find<HomeChatController>();
     m_controller = Registry::find<HomeController>();
 }
