@@ -11,6 +11,7 @@ inline ms toastShow{2300};
 inline ms toastFade{250};
 inline ms loadingFade{200};
 inline ms pageSlide{250};
+inline ms drawerSlide{300};
 
 inline ms connectTimeout{30'000};
 inline ms receiveTimeout{30'000};
