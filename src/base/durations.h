@@ -21,6 +21,8 @@ inline ms streamLineTimeout{100'000};
 
 inline ms tokenInvalidGate{200};
 inline ms selectAssistantGate{500};
+// The overlay of a successful attach stays this long after the choice.
+inline ms attachOverlayLinger{200};
 inline ms smsCountdownTick{1000};
 inline int smsCountdownSeconds = 60;
 inline ms paintPoll{2000};

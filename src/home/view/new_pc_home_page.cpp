@@ -1,8 +1,10 @@
 #include "home/view/new_pc_home_page.h"
 
+#include "assistant/select_ai_assistant_controller.h"
 #include "base/navigator.h"
 #include "base/registry.h"
 #include "chat/home_chat_controller.h"
+#include "chat/new_home_chat_drawer_controller.h"
 #include "config/api_config.h"
 #include "config/kavri_utils.h"
 #include "home/home_controller.h"
@@ -43,8 +45,10 @@ constexpr MenuEntry kMenuEntries[] = {{u"探索", Icons::apps, HomeController::k
 
 NewPcHomePage::NewPcHomePage(QWidget *parent) : PageLifeCyclePage(parent)
 {
-    m_controller = Registry::find<HomeController>();
+    Registry::put(new SelectAiAssistantController);
+    Registry::put(new NewHomeChatDrawerController);
     m_chatController = Registry::find<HomeChatController>();
+    m_controller = Registry::find<HomeController>();
 }
 
 QStringList NewPcHomePage::overflowEntries()
