@@ -20,6 +20,7 @@ inline constexpr char16_t checkCircle = 0xe86c;
 inline constexpr char16_t close = 0xe5cd;
 inline constexpr char16_t contentCopy = 0xe14d;
 inline constexpr char16_t deleteOutline = 0xe92e;
+inline constexpr char16_t edit = 0xe3c9;
 inline constexpr char16_t errorOutline = 0xe001;
 inline constexpr char16_t fileDownload = 0xe2c4;
 inline constexpr char16_t keyboardArrowDown = 0xe313;
