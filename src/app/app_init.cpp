@@ -12,6 +12,7 @@
 #include "base/secret_store.h"
 #include "base/system_services.h"
 #include "chat/home_chat_controller.h"
+#include "chat/new_home_chat_drawer_controller.h"
 #include "chat/messages/message_utils.h"
 #include "config/api_config.h"
 #include "config/app_setting_model.h"
@@ -91,8 +92,9 @@ void AppInit::installCurAssistantListener(AppSettingModel *setting)
         setting->showMoreSetting.set(false);
         // Each panel's controller is reset only while it exists: a reply that sets the
         // assistant may arrive after the main window (and its controllers) has gone.
-        // HOOK: NewHomeChatDrawerController::init and NewHomeChatDrawerRoleSettingController::init,
-        // each through Registry::find and skipped when not registered.
+        if (Registry::isRegistered<NewHomeChatDrawerController>())
+            Registry::find<NewHomeChatDrawerController>()->init();
+        // HOOK: NewHomeChatDrawerRoleSettingController::init, the same way, once the role settings land.
         forgetViewerAddresses();
     });
 }

@@ -11,6 +11,7 @@ inline ms toastShow{2300};
 inline ms toastFade{250};
 inline ms loadingFade{200};
 inline ms pageSlide{250};
+inline ms drawerSlide{300};
 
 inline ms connectTimeout{30'000};
 inline ms receiveTimeout{30'000};
@@ -21,6 +22,8 @@ inline ms streamLineTimeout{100'000};
 
 inline ms tokenInvalidGate{200};
 inline ms selectAssistantGate{500};
+// The overlay of a successful attach stays this long after the choice.
+inline ms attachOverlayLinger{200};
 inline ms smsCountdownTick{1000};
 inline int smsCountdownSeconds = 60;
 inline ms paintPoll{2000};

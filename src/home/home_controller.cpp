@@ -2,11 +2,13 @@
 
 #include "account/user_info_model.h"
 #include "account/user_utils.h"
+#include "assistant/select_ai_assistant_controller.h"
 #include "base/clock.h"
 #include "base/durations.h"
 #include "base/event_manager.h"
 #include "base/my_log.h"
 #include "base/navigator.h"
+#include "base/registry.h"
 #include "base/ui_feedback.h"
 #include "config/app_events.h"
 #include "config/app_setting_model.h"
@@ -15,6 +17,8 @@ HomeController::HomeController(QObject *parent) : Controller(parent), appSetting
 
 void HomeController::onInit()
 {
+    // The page registered one first; that one stays in force.
+    Registry::put(new SelectAiAssistantController);
     EventManager::on<TokenInvalidEvent>([this](const TokenInvalidEvent &e) { _onTokenInvalidEvent(e); }, this);
     EventManager::on<LogoutEvent>([this](const LogoutEvent &) { _onTokenInvalid(); }, this);
     // Any chosen assistant brings the chat to the front.

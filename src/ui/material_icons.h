@@ -10,12 +10,18 @@ class QPainter;
 
 // The Material Icons font, embedded as a resource, drawn by code point.
 namespace MaterialIcons {
+inline constexpr char16_t addComment = 0xe266;
+inline constexpr char16_t apps = 0xe5c3;
 inline constexpr char16_t arrowBack = 0xe5c4;
+inline constexpr char16_t arrowDropDown = 0xe5c5;
 inline constexpr char16_t arrowUpward = 0xe5d8;
 inline constexpr char16_t autoAwesome = 0xe65f;
 inline constexpr char16_t autorenew = 0xe863;
 inline constexpr char16_t brokenImage = 0xe3ad;
 inline constexpr char16_t cancel = 0xe5c9;
+inline constexpr char16_t chatBubble = 0xe0ca;
+inline constexpr char16_t chatBubbleOutline = 0xe0cb;
+inline constexpr char16_t check = 0xe5ca;
 inline constexpr char16_t checkCircle = 0xe86c;
 inline constexpr char16_t close = 0xe5cd;
 inline constexpr char16_t contentCopy = 0xe14d;
@@ -25,6 +31,10 @@ inline constexpr char16_t errorOutline = 0xe001;
 inline constexpr char16_t fileDownload = 0xe2c4;
 inline constexpr char16_t keyboardArrowDown = 0xe313;
 inline constexpr char16_t keyboardArrowUp = 0xe316;
+inline constexpr char16_t keyboardDoubleArrowLeft = 0xeac3;
+inline constexpr char16_t menu = 0xe5d2;
+inline constexpr char16_t person = 0xe7fd;
+inline constexpr char16_t settings = 0xe8b8;
 inline constexpr char16_t share = 0xe80d;
 inline constexpr char16_t star = 0xe838;
 inline constexpr char16_t warning = 0xe002;

@@ -5,6 +5,7 @@
 #include "account/view/new_login_page.h"
 #include "account/view/privacy_view.h"
 #include "app/app_pages.h"
+#include "assistant/select_ai_assistant_controller.h"
 #include "base/durations.h"
 #include "base/event_manager.h"
 #include "base/preference_store.h"
@@ -179,15 +180,20 @@ private slots:
         auto *home = page<NewPcHomePage>();
         QVERIFY(home);
         QTRY_VERIFY(home->menuButtons()[0]->selected()); // opens on the square
+        // The window's assistant lists belong to it and load at once.
+        auto *lists = Registry::find<SelectAiAssistantController>();
+        QVERIFY(lists);
+        QTRY_VERIFY(lists->userAssistantList.size() > 1);
         QTRY_VERIFY(m_fake->appSetting->userInfo2()); // the profiles arrive
 
         // "对话" with no current assistant loads the user's assistants, which picks one.
         QVERIFY(!m_fake->appSetting->curAssistant());
+        const size_t listLoads = m_fake->ai().requestsTo(kAssistants).size();
         click(home->menuButtons()[1]);
         QTRY_VERIFY(home->menuButtons()[1]->selected());
         QCOMPARE(home->currentPanel(), home->chatPanel());
         QTRY_VERIFY(m_fake->appSetting->curAssistant());
-        QCOMPARE(m_fake->ai().requestsTo(kAssistants).size(), size_t(1));
+        QCOMPARE(m_fake->ai().requestsTo(kAssistants).size(), listLoads + 1);
 
         home->openOverflowMenu();
         QTRY_VERIFY(home->overflowMenu());
@@ -195,6 +201,7 @@ private slots:
         QTRY_COMPARE(router()->routeNames(), QStringList{QStringLiteral("/login")});
         QVERIFY(!UserUtils::checkIsLogin());
         QVERIFY(!m_fake->appSetting->curAssistant());
+        QVERIFY(!Registry::isRegistered<SelectAiAssistantController>());
         QTRY_VERIFY(!m_fake->feedback.loadingVisible);
         login = page<NewLoginPage>();
         QVERIFY(login);

@@ -10,6 +10,7 @@
 #include "base/preference_store.h"
 #include "base/registry.h"
 #include "base/secret_store.h"
+#include "chat/new_home_chat_drawer_controller.h"
 #include "config/api_config.h"
 #include "config/app_setting_model.h"
 #include "config/pref_keys.h"
@@ -161,6 +162,11 @@ private slots:
         setting->clearAll();
         QCOMPARE(setting->showMoreSetting.value(), false);
 
+        // The drawer reopens over a closed reference panel.
+        auto *drawer = Registry::put(new NewHomeChatDrawerController);
+        drawer->showDocument(QStringLiteral("文档"), QStringLiteral("http://127.0.0.1:1/a.pdf"), {}, 1);
+        QVERIFY(drawer->showRightDrawer() && !drawer->showLeftDrawer());
+
         // The viewers forget their documents, so the next one of another assistant loads afresh.
         auto *txt = Registry::put(new AiTxtViewerController);
         auto *html = Registry::put(new AiHtmlViewerController);
@@ -168,6 +174,7 @@ private slots:
         html->filePath = QStringLiteral("http://127.0.0.1:1/a.html");
         setting->curAssistant.set(std::make_shared<AvailableAiAssistants>());
         QCOMPARE(txt->filePath, QString());
+        QVERIFY(drawer->showLeftDrawer() && !drawer->showRightDrawer());
         QCOMPARE(html->filePath, QString());
     }
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-// The main window's overflow menu: an in-window popup layer over the whole window. A
-// press outside the menu or Esc closes it; choosing an entry closes it, then runs it.
+// The main window's overflow menu, shown in a window popup next to its anchor's right
+// edge, 200 px above its top. Choosing an entry closes the menu, then runs it.
 class HomeOverflowMenu : public QWidget
 {
     Q_OBJECT
@@ -17,22 +17,13 @@ public:
         std::function<void()> action;
     };
 
-    // Opens over `anchor`'s window, next to `anchor`'s right edge, 200 px above its top.
     static HomeOverflowMenu *open(QWidget *anchor, std::vector<Entry> entries);
 
-    QWidget *panel() const { return m_panel; }
     // Runs the entry of that label as a click would; false when there is none.
     bool choose(const QString &text);
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    HomeOverflowMenu(QWidget *window, QWidget *anchor, std::vector<Entry> entries);
-    void _place(QWidget *anchor);
+    explicit HomeOverflowMenu(std::vector<Entry> entries);
 
     std::vector<Entry> m_entries;
-    QWidget *m_panel;
 };

@@ -1,14 +1,17 @@
 #include "home/view/new_pc_home_page.h"
 
+#include "assistant/select_ai_assistant_controller.h"
 #include "base/navigator.h"
 #include "base/registry.h"
 #include "chat/home_chat_controller.h"
+#include "chat/new_home_chat_drawer_controller.h"
 #include "config/api_config.h"
 #include "config/kavri_utils.h"
 #include "home/home_controller.h"
 #include "home/view/home_overflow_menu.h"
 #include "home/view/left_menu_button.h"
 #include "home/view/pending_panels.h"
+#include "ui/material_icons.h"
 #include "ui/shell/ex_theme.h"
 #include "ui/widgets/ink_well_icon.h"
 
@@ -22,29 +25,24 @@ constexpr int kMenuGap = 25;
 constexpr int kOverflowIconSize = 24;
 constexpr int kOverflowBottom = 30;
 
-namespace Icons {
-constexpr char16_t apps = 0xe5c3;
-constexpr char16_t chatBubble = 0xe0ca;
-constexpr char16_t edit = 0xe3c9;
-constexpr char16_t person = 0xe7fd;
-constexpr char16_t menu = 0xe5d2;
-} // namespace Icons
 
 struct MenuEntry {
     const char16_t *label;
     char16_t icon;
     int index;
 };
-constexpr MenuEntry kMenuEntries[] = {{u"探索", Icons::apps, HomeController::kSquare},
-                                      {u"对话", Icons::chatBubble, HomeController::kChat},
-                                      {u"绘画", Icons::edit, HomeController::kPaint},
-                                      {u"我的", Icons::person, HomeController::kMine}};
+constexpr MenuEntry kMenuEntries[] = {{u"探索", MaterialIcons::apps, HomeController::kSquare},
+                                      {u"对话", MaterialIcons::chatBubble, HomeController::kChat},
+                                      {u"绘画", MaterialIcons::edit, HomeController::kPaint},
+                                      {u"我的", MaterialIcons::person, HomeController::kMine}};
 } // namespace
 
 NewPcHomePage::NewPcHomePage(QWidget *parent) : PageLifeCyclePage(parent)
 {
-    m_controller = Registry::find<HomeController>();
+    Registry::put(new SelectAiAssistantController);
+    Registry::put(new NewHomeChatDrawerController);
     m_chatController = Registry::find<HomeChatController>();
+    m_controller = Registry::find<HomeController>();
 }
 
 QStringList NewPcHomePage::overflowEntries()
@@ -94,7 +92,7 @@ QWidget *NewPcHomePage::_buildRail()
         m_menuButtons[i] = button;
     }
     column->addStretch(1);
-    m_overflowButton = new InkWellIcon(Icons::menu, [this] { openOverflowMenu(); }, kOverflowIconSize, true, 0,
+    m_overflowButton = new InkWellIcon(MaterialIcons::menu, [this] { openOverflowMenu(); }, kOverflowIconSize, true, 0,
                                        QColor(0xFF292929), QColor(0xFFF4F4F4), rail);
     m_overflowButton->setCursor(Qt::PointingHandCursor);
     column->addWidget(m_overflowButton, 0, Qt::AlignHCenter);

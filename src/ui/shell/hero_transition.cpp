@@ -79,6 +79,12 @@ HeroFlier::HeroFlier(QWidget *source, QWidget *target, QWidget *layer)
     fitted.scale(box.size(), Qt::KeepAspectRatio);
     m_end = QRect(QPoint(), fitted.toSize());
     m_end.moveCenter(box.center());
+    // A large photo is scaled once here rather than on every frame of the flight.
+    const QSize largest = m_start.size().expandedTo(m_end.size()) * layer->devicePixelRatioF();
+    if (m_picture.width() > largest.width() && m_picture.height() > largest.height()) {
+        m_picture = m_picture.scaled(largest, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        m_picture.setDevicePixelRatio(layer->devicePixelRatioF());
+    }
     if (!target->graphicsEffect()) {
         auto *veil = new QGraphicsOpacityEffect(target);
         veil->setOpacity(0); // the flier stands in for it until it lands
@@ -99,7 +105,5 @@ HeroFlier::~HeroFlier()
 void HeroFlier::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setClipRect(rect());
     paintImageFitted(painter, rect(), m_picture, BoxFit::cover);
 }

@@ -33,6 +33,7 @@ std::optional<Pair> pairFor(QWidget *opener, QWidget *opened);
 // The picture in flight, over `layer`: an image shown by the source (or else a grab of it),
 // covering the flier's rectangle. It starts on the source's rectangle and ends on the
 // target's with the picture's aspect fitted inside; the target stays unseen meanwhile.
+// Made once the target's page is shown, so the target stands where it will stay.
 class HeroFlier : public QWidget
 {
     Q_OBJECT

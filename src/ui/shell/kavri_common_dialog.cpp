@@ -3,6 +3,7 @@
 #include "base/error_zone.h"
 #include "ui/shell/dialog_frame.h"
 #include "ui/shell/ex_theme.h"
+#include "ui/shell/window_popup.h"
 #include "ui/material_icons.h"
 
 #include <QHBoxLayout>
@@ -122,7 +123,9 @@ KavriCommonAiDialogView::KavriCommonAiDialogView(std::function<void()> onConfirm
 void KavriCommonAiDialogView::closeHolder()
 {
     QWidget *holder = window();
-    if (holder != this && holder->windowType() == Qt::Popup)
+    if (WindowPopup *popup = WindowPopup::of(this))
+        popup->close();
+    else if (holder != this && holder->windowType() == Qt::Popup)
         holder->close();
     else
         closeAppDialog(this);

@@ -20,6 +20,13 @@ constexpr int kClearIconSize = 20;
 constexpr int kClearIconInset = 6;
 constexpr int kLineHeightPercent = 150;
 
+QTextBlockFormat lineHeightFormat()
+{
+    QTextBlockFormat format;
+    format.setLineHeight(kLineHeightPercent, QTextBlockFormat::ProportionalHeight);
+    return format;
+}
+
 bool hasLineHeight(const QTextBlock &block)
 {
     const QTextBlockFormat f = block.blockFormat();
@@ -98,9 +105,9 @@ QString AiInputView::text() const { return m_line ? m_line->text() : m_multi->to
 void AiInputView::setText(const QString &text)
 {
     QScopedValueRollback guard(m_programmatic, true);
-    if (m_line)
+    if (m_line) {
         m_line->setText(text);
-    else {
+    } else {
         m_multi->setPlainText(text);
         _applyLineHeight(0, m_multi->document()->characterCount());
     }
@@ -117,10 +124,8 @@ int AiInputView::_heightOfLines(const QFont &font, qreal documentMargin) const
         lines << QStringLiteral("中Ag");
     QTextCursor cursor(&probe);
     cursor.insertText(lines.join(QLatin1Char('\n')));
-    QTextBlockFormat format;
-    format.setLineHeight(kLineHeightPercent, QTextBlockFormat::ProportionalHeight);
     cursor.select(QTextCursor::Document);
-    cursor.mergeBlockFormat(format);
+    cursor.mergeBlockFormat(lineHeightFormat());
     return qCeil(probe.size().height());
 }
 
@@ -139,14 +144,12 @@ void AiInputView::_applyLineHeight(int from, int to)
         return; // typing inside formatted paragraphs: nothing to do
     QScopedValueRollback formatting(m_formatting, true);
     QScopedValueRollback programmatic(m_programmatic, true);
-    QTextBlockFormat format;
-    format.setLineHeight(kLineHeightPercent, QTextBlockFormat::ProportionalHeight);
     QTextCursor cursor(doc);
     // Part of the edit that brought the paragraphs in, so one undo takes both back.
     cursor.joinPreviousEditBlock();
     cursor.setPosition(block.position());
     cursor.setPosition(end.isValid() ? end.position() - 1 : last, QTextCursor::KeepAnchor);
-    cursor.mergeBlockFormat(format);
+    cursor.mergeBlockFormat(lineHeightFormat());
     cursor.endEditBlock();
 }
 

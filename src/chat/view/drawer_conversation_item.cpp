@@ -1,0 +1,191 @@
+#include "chat/view/drawer_conversation_item.h"
+
+#include "chat/home_chat_controller.h"
+#include "chat/new_home_chat_drawer_controller.h"
+#include "config/app_setting_model.h"
+#include "ui/material_icons.h"
+#include "ui/shell/ex_theme.h"
+#include "ui/shell/kavri_common_dialog.h"
+#include "ui/shell/window_popup.h"
+#include "ui/widgets/ink_well_icon.h"
+#include "ui/widgets/triangle_clipper.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kWidth = 226;
+constexpr int kHeight = 56;
+constexpr int kIconSize = 18;
+constexpr int kPopupWidth = 218;
+constexpr int kPointerHeight = 9;
+const QColor kHoverGround(0x29, 0x29, 0x29);
+const QColor kCurrentGround(0x3A, 0x3A, 0x3C);
+const QColor kIconColor(0xC4, 0xC4, 0xC4);
+
+
+// The box under the delete icon: a pointer triangle over the inline delete question.
+QWidget *deletePopupPanel(std::function<void()> onConfirm)
+{
+    auto *panel = new QWidget;
+    panel->setFixedWidth(kPopupWidth);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *tip = new QWidget;
+    ExTheme::fill(tip, QColor::fromRgba(0xFF292929)); // the box's ground
+    auto *pointer = new TriangleClipper(tip, panel);
+    pointer->setFixedSize(18, kPointerHeight);
+    column->addWidget(pointer, 0, Qt::AlignHCenter);
+    QPointer<QWidget> holder = panel;
+    const auto confirm = [holder, onConfirm = std::move(onConfirm)] {
+        onConfirm();
+        if (WindowPopup *popup = WindowPopup::of(holder))
+            popup->close();
+    };
+    column->addWidget(new KavriCommonAiDialogView(confirm, [] {}, QString(), panel));
+    return panel;
+}
+} // namespace
+
+QString DrawerConversationItem::shownTitle(const AiAssistantChatListItem &item)
+{
+    const QString title = item.title.value_or(QString());
+    return title.isEmpty() ? QStringLiteral("新建对话") : title;
+}
+
+DrawerConversationItem::DrawerConversationItem(ChatItem item, HomeChatController *chat,
+                                               NewHomeChatDrawerController *drawer, QWidget *parent)
+    : QWidget(parent), m_item(std::move(item)), m_chat(chat), m_drawer(drawer)
+{
+    setFixedSize(kWidth, kHeight);
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(18, 0, 14, 0);
+    row->setSpacing(8);
+    auto *icon = new InkWellIcon(MaterialIcons::chatBubbleOutline, {}, kIconSize, false, 0, Qt::transparent, kIconColor, this);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(icon);
+
+    const bool editing = isEditing();
+    if (editing) {
+        m_field = new QLineEdit(shownTitle(*m_item), this);
+        m_field->setPlaceholderText(QStringLiteral("请输入修改的标题"));
+        m_field->setFixedHeight(40);
+        m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; border: 1px solid "
+                                              "#5a5a5a; border-radius: 6px; padding: 0 6px; font-size: 14px; }"));
+        connect(m_field, &QLineEdit::editingFinished, this, &DrawerConversationItem::_save);
+        row->addWidget(m_field, 1);
+        // At once, but after the list has been laid out.
+        QMetaObject::invokeMethod(m_field, [field = m_field] { field->setFocus(Qt::OtherFocusReason); },
+                                  Qt::QueuedConnection);
+    } else {
+        auto *title = new QLabel(this);
+        title->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: transparent;"));
+        title->setText(title->fontMetrics().elidedText(shownTitle(*m_item), Qt::ElideRight, kWidth - 110));
+        title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(title, 1);
+    }
+    if (isCurrent()) {
+        if (editing) {
+            m_check = new InkWellIcon(MaterialIcons::check, [this] { _save(); }, kIconSize, false, 0, Qt::transparent,
+                                      kIconColor, this);
+            row->addWidget(m_check);
+        } else {
+            m_edit = new InkWellIcon(MaterialIcons::edit, [this] {
+                if (m_drawer)
+                    m_drawer->setEditNameId(chatId());
+            }, kIconSize, false, 0, Qt::transparent, kIconColor, this);
+            m_delete = new InkWellIcon(MaterialIcons::deleteOutline, [this] { _confirmDelete(); }, kIconSize, false, 0,
+                                       Qt::transparent, kIconColor, this);
+            row->addWidget(m_edit);
+            row->addWidget(m_delete);
+        }
+    }
+    if (m_chat)
+        m_chat->hoverChatId.listen(this, [this] { update(); });
+}
+
+bool DrawerConversationItem::isCurrent() const
+{
+    const AppSettingModel *setting = AppSettingModel::current();
+    const auto current = setting ? setting->curChat() : nullptr;
+    return current && current->id == m_item->id;
+}
+
+bool DrawerConversationItem::isEditing() const { return m_drawer && m_item->id && m_drawer->editNameId() == *m_item->id; }
+
+void DrawerConversationItem::_save()
+{
+    if (m_saved || !m_field)
+        return;
+    m_saved = true; // Enter and the focus loss that follows save once
+    if (m_chat)
+        m_chat->editConversationName(m_field->text(), m_item);
+    if (m_drawer)
+        m_drawer->setEditNameId(0);
+}
+
+void DrawerConversationItem::_confirmDelete()
+{
+    QPointer<HomeChatController> chat = m_chat;
+    const ChatItem item = m_item;
+    QWidget *panel = deletePopupPanel([chat, item] {
+        if (!chat || !chat->chatListModel())
+            return;
+        // The group is looked up now: the list may have grown while the box was open.
+        for (NewAiChatListDateModel &group : chat->chatListModel()->records) {
+            if (std::find(group.list.begin(), group.list.end(), item) != group.list.end()) {
+                chat->deleteConversation(&group, item);
+                return;
+            }
+        }
+    });
+    const QPoint below = m_delete->mapTo(window(), QPoint(m_delete->width() / 2, m_delete->height()));
+    WindowPopup::open(this, panel, QPoint(below.x() - kPopupWidth / 2, below.y() + 2));
+}
+
+void DrawerConversationItem::paintEvent(QPaintEvent *)
+{
+    const bool hovered = m_chat && m_item->id && m_chat->hoverChatId() == *m_item->id;
+    const QColor ground = hovered ? kHoverGround : isCurrent() ? kCurrentGround : QColor(Qt::transparent);
+    if (ground.alpha() == 0)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), kHeight / 2.0, kHeight / 2.0);
+    p.fillPath(path, ground);
+}
+
+void DrawerConversationItem::enterEvent(QEnterEvent *)
+{
+    if (m_chat)
+        m_chat->setCurHoverChatId(chatId());
+}
+
+void DrawerConversationItem::mouseMoveEvent(QMouseEvent *)
+{
+    if (m_chat)
+        m_chat->setCurHoverChatId(chatId());
+}
+
+void DrawerConversationItem::leaveEvent(QEvent *)
+{
+    if (m_chat)
+        m_chat->setCurHoverChatId(0);
+}
+
+void DrawerConversationItem::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+        return;
+    if (!isCurrent() && m_chat)
+        m_chat->clickConversation(m_item);
+}

@@ -1,0 +1,256 @@
+// The conversation drawer as the user meets it: real widgets over the chat controller,
+// the assistant lists and the side-panel controller, against the local service.
+
+#include "chat_world.h"
+
+#include "assistant/select_ai_assistant_controller.h"
+#include "base/durations.h"
+#include "chat/new_home_chat_drawer_controller.h"
+#include "chat/view/drawer_assistant_menu.h"
+#include "chat/view/drawer_conversation_item.h"
+#include "chat/view/new_home_chat_drawer.h"
+#include "ui/shell/kavri_common_dialog.h"
+#include "ui/shell/shell_window.h"
+#include "ui/shell/window_popup.h"
+#include "ui/widgets/ink_well_icon.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const QString kAttach = QStringLiteral("/api/v1/user/attach-user-assistant/");
+const QString kDetach = QStringLiteral("/api/v1/user/detach-user-assistant/");
+
+void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+template <class T>
+T *shown(QWidget *root)
+{
+    for (T *w : root->findChildren<T *>()) {
+        if (w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+// The dialog's button with that label.
+QPushButton *button(QWidget *root, const QString &text)
+{
+    for (QPushButton *b : root->findChildren<QPushButton *>()) {
+        if (b->text() == text && b->isVisible())
+            return b;
+    }
+    return nullptr;
+}
+} // namespace
+
+class TestConversationDrawer : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<ChatWorld> m_world;
+    std::unique_ptr<ShellWindow> m_window;
+    NewHomeChatDrawer *m_drawerView = nullptr;
+    NewHomeChatDrawerController *m_drawer = nullptr;
+    SelectAiAssistantController *m_select = nullptr;
+
+    DrawerConversationItem *item(qint64 id) const
+    {
+        for (DrawerConversationItem *i : m_drawerView->conversationItems()) {
+            if (i->chatId() == id)
+                return i;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase() { Durations::drawerSlide = Durations::ms(0); }
+    void init()
+    {
+        m_world = std::make_unique<ChatWorld>();
+        m_world->scriptDefaults();
+        Json editable = assistantJson(5, "我的助理");
+        editable["is_editable"] = true;
+        m_world->ai().script(chat_paths::assistants, assistantsReply({assistantJson(1, "官方助理", true), editable}));
+        m_select = Registry::put(new SelectAiAssistantController);
+        m_drawer = Registry::put(new NewHomeChatDrawerController);
+        QVERIFY(m_world->open());
+        QTRY_COMPARE(m_select->userAssistantList.size(), 3);
+
+        m_window = std::make_unique<ShellWindow>(std::vector<PageRouter::Route>{{"/home", [](const QVariant &) {
+                                                                                     return new QWidget;
+                                                                                 }, {}}},
+                                                 QStringLiteral("/home"));
+        Navigator::install(m_window->router());
+        m_window->resize(1200, 800);
+        m_window->show();
+        m_drawerView = new NewHomeChatDrawer(m_window->router()->currentPage());
+        m_drawerView->show();
+        QTRY_VERIFY(item(13));
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        Navigator::install(nullptr);
+        m_world.reset();
+    }
+
+    void listsTheConversationsInTheirGroups()
+    {
+        QCOMPARE(m_drawerView->conversationItems().size(), 3);
+        const auto labels = m_drawerView->findChildren<QLabel *>();
+        const auto hasLabel = [&](const QString &text) {
+            return std::any_of(labels.begin(), labels.end(), [&](QLabel *l) { return l->text() == text; });
+        };
+        QVERIFY(hasLabel(QStringLiteral("今天")) && hasLabel(QStringLiteral("昨天")));
+        QVERIFY(hasLabel(QStringLiteral("新建对话"))); // untitled
+        // Only the current conversation offers rename and delete.
+        const qint64 current = m_world->curChatId();
+        for (DrawerConversationItem *i : m_drawerView->conversationItems()) {
+            QCOMPARE(i->isCurrent(), i->chatId() == current);
+            QCOMPARE(i->editIcon() != nullptr, i->chatId() == current);
+            QCOMPARE(i->deleteIcon() != nullptr, i->chatId() == current);
+        }
+        // Clicking another conversation opens it; the list follows.
+        const qint64 other = current == 11 ? 12 : 11;
+        click(item(other));
+        QTRY_COMPARE(m_world->curChatId(), other);
+        QTRY_VERIFY(item(other) && item(other)->editIcon());
+    }
+
+    void hoverFollowsThePointer()
+    {
+        DrawerConversationItem *i = item(11);
+        QTest::mouseMove(i, i->rect().center());
+        QTRY_COMPARE(m_world->chat->hoverChatId(), qint64(11));
+        const QPoint outside = m_drawerView->newChatButton()->mapTo(m_window.get(), QPoint(5, 5));
+        QTest::mouseMove(m_window->windowHandle(), outside);
+        QTRY_COMPARE(m_world->chat->hoverChatId(), qint64(0));
+    }
+
+    void renameSavesOnEnterAndOnFocusLoss_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("typed, Enter") << QStringLiteral("周报") << true << QStringLiteral("新建对话周报");
+        // Leaving an untitled conversation's field untouched names it "新建对话".
+        QTest::newRow("untouched, focus lost") << QString() << false << QStringLiteral("新建对话");
+    }
+    void renameSavesOnEnterAndOnFocusLoss()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, byEnter);
+        QFETCH(QString, saved);
+        DrawerConversationItem *current = item(m_world->curChatId());
+        click(current->editIcon());
+        QTRY_VERIFY(item(m_world->curChatId()) && item(m_world->curChatId())->titleField());
+        QLineEdit *field = item(m_world->curChatId())->titleField();
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(field->placeholderText(), QStringLiteral("请输入修改的标题"));
+        field->insert(typed); // as typed: Chinese text comes through the input method
+        if (byEnter)
+            QTest::keyClick(field, Qt::Key_Return);
+        else
+            m_drawerView->newChatButton()->setFocus();
+        QTRY_COMPARE(m_drawer->editNameId(), qint64(0));
+        QTRY_COMPARE(m_world->sent(chat_paths::editTitle).size(), size_t(1)); // saved once
+        QCOMPARE(m_world->sent(chat_paths::editTitle).front().json()->value("title", ""), saved.toStdString());
+        QTRY_VERIFY(item(m_world->curChatId()) && !item(m_world->curChatId())->titleField());
+    }
+
+    void deleteAsksInAPopup()
+    {
+        m_world->ai().script(chat_paths::deleteChat, envelope(Json::object()));
+        const qint64 current = m_world->curChatId();
+        click(item(current)->deleteIcon());
+        WindowPopup *popup = shown<WindowPopup>(m_window.get());
+        QVERIFY(popup);
+        QVERIFY(popup->panel()->findChild<KavriCommonAiDialogView *>());
+        QVERIFY(popup->panel()->width() >= 218);
+        // The service forgets it, so the reload after the deletion lists the other two.
+        std::vector<qint64> rest;
+        for (qint64 id : {13, 12, 11}) {
+            if (id != current)
+                rest.push_back(id);
+        }
+        m_world->ai().script(chat_paths::chats, chatListReply({{"今天", rest}}, 2));
+        click(button(popup, QStringLiteral("确定")));
+        QTRY_COMPARE(m_world->sent(chat_paths::deleteChat).size(), size_t(1));
+        QTRY_VERIFY(!shown<WindowPopup>(m_window.get()));
+        QTRY_VERIFY(!item(current));
+        QCOMPARE(m_world->sent(chat_paths::deleteChat).front().json()->value("chat_id", ""), std::to_string(current));
+    }
+
+    void theAssistantMenu()
+    {
+        click(m_drawerView->assistantButton());
+        auto *menu = shown<DrawerAssistantMenu>(m_window.get());
+        QVERIFY(menu);
+        QCOMPARE(int(menu->assistants().size()), 2); // the create tile is left out
+
+        // The official assistant cannot be removed.
+        menu->deleteEntry(0);
+        QCOMPARE(m_world->toasts().last(), QStringLiteral("官方AI助理不能删除"));
+
+        // Another asks first; "取消" brings the menu back.
+        menu->deleteEntry(1);
+        QTRY_VERIFY(button(m_window.get(), QStringLiteral("取消")));
+        QVERIFY(!menu->isVisible());
+        click(button(m_window.get(), QStringLiteral("取消")));
+        QTRY_VERIFY(menu->isVisible());
+
+        // A click chooses without attaching.
+        menu->chooseEntry(1);
+        QTRY_COMPARE(m_world->curAssistantId(), qint64(5));
+        QCOMPARE(m_world->sent(kAttach).size(), size_t(0));
+        QTRY_VERIFY(!shown<DrawerAssistantMenu>(m_window.get()));
+        QCOMPARE(static_cast<QWidget *>(m_drawerView->editButton())->isVisible(), true); // is_editable
+    }
+
+    void theKeyboardChoiceAttaches()
+    {
+        m_world->ai().script(kAttach, envelope(Json::object()));
+        click(m_drawerView->assistantButton());
+        auto *menu = shown<DrawerAssistantMenu>(m_window.get());
+        QVERIFY(menu);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->keyboardIndex(), 1);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_COMPARE(m_world->sent(kAttach).size(), size_t(1));
+        QTRY_COMPARE(m_world->curAssistantId(), qint64(5));
+    }
+
+    void detachAfterConfirmation()
+    {
+        m_world->ai().script(kDetach, envelope(Json::object()));
+        click(m_drawerView->assistantButton());
+        auto *menu = shown<DrawerAssistantMenu>(m_window.get());
+        menu->deleteEntry(1);
+        QTRY_VERIFY(button(m_window.get(), QStringLiteral("确定")));
+        click(button(m_window.get(), QStringLiteral("确定")));
+        QTRY_COMPARE(m_world->sent(kDetach).size(), size_t(1));
+        QTRY_VERIFY(!shown<DrawerAssistantMenu>(m_window.get()));
+        QTRY_VERIFY(!button(m_window.get(), QStringLiteral("确定")));
+    }
+
+    void collapseAndTheFloatingButtons()
+    {
+        QVERIFY(!m_drawerView->editButton()->isVisible()); // the official assistant is not editable
+        QVERIFY(m_drawerView->collapseButton()->isVisible());
+        QCOMPARE(m_drawerView->x(), 0);
+        click(m_drawerView->collapseButton());
+        QVERIFY(!m_drawer->showLeftDrawer());
+        QCOMPARE(m_drawerView->x(), -m_window->width());
+        m_world->app->showMoreSetting.set(true);
+        QVERIFY(!m_drawerView->collapseButton()->isVisible());
+        m_drawer->setShowLeftDrawer(true);
+        QCOMPARE(m_drawerView->x(), 0);
+        QVERIFY(m_drawerView->collapseButton()->isVisible());
+    }
+};
+
+QTEST_MAIN(TestConversationDrawer)
+#include "tst_conversation_drawer.moc"
