@@ -11,13 +11,6 @@ public:
     PendingPanel(const QString &title, QWidget *parent);
 };
 
-class NewPcSquareView : public PendingPanel
-{
-    Q_OBJECT
-public:
-    explicit NewPcSquareView(QWidget *parent = nullptr) : PendingPanel(QStringLiteral("探索"), parent) {}
-};
-
 class NewPcChatView : public PendingPanel
 {
     Q_OBJECT
@@ -30,11 +23,4 @@ class NewPaintRecommendListView : public PendingPanel
     Q_OBJECT
 public:
     explicit NewPaintRecommendListView(QWidget *parent = nullptr) : PendingPanel(QStringLiteral("绘画"), parent) {}
-};
-
-class MyPanel : public PendingPanel
-{
-    Q_OBJECT
-public:
-    explicit MyPanel(QWidget *parent = nullptr) : PendingPanel(QStringLiteral("我的"), parent) {}
 };
