@@ -18,13 +18,6 @@ public:
     explicit NewPcSquareView(QWidget *parent = nullptr) : PendingPanel(QStringLiteral("探索"), parent) {}
 };
 
-class NewPcChatView : public PendingPanel
-{
-    Q_OBJECT
-public:
-    explicit NewPcChatView(QWidget *parent = nullptr) : PendingPanel(QStringLiteral("对话"), parent) {}
-};
-
 class NewPaintRecommendListView : public PendingPanel
 {
     Q_OBJECT
