@@ -30,4 +30,6 @@ inline ms paintPoll{2000};
 // The text viewer scrolls to its first hit after this delay, animating for the second.
 inline ms viewerScrollDelay{500};
 inline ms viewerScrollAnimation{500};
+// A streamed reply's markdown is rendered at most once in this interval.
+inline ms markdownFrame{16};
 } // namespace Durations

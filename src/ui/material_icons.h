@@ -10,6 +10,7 @@ class QPainter;
 
 // The Material Icons font, embedded as a resource, drawn by code point.
 namespace MaterialIcons {
+inline constexpr char16_t add = 0xe145;
 inline constexpr char16_t addBox = 0xe146;
 inline constexpr char16_t addComment = 0xe266;
 inline constexpr char16_t apps = 0xe5c3;

@@ -20,6 +20,7 @@
 #include "home/view/left_menu_button.h"
 #include "home/view/new_pc_home_page.h"
 #include "support/fake_service.h"
+#include "support/widget_steps.h"
 #include "ui/shell/shell_window.h"
 #include "ui/web/web_page.h"
 #include "ui/widgets/new_ai_btn_view.h"
@@ -36,6 +37,9 @@
 
 #include <memory>
 
+using widget_steps::button;
+using widget_steps::click;
+
 namespace {
 const QString kPhone = QStringLiteral("13800138000");
 const QString kSendSms = QStringLiteral("/api/app/sms/sendSms");
@@ -43,10 +47,6 @@ const QString kAssistants = QStringLiteral("/api/v1/user/get-all-accessed-aiassi
 
 using Segments = std::vector<PrivacyView::Segment>;
 
-void click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-}
 
 // Runs a JavaScript expression in the page and waits for its value as text.
 QString js(QWebEngineView *view, const QString &script)

@@ -2,6 +2,7 @@
 // the assistant lists and the side-panel controller, against the local service.
 
 #include "chat_world.h"
+#include "support/widget_steps.h"
 
 #include "assistant/select_ai_assistant_controller.h"
 #include "base/durations.h"
@@ -18,11 +19,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using widget_steps::button;
+using widget_steps::click;
+
 namespace {
 const QString kAttach = QStringLiteral("/api/v1/user/attach-user-assistant/");
 const QString kDetach = QStringLiteral("/api/v1/user/detach-user-assistant/");
 
-void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
 template <class T>
 T *shown(QWidget *root)
@@ -34,15 +37,6 @@ T *shown(QWidget *root)
     return nullptr;
 }
 
-// The dialog's button with that label.
-QPushButton *button(QWidget *root, const QString &text)
-{
-    for (QPushButton *b : root->findChildren<QPushButton *>()) {
-        if (b->text() == text && b->isVisible())
-            return b;
-    }
-    return nullptr;
-}
 } // namespace
 
 class TestConversationDrawer : public QObject

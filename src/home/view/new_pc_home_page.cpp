@@ -1,6 +1,8 @@
 #include "home/view/new_pc_home_page.h"
 
 #include "assistant/select_ai_assistant_controller.h"
+#include "assistant/view/my_panel.h"
+#include "assistant/view/new_pc_square_view.h"
 #include "base/navigator.h"
 #include "base/registry.h"
 #include "chat/home_chat_controller.h"

@@ -11,23 +11,9 @@ public:
     PendingPanel(const QString &title, QWidget *parent);
 };
 
-class NewPcSquareView : public PendingPanel
-{
-    Q_OBJECT
-public:
-    explicit NewPcSquareView(QWidget *parent = nullptr) : PendingPanel(QStringLiteral("探索"), parent) {}
-};
-
 class NewPaintRecommendListView : public PendingPanel
 {
     Q_OBJECT
 public:
     explicit NewPaintRecommendListView(QWidget *parent = nullptr) : PendingPanel(QStringLiteral("绘画"), parent) {}
-};
-
-class MyPanel : public PendingPanel
-{
-    Q_OBJECT
-public:
-    explicit MyPanel(QWidget *parent = nullptr) : PendingPanel(QStringLiteral("我的"), parent) {}
 };

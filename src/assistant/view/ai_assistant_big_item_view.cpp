@@ -1,0 +1,267 @@
+#include "assistant/view/ai_assistant_big_item_view.h"
+
+#include "assistant/select_ai_assistant_controller.h"
+#include "base/registry.h"
+#include "ui/material_icons.h"
+#include "ui/shell/dialog_frame.h"
+#include "ui/shell/kavri_common_dialog.h"
+#include "ui/widgets/common_image_view.h"
+#include "ui/widgets/ink_well_icon.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+namespace {
+constexpr int kRise = 6;
+constexpr int kShadowRoom = 6;
+constexpr qreal kRadius = 20;
+constexpr int kAvatar = 45;
+constexpr int kAvatarLeft = 44;
+constexpr int kTextGap = 30;
+constexpr int kTextRight = 13;
+constexpr int kNameBriefGap = 10;
+constexpr int kDeleteSize = 18;
+constexpr int kBubbleWidth = 73;
+constexpr int kBubbleHeight = 32;
+constexpr int kTipWidth = 30;
+constexpr int kTipHeight = 10;
+const QColor kGround(0x29, 0x29, 0x29);
+const QColor kHoverGround(0x07, 0x39, 0x63);
+const QColor kCreateDisc(0x02, 0x57, 0xF6);
+const QColor kBrief(0xBA, 0xBA, 0xBA);
+const QColor kBubble(0x0B, 0x4D, 0x84);
+
+QColor mix(const QColor &a, const QColor &b, qreal t)
+{
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t);
+}
+
+// At most two lines of `text` in `width`, the second with an ellipsis when cut.
+QStringList twoLines(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QString rest = text.simplified();
+    if (rest.isEmpty() || width <= 0)
+        return {};
+    int fit = 0;
+    while (fit < rest.size() && metrics.horizontalAdvance(rest.left(fit + 1)) <= width)
+        ++fit;
+    if (fit >= rest.size())
+        return {rest};
+    return {rest.left(fit), metrics.elidedText(rest.mid(fit), Qt::ElideRight, width)};
+}
+
+// The "删除" bubble: a rounded box over a small triangle pointing down at the icon.
+class DeleteBubble : public QWidget
+{
+public:
+    explicit DeleteBubble(QWidget *parent) : QWidget(parent)
+    {
+        setFixedSize(kBubbleWidth, kBubbleHeight + kTipHeight);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(0, 0, kBubbleWidth, kBubbleHeight), kRadius, kRadius);
+        QPainterPath tip;
+        const qreal mid = kBubbleWidth / 2.0;
+        tip.moveTo(mid - kTipWidth / 2.0, kBubbleHeight);
+        tip.lineTo(mid + kTipWidth / 2.0, kBubbleHeight);
+        tip.lineTo(mid, kBubbleHeight + kTipHeight);
+        tip.closeSubpath();
+        p.fillPath(box.united(tip), kBubble);
+        QFont f = font();
+        f.setPixelSize(12);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, kBubbleWidth, kBubbleHeight), Qt::AlignCenter, QStringLiteral("删除"));
+    }
+};
+} // namespace
+
+AiAssistantBigItemView::AiAssistantBigItemView(Assistant aiAssistant, bool isHover, std::function<void(qint64)> onHover,
+                                               bool isSquare, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent), m_assistant(std::move(aiAssistant)), m_isHover(isHover), m_onHover(std::move(onHover)),
+      m_isSquare(isSquare), m_onTap(std::move(onTap)), m_select(Registry::find<SelectAiAssistantController>()),
+      m_content(new QWidget(this)), m_animation(new QVariantAnimation(this))
+{
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+    m_content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (_id() >= 0) {
+        CommonImageOptions avatar;
+        avatar.width = kAvatar;
+        avatar.height = kAvatar;
+        avatar.isCircle = true;
+        auto *image = new CommonImageView(m_assistant->avatar.value_or(QString()), avatar, m_content);
+        image->setGeometry(0, 0, kAvatar, kAvatar);
+    }
+    if (!m_isSquare && _id() >= 0) {
+        m_delete = new InkWellIcon(MaterialIcons::deleteOutline, [this] { _confirmDelete(); }, kDeleteSize, true, 3,
+                                   QColor(0xFF0E5896), Qt::white, this);
+        m_delete->installEventFilter(this);
+        m_bubble = new DeleteBubble(this);
+        if (m_select) {
+            m_select->mOwnSquareHoverItemId3.listen(this, [this] {
+                m_bubble->setVisible(bubbleShown());
+            });
+        }
+    }
+    m_animation->setDuration(200);
+    m_animation->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_progress = v.toReal();
+        _layout();
+        update();
+    });
+    m_progress = m_isHover ? 1 : 0;
+    _layout();
+}
+
+bool AiAssistantBigItemView::_offersDelete() const { return m_delete && m_isHover; }
+
+bool AiAssistantBigItemView::bubbleShown() const
+{
+    return _offersDelete() && m_select && m_select->mOwnSquareHoverItemId3() == _id();
+}
+
+void AiAssistantBigItemView::setHover(bool isHover)
+{
+    if (m_isHover == isHover)
+        return;
+    m_isHover = isHover;
+    m_animation->stop();
+    m_animation->setStartValue(m_progress);
+    m_animation->setEndValue(isHover ? 1.0 : 0.0);
+    m_animation->start();
+    _layout();
+}
+
+void AiAssistantBigItemView::_layout()
+{
+    const int top = kShadowRoom + int(qRound(kRise * (1 - m_progress)));
+    const QRect card(kShadowRoom, top, width() - 2 * kShadowRoom, height() - 2 * kShadowRoom - kRise);
+    m_content->setGeometry(card.left() + kAvatarLeft, card.top() + (card.height() - kAvatar) / 2, kAvatar, kAvatar);
+    if (m_delete) {
+        m_delete->setVisible(_offersDelete());
+        m_delete->adjustSize();
+        // Far enough in that the bubble above it stays on the card.
+        const QPoint at(card.right() - kBubbleWidth / 2 - 4 - m_delete->width() / 2, card.bottom() - 10 - m_delete->height());
+        m_delete->move(at);
+        m_bubble->move(at.x() + m_delete->width() / 2 - kBubbleWidth / 2, at.y() - m_bubble->height());
+        m_bubble->setVisible(bubbleShown());
+        m_bubble->raise();
+    }
+}
+
+void AiAssistantBigItemView::resizeEvent(QResizeEvent *) { _layout(); }
+
+void AiAssistantBigItemView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal top = kShadowRoom + kRise * (1 - m_progress);
+    const QRectF card(kShadowRoom, top, width() - 2 * kShadowRoom, height() - 2 * kShadowRoom - kRise);
+    if (m_progress > 0) {
+        // A soft shadow: a few widening layers, 3 px down.
+        for (int i = 5; i >= 1; --i) {
+            QPainterPath layer;
+            layer.addRoundedRect(card.translated(0, 3).adjusted(-2 - i * 0.6, -2 - i * 0.6, 2 + i * 0.6, 2 + i * 0.6),
+                                 kRadius + i, kRadius + i);
+            p.fillPath(layer, QColor(0, 0, 0, int(18 * m_progress)));
+        }
+    }
+    QPainterPath box;
+    box.addRoundedRect(card, kRadius, kRadius);
+    p.fillPath(box, mix(kGround, kHoverGround, m_progress));
+
+    const QRectF disc(card.left() + kAvatarLeft, card.center().y() - kAvatar / 2.0, kAvatar, kAvatar);
+    if (_id() < 0) {
+        p.setBrush(kCreateDisc);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(disc);
+        MaterialIcons::draw(p, QRectF(disc.center().x() - 10, disc.center().y() - 10, 20, 20), MaterialIcons::add,
+                            Qt::white);
+    }
+
+    const int textLeft = int(disc.right()) + kTextGap;
+    const int textWidth = int(card.right()) - kTextRight - textLeft;
+    QFont nameFont = font();
+    nameFont.setPixelSize(16);
+    nameFont.setBold(true);
+    QFont briefFont = font();
+    briefFont.setPixelSize(14);
+    const QFontMetrics nameMetrics(nameFont);
+    const QFontMetrics briefMetrics(briefFont);
+    const QStringList brief = twoLines(m_assistant->brief_intro, briefMetrics, textWidth);
+    const int briefLine = briefMetrics.lineSpacing() + 3;
+    const int deleteRoom = _offersDelete() ? 35 : 0;
+    const int blockHeight = nameMetrics.height() + kNameBriefGap + int(brief.size()) * briefLine + deleteRoom;
+    int y = int(card.center().y()) - blockHeight / 2;
+    p.setFont(nameFont);
+    p.setPen(Qt::white);
+    p.drawText(QRect(textLeft, y, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               nameMetrics.elidedText(m_assistant->name.value_or(QString()), Qt::ElideRight, textWidth));
+    y += nameMetrics.height() + kNameBriefGap;
+    p.setFont(briefFont);
+    p.setPen(kBrief);
+    for (const QString &line : brief) {
+        p.drawText(QRect(textLeft, y, textWidth, briefLine), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += briefLine;
+    }
+}
+
+void AiAssistantBigItemView::enterEvent(QEnterEvent *)
+{
+    if (m_onHover)
+        m_onHover(_id());
+}
+
+void AiAssistantBigItemView::mouseMoveEvent(QMouseEvent *)
+{
+    if (m_onHover)
+        m_onHover(_id());
+}
+
+void AiAssistantBigItemView::leaveEvent(QEvent *)
+{
+    if (m_onHover)
+        m_onHover(-1);
+}
+
+void AiAssistantBigItemView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+        m_onTap();
+}
+
+bool AiAssistantBigItemView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_delete && m_select) {
+        if (event->type() == QEvent::Enter)
+            m_select->setmOwnSquareHoverItemId3(_id());
+        else if (event->type() == QEvent::Leave)
+            m_select->setmOwnSquareHoverItemId3(0);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AiAssistantBigItemView::_confirmDelete()
+{
+    QPointer<SelectAiAssistantController> select = m_select;
+    const Assistant assistant = m_assistant;
+    auto dialog = std::make_shared<QPointer<KavriCommonDialog>>();
+    *dialog = KavriCommonDialog::show(QStringLiteral("是否确认删除"), [select, assistant, dialog] {
+        if (select)
+            select->deleteAiAssistant(assistant);
+        closeAppDialog(dialog->data());
+    });
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "assistant/available_ai_assistants.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class InkWellIcon;
+class QVariantAnimation;
+class SelectAiAssistantController;
+
+// One assistant card of the square or of the user's own assistants. Hovered, it rises
+// 6 px and turns blue; an own card then offers its delete icon with a "删除" bubble.
+class AiAssistantBigItemView : public QWidget
+{
+    Q_OBJECT
+public:
+    using Assistant = std::shared_ptr<AvailableAiAssistants>;
+
+    AiAssistantBigItemView(Assistant aiAssistant, bool isHover, std::function<void(qint64)> onHover, bool isSquare,
+                           std::function<void()> onTap, QWidget *parent = nullptr);
+
+    const Assistant &aiAssistant() const { return m_assistant; }
+    bool isHover() const { return m_isHover; }
+    void setHover(bool isHover);
+    InkWellIcon *deleteIcon() const { return m_delete; }
+    // The "删除" bubble shows (its delete icon is under the pointer).
+    bool bubbleShown() const;
+    // How far the hover has gone, 0 to 1.
+    qreal hoverProgress() const { return m_progress; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    qint64 _id() const { return m_assistant->assistantId.value_or(0); }
+    bool _offersDelete() const;
+    void _layout();
+    void _confirmDelete();
+
+    Assistant m_assistant;
+    bool m_isHover;
+    std::function<void(qint64)> m_onHover;
+    bool m_isSquare;
+    std::function<void()> m_onTap;
+    QPointer<SelectAiAssistantController> m_select;
+    QWidget *m_content;
+    InkWellIcon *m_delete = nullptr;
+    QWidget *m_bubble = nullptr;
+    QVariantAnimation *m_animation;
+    qreal m_progress = 0;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QScrollArea;
+
+// The card grid of the square and of the own assistants: 3 columns, 16 between rows and
+// 9 between columns, cells 2.63125 times as wide as high, margins 38 at the sides and 30
+// on top, then 20 free.
+class AssistantGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 3;
+
+    explicit AssistantGrid(QWidget *parent = nullptr);
+
+    // The grid's cells, in order; the grid takes them over.
+    void setCells(const QList<QWidget *> &cells);
+    const QList<QWidget *> &cells() const { return m_cells; }
+
+    // The grid in a vertical scroll area without a frame or a horizontal bar.
+    static QScrollArea *scrolling(AssistantGrid *grid);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QSize cellSize(int width) const;
+
+    QList<QWidget *> m_cells;
+};

@@ -1,0 +1,85 @@
+#include "ui/markdown/kavri_tag_syntax.h"
+
+#include "ui/markdown/markdown_style.h"
+
+#include <QTextCursor>
+
+#include <cmark-gfm-extension_api.h>
+#include <cmark-gfm.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+cmark_node *matchTag(cmark_syntax_extension *self, cmark_parser *, cmark_node *, unsigned char character,
+                     cmark_inline_parser *inline_parser)
+{
+    if (character != '#')
+        return nullptr;
+    const int open = cmark_inline_parser_get_offset(inline_parser);
+    // Walk with the parser's own bounds checks; the subject's buffer is not ours to index.
+    std::string content;
+    int pos = open + 1;
+    for (;; ++pos) {
+        cmark_inline_parser_set_offset(inline_parser, pos);
+        if (cmark_inline_parser_is_eof(inline_parser)) {
+            cmark_inline_parser_set_offset(inline_parser, open);
+            return nullptr;
+        }
+        const unsigned char c = cmark_inline_parser_peek_char(inline_parser);
+        if (c == '#')
+            break;
+        content.push_back(char(c));
+    }
+    cmark_inline_parser_set_offset(inline_parser, pos + 1);
+    cmark_node *node = cmark_node_new_with_mem(CMARK_NODE_LINK, cmark_get_default_mem_allocator());
+    cmark_node_set_url(node, content.c_str());
+    cmark_node_set_syntax_extension(node, self);
+    return node;
+}
+
+cmark_syntax_extension *createExtension()
+{
+    cmark_syntax_extension *ext = cmark_syntax_extension_new("kavri");
+    cmark_syntax_extension_set_match_inline_func(ext, matchTag);
+    cmark_llist *chars = cmark_llist_append(cmark_get_default_mem_allocator(), nullptr,
+                                            reinterpret_cast<void *>(std::uintptr_t('#')));
+    cmark_syntax_extension_set_special_inline_chars(ext, chars);
+    return ext;
+}
+} // namespace
+
+cmark_syntax_extension *KavriTagSyntax::extension()
+{
+    static cmark_syntax_extension *const ext = createExtension();
+    return ext;
+}
+
+bool KavriTagSyntax::isTag(cmark_node *node)
+{
+    return cmark_node_get_type(node) == CMARK_NODE_LINK && cmark_node_get_syntax_extension(node) == extension();
+}
+
+KavriTagNode::KavriTagNode(QHash<QString, QString> attributes, std::function<void(const QString &)> onTap)
+    : m_attributes(std::move(attributes)), m_onTap(std::move(onTap))
+{
+}
+
+QString KavriTagNode::content() const { return m_attributes.value(QStringLiteral("content")); }
+
+void KavriTagNode::tap() const
+{
+    if (m_onTap)
+        m_onTap(content());
+}
+
+void KavriTagNode::insertInto(QTextCursor &cursor, const QString &href) const
+{
+    QTextCharFormat format = cursor.charFormat();
+    format.setForeground(MarkdownStyle::linkColor());
+    format.setProperty(QTextFormat::FontPixelSize, MarkdownStyle::tagPx);
+    format.setFontUnderline(false);
+    format.setAnchor(true);
+    format.setAnchorHref(href);
+    cursor.insertText(content(), format);
+}

@@ -1,0 +1,360 @@
+#include "ui/markdown/markdown_block_builder.h"
+
+#include "config/kavri_utils.h"
+#include "ui/markdown/kavri_code_block_node.h"
+#include "ui/markdown/kavri_tag_syntax.h"
+#include "ui/markdown/markdown_image_view.h"
+#include "ui/markdown/markdown_style.h"
+#include "ui/markdown/markdown_table_view.h"
+#include "ui/markdown/markdown_text_block.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QVBoxLayout>
+
+namespace {
+using T = MdNode::Type;
+
+// A block quote: the bar at the left, the quoted blocks beside it.
+class QuoteFrame final : public QWidget
+{
+public:
+    QuoteFrame()
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(4 + 16, 2, 0, 2);
+        layout->setSpacing(0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(0, 0, 4, height()), MarkdownStyle::quoteBarColor());
+    }
+};
+
+QWidget *transparentColumn(int spacing, QBoxLayout **layout)
+{
+    auto *w = new QWidget;
+    w->setAttribute(Qt::WA_TranslucentBackground);
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    *layout = l;
+    return w;
+}
+
+QString bulletOf(int depth)
+{
+    static const QString bullets[] = {QStringLiteral("•"), QStringLiteral("◦"), QStringLiteral("▪")};
+    return bullets[depth % 3];
+}
+
+void showPreview(const QString &url)
+{
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    KavriUtils::showPreviewFileDialog(url);
+}
+
+Qt::Alignment alignmentOf(MdNode::Align a)
+{
+    switch (a) {
+    case MdNode::Align::center:
+        return Qt::AlignHCenter;
+    case MdNode::Align::right:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+} // namespace
+
+QWidget *MarkdownBlockBuilder::buildBlock(const MdNode &node, int listDepth) const
+{
+    switch (node.type) {
+    case T::paragraph:
+        return paragraph(node);
+    case T::heading:
+        return heading(node);
+    case T::blockQuote:
+        return quote(node, listDepth);
+    case T::list:
+        return list(node, listDepth);
+    case T::table:
+        return table(node);
+    case T::codeBlock:
+        return codeBlock(node);
+    case T::thematicBreak:
+        return rule();
+    case T::htmlBlock: {
+        QString text = node.literal;
+        while (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        return plainBlock(text);
+    }
+    default:
+        // An item or a stray inline: draw its text.
+        return plainBlock(node.plainText());
+    }
+}
+
+QWidget *MarkdownBlockBuilder::column(const std::vector<MdNode> &blocks, int spacing, int listDepth) const
+{
+    QBoxLayout *layout = nullptr;
+    QWidget *w = transparentColumn(spacing, &layout);
+    for (const MdNode &block : blocks)
+        layout->addWidget(buildBlock(block, listDepth));
+    return w;
+}
+
+MarkdownTextBlock *MarkdownBlockBuilder::textBlock(const std::vector<MdNode> &inlines, const QTextCharFormat &base,
+                                                   const QTextBlockFormat &block) const
+{
+    auto *text = new MarkdownTextBlock;
+    QTextCursor cursor(text->document());
+    cursor.setBlockFormat(block);
+    cursor.setCharFormat(base);
+    writeInlines(text, cursor, inlines, base);
+    text->contentChanged();
+    return text;
+}
+
+MarkdownTextBlock *MarkdownBlockBuilder::plainBlock(const QString &text) const
+{
+    return textBlock({MdNode{.type = T::text, .literal = text}}, MarkdownStyle::textFormat(),
+                     MarkdownStyle::blockFormat());
+}
+
+void MarkdownBlockBuilder::writeInlines(MarkdownTextBlock *target, QTextCursor &cursor,
+                                        const std::vector<MdNode> &inlines, const QTextCharFormat &format) const
+{
+    for (const MdNode &node : inlines) {
+        QTextCharFormat f = format;
+        switch (node.type) {
+        case T::text:
+        case T::htmlInline:
+            cursor.insertText(node.literal, f);
+            break;
+        case T::softBreak:
+            cursor.insertText(QStringLiteral(" "), f);
+            break;
+        case T::lineBreak:
+            cursor.insertText(QString(QChar::LineSeparator), f);
+            break;
+        case T::code:
+            f.setFontFamilies(MarkdownStyle::codeFamilies());
+            f.setBackground(MarkdownStyle::inlineCodeGround());
+            f.setForeground(MarkdownStyle::textColor());
+            cursor.insertText(node.literal, f);
+            break;
+        case T::emph:
+            f.setFontItalic(true);
+            writeInlines(target, cursor, node.children, f);
+            break;
+        case T::strong:
+            f.setFontWeight(QFont::Bold);
+            writeInlines(target, cursor, node.children, f);
+            break;
+        case T::strikethrough:
+            f.setFontStrikeOut(true);
+            writeInlines(target, cursor, node.children, f);
+            break;
+        case T::link: {
+            f.setForeground(MarkdownStyle::linkColor());
+            f.setFontUnderline(true);
+            f.setAnchor(true);
+            const QString url = node.url;
+            f.setAnchorHref(target->addAction([onLinkTap = m_options.onLinkTap, url] {
+                if (onLinkTap)
+                    onLinkTap(url);
+            }));
+            if (!node.title.isEmpty())
+                f.setToolTip(node.title);
+            writeInlines(target, cursor, node.children, f);
+            break;
+        }
+        case T::image: {
+            // Inside a line (a table cell, a link, a heading) an image shows as its
+            // description; a click previews it.
+            f.setForeground(MarkdownStyle::linkColor());
+            f.setAnchor(true);
+            const QString url = node.url;
+            f.setAnchorHref(target->addAction([url] { showPreview(url); }));
+            const QString alt = node.plainText();
+            cursor.insertText(alt.isEmpty() ? QStringLiteral("[图片]") : alt, f);
+            break;
+        }
+        case T::tag: {
+            const KavriTagNode tag({{QStringLiteral("content"), node.literal}}, m_options.onTagTap);
+            tag.insertInto(cursor, target->addAction([tag] { tag.tap(); }));
+            break;
+        }
+        default:
+            cursor.insertText(node.plainText(), f);
+            break;
+        }
+    }
+    cursor.setCharFormat(format);
+}
+
+QWidget *MarkdownBlockBuilder::paragraph(const MdNode &node) const
+{
+    // Images stand on their own lines at the column's width; the text around them
+    // forms paragraphs of its own.
+    std::vector<std::vector<MdNode>> runs(1);
+    std::vector<const MdNode *> images;
+    std::vector<int> order; // >= 0: run index, < 0: -(image index) - 1
+    for (const MdNode &child : node.children) {
+        if (child.type == T::image) {
+            if (!runs.back().empty())
+                order.push_back(int(runs.size() - 1));
+            images.push_back(&child);
+            order.push_back(-int(images.size()));
+            runs.emplace_back();
+        } else {
+            runs.back().push_back(child);
+        }
+    }
+    if (images.empty())
+        return textBlock(node.children, MarkdownStyle::textFormat(), MarkdownStyle::blockFormat());
+    if (!runs.back().empty())
+        order.push_back(int(runs.size() - 1));
+
+    QBoxLayout *layout = nullptr;
+    QWidget *w = transparentColumn(MarkdownStyle::blockSpace, &layout);
+    for (int entry : order) {
+        if (entry < 0) {
+            layout->addWidget(image(*images[size_t(-entry - 1)]));
+            continue;
+        }
+        std::vector<MdNode> run = runs[size_t(entry)];
+        // Breaks next to an image would only leave empty lines.
+        while (!run.empty() && (run.front().type == T::softBreak || run.front().type == T::lineBreak))
+            run.erase(run.begin());
+        while (!run.empty() && (run.back().type == T::softBreak || run.back().type == T::lineBreak))
+            run.pop_back();
+        if (!run.empty())
+            layout->addWidget(textBlock(run, MarkdownStyle::textFormat(), MarkdownStyle::blockFormat()));
+    }
+    return w;
+}
+
+QWidget *MarkdownBlockBuilder::heading(const MdNode &node) const
+{
+    QTextCharFormat f = MarkdownStyle::textFormat(MarkdownStyle::headingPx(node.level));
+    f.setFontWeight(QFont::Bold);
+    QTextBlockFormat block = MarkdownStyle::blockFormat();
+    block.setLineHeight(140, QTextBlockFormat::ProportionalHeight);
+    return textBlock(node.children, f, block);
+}
+
+QWidget *MarkdownBlockBuilder::quote(const MdNode &node, int listDepth) const
+{
+    auto *frame = new QuoteFrame;
+    frame->layout()->addWidget(column(node.children, MarkdownStyle::blockSpace, listDepth));
+    return frame;
+}
+
+QWidget *MarkdownBlockBuilder::list(const MdNode &node, int listDepth) const
+{
+    const int spacing = node.tight ? 2 : MarkdownStyle::blockSpace;
+    QBoxLayout *layout = nullptr;
+    QWidget *w = transparentColumn(spacing, &layout);
+    int number = node.start;
+    for (const MdNode &item : node.children) {
+        auto *row = new QWidget;
+        row->setAttribute(Qt::WA_TranslucentBackground);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(6);
+        const QString marker = node.ordered ? QStringLiteral("%1.").arg(number++) : bulletOf(listDepth);
+        MarkdownTextBlock *label = plainBlock(marker);
+        QTextCursor all(label->document());
+        all.select(QTextCursor::Document);
+        QTextBlockFormat right = MarkdownStyle::blockFormat();
+        right.setAlignment(Qt::AlignRight);
+        all.mergeBlockFormat(right);
+        label->setFixedWidth(node.ordered ? 28 : 18);
+        label->setTextInteractionFlags(Qt::NoTextInteraction);
+        rowLayout->addWidget(label, 0, Qt::AlignTop);
+        rowLayout->addWidget(column(item.children, spacing, listDepth + 1), 1);
+        layout->addWidget(row);
+    }
+    return w;
+}
+
+QWidget *MarkdownBlockBuilder::table(const MdNode &node) const
+{
+    const int columns = int(node.alignments.size());
+    const int rows = int(node.children.size());
+    auto *text = new MarkdownTextBlock;
+    QTextCursor cursor(text->document());
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderBrush(MarkdownStyle::tableBorderColor());
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderCollapse(true);
+    format.setCellSpacing(0);
+    format.setCellPadding(0);
+    format.setMargin(0);
+    QTextTable *grid = cursor.insertTable(qMax(rows, 1), qMax(columns, 1), format);
+    for (int r = 0; r < rows; ++r) {
+        const MdNode &row = node.children[size_t(r)];
+        for (int c = 0; c < columns; ++c) {
+            QTextTableCell cell = grid->cellAt(r, c);
+            QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+            cellFormat.setLeftPadding(8);
+            cellFormat.setRightPadding(8);
+            cellFormat.setTopPadding(4);
+            cellFormat.setBottomPadding(4);
+            if (row.header)
+                cellFormat.setBackground(MarkdownStyle::tableHeaderColor());
+            cell.setFormat(cellFormat);
+            QTextCursor at = cell.firstCursorPosition();
+            QTextBlockFormat block = MarkdownStyle::blockFormat();
+            block.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+            block.setAlignment(alignmentOf(node.alignments[size_t(c)]));
+            at.setBlockFormat(block);
+            QTextCharFormat chars = MarkdownStyle::textFormat(15);
+            if (row.header)
+                chars.setFontWeight(QFont::Bold);
+            at.setCharFormat(chars);
+            if (size_t(c) < row.children.size())
+                writeInlines(text, at, row.children[size_t(c)].children, chars);
+        }
+    }
+    text->contentChanged();
+    return new MarkdownTableView(text);
+}
+
+QWidget *MarkdownBlockBuilder::codeBlock(const MdNode &node) const
+{
+    KavriCodeBlockConfig config;
+    config.frameBuilder = m_options.codeFrameBuilder;
+    return KavriCodeBlockNode(node.literal, config).build(m_options.buttonRedirectUrl);
+}
+
+QWidget *MarkdownBlockBuilder::image(const MdNode &node) const
+{
+    const QString url = node.url;
+    return new MarkdownImageView(url, [url] { showPreview(url); });
+}
+
+QWidget *MarkdownBlockBuilder::rule() const
+{
+    auto *line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, MarkdownStyle::ruleColor());
+    line->setPalette(palette);
+    return line;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QTextBrowser>
+
+#include <functional>
+#include <vector>
+
+// One run of rendered markdown text: selectable, its height following its width, its
+// anchors calling actions of this block (an anchor's address is the index of its action,
+// so text in the markdown cannot pose as a tag or another action).
+class MarkdownTextBlock : public QTextBrowser
+{
+    Q_OBJECT
+public:
+    explicit MarkdownTextBlock(QWidget *parent = nullptr);
+
+    // Registers the action of a new anchor; returns the address to give the anchor.
+    QString addAction(std::function<void()> action);
+    // Runs the action of an anchor address; false when there is none.
+    bool activate(const QString &href) const;
+    // Call after changing the document: cached sizes are dropped.
+    void contentChanged();
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    std::vector<std::function<void()>> m_actions;
+    mutable int m_cachedWidth = -1;
+    mutable int m_cachedHeight = 0;
+    mutable int m_naturalWidth = -1;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// A parsed markdown document as plain values, so two parses can be compared block by block
+// and the parser's own tree is freed right after parsing.
+struct MdNode {
+    enum class Type {
+        document,
+        paragraph,
+        heading,
+        blockQuote,
+        list,
+        item,
+        codeBlock,
+        htmlBlock,
+        thematicBreak,
+        table,
+        tableRow,
+        tableCell,
+        text,
+        softBreak,
+        lineBreak,
+        code,
+        htmlInline,
+        emph,
+        strong,
+        strikethrough,
+        link,
+        image,
+        tag,
+    };
+    enum class Align { none, left, center, right };
+
+    Type type = Type::document;
+    QString literal{};     // text, code and html; the content of a tag
+    QString url{};         // link and image destination
+    QString title{};       // link and image title
+    QString info{};        // fence info of a code block
+    int level = 0;         // heading level
+    bool ordered = false;  // list
+    int start = 1;         // first number of an ordered list
+    bool tight = false;    // list
+    bool header = false;   // table row
+    std::vector<Align> alignments{}; // table columns
+    std::vector<MdNode> children{};
+
+    bool operator==(const MdNode &other) const = default;
+
+    bool isInline() const { return type >= Type::text; }
+    // The text of this node and its descendants, without markup.
+    QString plainText() const;
+};
+
+// Parses GitHub-flavoured markdown (tables, strikethrough, autolinks) with the #tag# syntax.
+// Raw HTML stays literal text. Containers nested deeper than a fixed limit collapse into
+// their plain text, so hostile input cannot exhaust the stack. `blockLines`, when given,
+// receives the first line (from 1) of each top-level block.
+MdNode parseMarkdown(const QString &text, std::vector<int> *blockLines = nullptr);

@@ -1,0 +1,281 @@
+#include "base/clock.h"
+#include "base/durations.h"
+#include "base/system_services.h"
+#include "support/loopback_files.h"
+#include "ui/markdown/markdown_image_view.h"
+#include "ui/markdown/markdown_text_block.h"
+#include "ui/markdown/markdown_tree.h"
+#include "ui/markdown/markdown_view.h"
+
+#include <QLabel>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QtTest>
+
+namespace {
+// The inline runs of a node as "text:…", "tag:…", "link:…(…)"; adjacent texts merged.
+QString runsOf(const MdNode &node)
+{
+    QStringList out;
+    std::function<void(const MdNode &)> walk = [&](const MdNode &n) {
+        switch (n.type) {
+        case MdNode::Type::text:
+        case MdNode::Type::softBreak:
+            if (!out.isEmpty() && out.last().startsWith("text:"))
+                out.last() += n.plainText();
+            else
+                out << "text:" + n.plainText();
+            return;
+        case MdNode::Type::tag:
+            out << "tag:" + n.literal;
+            return;
+        case MdNode::Type::code:
+            out << "code:" + n.literal;
+            return;
+        case MdNode::Type::link:
+            out << "link:" + n.plainText() + "(" + n.url + ")";
+            return;
+        default:
+            for (const MdNode &c : n.children)
+                walk(c);
+        }
+    };
+    walk(node);
+    return out.join("|");
+}
+
+struct Anchor {
+    MarkdownTextBlock *block;
+    int position;
+    QString text;
+};
+
+// Every anchor drawn by the view, in reading order.
+std::vector<Anchor> anchorsOf(QWidget *view)
+{
+    std::vector<Anchor> out;
+    for (MarkdownTextBlock *block : view->findChildren<MarkdownTextBlock *>()) {
+        for (QTextBlock b = block->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isAnchor())
+                    out.push_back({block, it.fragment().position(), it.fragment().text()});
+    }
+    return out;
+}
+
+// A real click in the middle of the anchor's first character.
+void clickAnchor(const Anchor &a)
+{
+    QTextCursor c(a.block->document());
+    c.setPosition(a.position);
+    const QRect left = a.block->cursorRect(c);
+    c.setPosition(a.position + 1);
+    const QRect right = a.block->cursorRect(c);
+    const QPoint at((left.x() + right.x()) / 2, left.center().y());
+    QTest::mouseClick(a.block->viewport(), Qt::LeftButton, {}, at);
+}
+
+class NullServices final : public SystemServices
+{
+public:
+    QStringList previews;
+    void setClipboardText(const QString &) override {}
+    bool setClipboardImageFile(const QString &, QString *) override { return false; }
+    bool openUrl(const QString &) override { return false; }
+    void showPreviewFileDialog(const QString &url) override { previews << url; }
+};
+
+// A reply the way an assistant writes one: every kind of block the chat sees.
+const QString kReply = QStringLiteral(
+    "# 快速排序\n\n快速排序是一种**分治**算法，平均复杂度 `O(n log n)`，详见 [维基](https://zh.wikipedia.org/wiki/快速排序)。\n\n"
+    "## 步骤\n\n1. 选一个基准\n2. 分区：\n   - 小于基准的放左边\n   - 大于的放右边\n3. 递归\n\n"
+    "> 提示：基准选得好，效率才高。\n\n---\n\n"
+    "| 情况 | 复杂度 |\n|:--|--:|\n| 平均 | O(n log n) |\n| 最坏 | O(n²) #换个基准# |\n\n"
+    "```java\nvoid sort(int[] a, int lo, int hi) {\n    if (lo >= hi) return;\n}\n```\n\n"
+    "试试 #写一首诗# 或 ~~别的~~ www.example.com 吧。\n");
+} // namespace
+
+class TestMarkdownView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_http.isListening());
+    }
+    void init()
+    {
+        Clock::resetForTest();
+        m_services = NullServices();
+        SystemServices::install(&m_services);
+    }
+    void cleanup() { SystemServices::install(nullptr); }
+
+    void tagSyntax_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("runs");
+        QTest::addColumn<bool>("heading");
+        QTest::newRow("tag between texts") << "试试 #写一首诗# 吧" << "text:试试 |tag:写一首诗|text: 吧" << false;
+        QTest::newRow("empty tag") << "##" << "tag:" << false;
+        QTest::newRow("hashes alone") << "###" << "tag:|text:#" << false;
+        QTest::newRow("blanks kept") << "a # b # c" << "text:a |tag: b |text: c" << false;
+        QTest::newRow("single hash is text") << "第 # 号" << "text:第 # 号" << false;
+        QTest::newRow("heading stays a heading") << "# 标题" << "text:标题" << true;
+        QTest::newRow("empty heading with a blank") << "## " << "" << true;
+        QTest::newRow("tag in a heading") << "## 标题 #a#" << "text:标题 |tag:a" << true;
+        QTest::newRow("tag across a line break") << "#第一行\n第二行#" << "tag:第一行\n第二行" << false;
+        QTest::newRow("code span wins") << "`#a#` #b#" << "code:#a#|text: |tag:b" << false;
+        QTest::newRow("tag in a table cell") << "| a |\n|---|\n| x #t# |" << "text:ax |tag:t" << false;
+    }
+    void tagSyntax()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, runs);
+        QFETCH(bool, heading);
+        const MdNode doc = parseMarkdown(markdown);
+        QCOMPARE(doc.children.size(), size_t(1));
+        QCOMPARE(runsOf(doc.children.front()), runs);
+        QCOMPARE(doc.children.front().type == MdNode::Type::heading, heading);
+    }
+
+    void linksAndTagsCallTheirCallbacks()
+    {
+        QStringList links, tags;
+        MarkDownOptions options;
+        options.onLinkTap = [&](const QString &url) { links << url; };
+        options.onTagTap = [&](const QString &tag) { tags << tag; };
+        MarkDownView view(kReply, options);
+        view.resize(640, view.heightForWidth(640));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        QStringList shown;
+        for (const Anchor &a : anchorsOf(&view)) {
+            shown << a.text;
+            clickAnchor(a);
+        }
+        QCOMPARE(shown, QStringList({"维基", "换个基准", "写一首诗", "www.example.com"}));
+        QCOMPARE(links, QStringList({"https://zh.wikipedia.org/wiki/快速排序", "http://www.example.com"}));
+        QCOMPARE(tags, QStringList({"换个基准", "写一首诗"}));
+    }
+
+    void markdownCannotPoseAsATag()
+    {
+        QStringList links, tags;
+        MarkDownOptions options;
+        options.onLinkTap = [&](const QString &url) { links << url; };
+        options.onTagTap = [&](const QString &tag) { tags << tag; };
+        MarkDownView view("[点我](0) [也点我](1)", options);
+        view.resize(400, view.heightForWidth(400));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (const Anchor &a : anchorsOf(&view))
+            clickAnchor(a);
+        QCOMPARE(links, QStringList({"0", "1"}));
+        QVERIFY(tags.isEmpty());
+    }
+
+    // Streamed in random pieces, the view ends exactly as a fresh view of the whole text,
+    // and the blocks that were done before the end were never rebuilt.
+    void streamedEqualsFresh_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("reply") << kReply;
+        // Appended text that turns earlier lines into something else.
+        QTest::newRow("late turns") << QStringLiteral(
+            "第一段\n\n标题\n---\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n- 一\n- 二\n\n  二的续行\n懒续行\n\n"
+            "<!-- 注释\n\n仍是注释 -->\n\n```\n没有关上的代码\n\n还是代码\n");
+        QTest::newRow("reference defined later") << QStringLiteral(
+            "见 [文档][d] 和 [别的][e]。\n\n中间一段\n\n[d]: https://example.com/d\n[e]: https://example.com/e \"题\"\n");
+        QTest::newRow("line ends") << QStringLiteral("一\r\n\r\n二\r三\r\r- 四\r\n- 五\n\n六");
+    }
+    void streamedEqualsFresh()
+    {
+        QFETCH(QString, reply);
+        MarkDownView fresh(reply);
+        fresh.resize(600, fresh.heightForWidth(600));
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        const QImage expected = fresh.grab().toImage();
+
+        Durations::markdownFrame = std::chrono::milliseconds(0);
+        for (quint32 seed : {1u, 2u, 3u}) {
+            QRandomGenerator rng(seed);
+            MarkDownView streamed{QString()};
+            streamed.resize(600, 100);
+            QWidget *firstBlock = nullptr;
+            for (qsizetype at = 0; at < reply.size();) {
+                at = qMin(reply.size(), at + 1 + qsizetype(rng.bounded(12)));
+                streamed.setText(reply.left(at));
+                if (!firstBlock && streamed.blockWidgets().size() >= 3)
+                    firstBlock = streamed.blockWidgets().front();
+            }
+            streamed.flush();
+            if (QTest::currentDataTag() == QLatin1String("reply"))
+                QVERIFY(firstBlock && streamed.blockWidgets().front() == firstBlock);
+            streamed.resize(600, streamed.heightForWidth(600));
+            streamed.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&streamed));
+            QCOMPARE(streamed.blockWidgets().size(), fresh.blockWidgets().size());
+            QCOMPARE(streamed.size(), fresh.size());
+            QVERIFY2(streamed.grab().toImage() == expected, qPrintable(QString("seed %1").arg(seed)));
+        }
+        Durations::markdownFrame = std::chrono::milliseconds(16);
+    }
+
+    void updatesAreCoalescedAndTheLastTextRenders()
+    {
+        MarkDownView view{QString()};
+        QSignalSpy rendered(&view, &MarkDownView::rendered);
+        QString text;
+        for (int i = 0; i < 200; ++i)
+            view.setText(text += QStringLiteral("字"));
+        QVERIFY(rendered.count() <= 1);
+        QVERIFY(view.hasPendingText());
+        QTRY_VERIFY(!view.hasPendingText());
+        QCOMPARE(anchorsOf(&view).size(), size_t(0));
+        const auto blocks = view.findChildren<MarkdownTextBlock *>();
+        QCOMPARE(blocks.size(), 1);
+        QCOMPARE(blocks.front()->toPlainText(), text);
+    }
+
+    void images()
+    {
+        m_http.servePng("/ok.png", {40, 20});
+        MarkDownView view(QStringLiteral("前\n![a](%1)\n![b](%2)\n![c](file:///etc/hosts.png)")
+                              .arg(m_http.url("/ok.png"), m_http.url("/missing.png")));
+        view.resize(400, 300);
+        view.show();
+        const auto images = view.findChildren<MarkdownImageView *>();
+        QCOMPARE(images.size(), 3);
+        QTRY_COMPARE(images[0]->state(), MarkdownImageView::State::loaded);
+        QTRY_COMPARE(images[1]->state(), MarkdownImageView::State::failed);
+        QCOMPARE(images[2]->state(), MarkdownImageView::State::failed);
+        QCOMPARE(images[0]->heightForWidth(400), 200); // full width, aspect kept
+        for (MarkdownImageView *broken : {images[1], images[2]}) {
+            const auto labels = broken->findChildren<QLabel *>();
+            QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel *l) {
+                return l->isVisible() && l->text() == QStringLiteral("图片加载失败");
+            }));
+        }
+        QTest::mouseClick(images[0], Qt::LeftButton);
+        QCOMPARE(m_services.previews, QStringList{m_http.url("/ok.png")});
+    }
+
+    void deepNestingDoesNotOverflow()
+    {
+        const QString deep = QString(">").repeated(5000) + " 深" + "\n\n" + QString("*").repeated(20000) + "x";
+        MarkDownView view(deep);
+        QVERIFY(!view.blockWidgets().empty());
+    }
+
+private:
+    LoopbackFiles m_http;
+    NullServices m_services;
+};
+
+QTEST_MAIN(TestMarkdownView)
+#include "tst_markdown_view.moc"
