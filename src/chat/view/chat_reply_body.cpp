@@ -1,9 +1,11 @@
 #include "chat/view/chat_reply_body.h"
 
 #include "chat/chat_msg_model.h"
+#include "chat/view/ai_think_view.h"
+#include "chat/view/code_wrapper_widget.h"
 #include "config/kavri_utils.h"
+#include "ui/markdown/markdown_view.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 ChatReplyBody::ChatReplyBody(std::shared_ptr<ChatMsgModel> message, Options options, QWidget *parent)
@@ -12,25 +14,31 @@ ChatReplyBody::ChatReplyBody(std::shared_ptr<ChatMsgModel> message, Options opti
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *answer = new QLabel(this);
-    answer->setWordWrap(true);
-    answer->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    answer->setStyleSheet(QStringLiteral("color: white; font-size: 16px; background: transparent;"));
-    m_answer = answer;
+    m_think = new AiThinkView(m_message, this);
+    column->addWidget(m_think);
+
+    MarkDownOptions markdown;
+    markdown.buttonRedirectUrl = m_options.buttonRedirectUrl;
+    markdown.onLinkTap = m_options.onLinkTap;
+    markdown.onTagTap = m_options.onTagTap;
+    markdown.codeFrameBuilder = CodeWrapperWidget::frameBuilder();
+    m_answer = new MarkDownView(answerText(), std::move(markdown), this);
     column->addWidget(m_answer);
-    sync();
+    m_answer->setVisible(!answerText().isEmpty());
 }
 
 void ChatReplyBody::sync()
 {
+    m_think->rebuild();
     const QString answer = answerText();
-    static_cast<QLabel *>(m_answer)->setText(answer);
+    m_answer->setText(answer);
     m_answer->setVisible(!answer.isEmpty());
 }
 
 void ChatReplyBody::setButtonRedirectUrl(const std::optional<QString> &buttonRedirectUrl)
 {
     m_options.buttonRedirectUrl = buttonRedirectUrl;
+    m_answer->setButtonRedirectUrl(buttonRedirectUrl);
 }
 
 QString ChatReplyBody::answerText() const { return KavriUtils::substringAfterCloseThink(m_message->text); }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+class AiThinkView;
+class MarkDownView;
 struct ChatMsgModel;
 
 // The content of a finished or streaming reply: the thinking block, then the answer
@@ -27,12 +29,12 @@ public:
     void setButtonRedirectUrl(const std::optional<QString> &buttonRedirectUrl);
     // The answer part shown right now.
     QString answerText() const;
-    QWidget *answerView() const { return m_answer; }
-    QWidget *thinkView() const { return m_think; }
+    MarkDownView *answerView() const { return m_answer; }
+    AiThinkView *thinkView() const { return m_think; }
 
 private:
     std::shared_ptr<ChatMsgModel> m_message;
     Options m_options;
-    QWidget *m_think = nullptr;
-    QWidget *m_answer = nullptr;
+    AiThinkView *m_think;
+    MarkDownView *m_answer;
 };

@@ -8,6 +8,7 @@
 #include "config/app_setting_model.h"
 #include "config/kavri_utils.h"
 #include "paint/save_photo_utils.h"
+#include "ui/markdown/circular_progress_indicator.h"
 #include "ui/material_icons.h"
 #include "ui/shell/ex_theme.h"
 #include "ui/shell/router_utils.h"
@@ -60,8 +61,7 @@ NewHomeConversationListView::NewHomeConversationListView(QWidget *parent)
     m_composer->raise();
     m_composer->installEventFilter(this);
 
-    m_spinner = new QWidget(this);
-    m_spinner->setFixedSize(kSpinnerSide, kSpinnerSide);
+    m_spinner = new CircularProgressIndicator(kSpinnerSide, 3, ExTheme::pcHomeLeftMenuSelectedColor(), this);
 
     InkWellIconTextOptions expand;
     expand.fontSize = 14;
