@@ -7,6 +7,7 @@
 #include "base/registry.h"
 #include "chat/home_chat_controller.h"
 #include "chat/new_home_chat_drawer_controller.h"
+#include "chat/view/new_pc_chat_view.h"
 #include "config/api_config.h"
 #include "config/kavri_utils.h"
 #include "home/home_controller.h"

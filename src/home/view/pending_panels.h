@@ -11,13 +11,6 @@ public:
     PendingPanel(const QString &title, QWidget *parent);
 };
 
-class NewPcChatView : public PendingPanel
-{
-    Q_OBJECT
-public:
-    explicit NewPcChatView(QWidget *parent = nullptr) : PendingPanel(QStringLiteral("对话"), parent) {}
-};
-
 class NewPaintRecommendListView : public PendingPanel
 {
     Q_OBJECT

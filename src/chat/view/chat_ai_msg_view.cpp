@@ -1,0 +1,230 @@
+#include "chat/view/chat_ai_msg_view.h"
+
+#include "base/navigator.h"
+#include "chat/view/chat_reply_body.h"
+#include "chat/view/ellipsis_loading.h"
+#include "config/kavri_utils.h"
+#include "ui/material_icons.h"
+#include "ui/shell/ex_theme.h"
+#include "ui/widgets/ink_well_icon.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr int kSideInset = 15;
+constexpr int kBubblePadding = 16;
+constexpr qreal kBubbleRadius = 15;
+const QColor kBubbleFill(0x26, 0x26, 0x29);
+const QColor kErrorColor(0xFF, 0x76, 0x63);
+const QColor kReferenceColor(0xFF98B9F9);
+const QColor kIconHover(0x3A, 0x3A, 0x3E);
+
+QLabel *note(int pixelSize, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; background: transparent;")
+                             .arg(color.name(QColor::HexArgb))
+                             .arg(pixelSize));
+    return label;
+}
+
+// One reference: a link icon and the document's name, one line.
+class ReferenceRow : public InkWell
+{
+public:
+    ReferenceRow(const QString &name, std::function<void()> onTap, QWidget *parent)
+        : InkWell(std::move(onTap), parent), m_name(name)
+    {
+        setFixedHeight(26);
+        setToolTip(name);
+    }
+    QString name() const { return m_name; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        MaterialIcons::draw(p, QRectF(0, (height() - 16) / 2.0, 16, 16), MaterialIcons::link, kReferenceColor);
+        QFont f = font();
+        f.setPixelSize(14);
+        f.setUnderline(isHovered());
+        p.setFont(f);
+        p.setPen(kReferenceColor);
+        const QRect text = rect().adjusted(22, 0, 0, 0);
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(f).elidedText(m_name, Qt::ElideRight, text.width()));
+    }
+
+private:
+    QString m_name;
+};
+
+// The underlined "问题反馈" link.
+class FeedbackLink : public InkWell
+{
+public:
+    explicit FeedbackLink(QWidget *parent)
+        : InkWell([] { nav().toNamed(QStringLiteral("/feed_back")); }, parent)
+    {
+        QFont f = font();
+        f.setPixelSize(14);
+        f.setUnderline(true);
+        setFont(f);
+        setFixedSize(QFontMetrics(f).horizontalAdvance(text()) + 4, QFontMetrics(f).height() + 4);
+    }
+    static QString text() { return QStringLiteral("问题反馈"); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(kErrorColor);
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+};
+} // namespace
+
+ChatAiMsgView::ChatAiMsgView(std::shared_ptr<ChatMsgModel> message, const ChatMsgCallbacks &callbacks, QWidget *parent)
+    : QWidget(parent), m_message(std::move(message)), m_callbacks(callbacks)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(kSideInset, 0, kSideInset, 0);
+    outer->setSpacing(8);
+
+    m_bubble = new QWidget(this);
+    m_bubble->setMinimumHeight(60);
+    m_bubble->installEventFilter(this);
+    m_bubbleColumn = new QVBoxLayout(m_bubble);
+    m_bubbleColumn->setContentsMargins(kBubblePadding, 14, kBubblePadding, 10);
+    m_bubbleColumn->setSpacing(6);
+    // A short bubble (the waiting text, one error line) keeps its content in the middle.
+    m_bubbleColumn->addStretch(1);
+
+    m_loading = new EllipsisLoading(QStringLiteral("内容生成中，请稍后"), m_bubble);
+    m_bubbleColumn->addWidget(m_loading);
+    m_violation = note(16, QColor(0xFF, 0x45, 0x45), m_bubble);
+    m_violation->setStyleSheet(m_violation->styleSheet() + QStringLiteral("font-weight: bold;"));
+    m_bubbleColumn->addWidget(m_violation);
+    m_references = new QWidget(m_bubble);
+    new QVBoxLayout(m_references);
+    m_references->layout()->setContentsMargins(0, 4, 0, 0);
+    m_references->layout()->setSpacing(2);
+    m_bubbleColumn->addWidget(m_references);
+    m_stop = note(13, ExTheme::secondTextColor(), m_bubble);
+    m_stop->setText(QStringLiteral("（用户停止）"));
+    m_bubbleColumn->addWidget(m_stop);
+    m_error = note(17, kErrorColor, m_bubble);
+    m_bubbleColumn->addWidget(m_error);
+
+    m_actions = new QWidget(m_bubble);
+    auto *actionRow = new QHBoxLayout(m_actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(4);
+    actionRow->addStretch(1);
+    m_regenerate = new InkWellIcon(MaterialIcons::refresh, [this] {
+        if (m_callbacks.onRegenerate)
+            m_callbacks.onRegenerate();
+    }, 18, true, 6, kIconHover, ExTheme::secondTextColor(), m_actions);
+    m_regenerate->setToolTip(QStringLiteral("重新生成"));
+    m_copy = new InkWellIcon(MaterialIcons::contentCopy, [this] { KavriUtils::copyContent(m_message->text); }, 18,
+                             true, 6, kIconHover, ExTheme::secondTextColor(), m_actions);
+    m_copy->setToolTip(QStringLiteral("复制"));
+    actionRow->addWidget(m_regenerate);
+    actionRow->addWidget(m_copy);
+    m_bubbleColumn->addWidget(m_actions);
+    m_bubbleColumn->addStretch(1);
+
+    outer->addWidget(m_bubble);
+    m_feedback = new FeedbackLink(this);
+    outer->addWidget(m_feedback, 0, Qt::AlignLeft);
+}
+
+void ChatAiMsgView::render(const ChatMsgState &state)
+{
+    const ChatMsgModel &m = *m_message;
+    const bool waiting = m.isNeedShowGenerateAnimation;
+    m_loading->setVisible(waiting);
+    m_violation->setVisible(!waiting && m.isViolation);
+    if (!waiting && m.isViolation)
+        m_violation->setText(m.text);
+    const bool showBody = !waiting && !m.isViolation;
+    if (showBody && !m_body) {
+        ChatReplyBody::Options options;
+        options.buttonRedirectUrl = state.buttonRedirectUrl;
+        options.onLinkTap = [this](const QString &url) {
+            if (m_callbacks.onLinkTap)
+                m_callbacks.onLinkTap(url);
+        };
+        options.onTagTap = [this](const QString &tag) {
+            if (m_callbacks.onTagTap)
+                m_callbacks.onTagTap(tag);
+        };
+        m_body = new ChatReplyBody(m_message, std::move(options), m_bubble);
+        m_bubbleColumn->insertWidget(m_bubbleColumn->indexOf(m_references), m_body);
+    } else if (m_body) {
+        m_body->setButtonRedirectUrl(state.buttonRedirectUrl);
+        if (showBody)
+            m_body->sync();
+    }
+    if (m_body)
+        m_body->setVisible(showBody);
+
+    if (m_referenceCount != m.references.size())
+        _rebuildReferences();
+    m_references->setVisible(!waiting && !m.references.empty());
+    m_stop->setVisible(m.stopByUser);
+    m_error->setVisible(m.isError);
+    m_error->setText(m.errorText);
+
+    const bool actions = m.msgId > 0 && m.isFinishGenerateMsg && !m.isViolation;
+    m_actions->setVisible(actions);
+    m_regenerate->setVisible(state.isNewest);
+    m_feedback->setVisible(m.isError);
+    m_bubble->update();
+}
+
+void ChatAiMsgView::_rebuildReferences()
+{
+    m_referenceCount = m_message->references.size();
+    QLayout *column = m_references->layout();
+    while (QLayoutItem *item = column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const ChatReferModel &reference : m_message->references) {
+        const QString name = reference.file_name && !reference.file_name->isEmpty() ? *reference.file_name
+                                                                                   : QStringLiteral("参考文档");
+        column->addWidget(new ReferenceRow(name, [this, reference] {
+            if (m_callbacks.onReferenceTap)
+                m_callbacks.onReferenceTap(reference);
+        }, m_references));
+    }
+}
+
+QList<InkWell *> ChatAiMsgView::referenceRows() const { return m_references->findChildren<InkWell *>(); }
+
+bool ChatAiMsgView::hasErrorOutline() const { return m_message->isError; }
+
+bool ChatAiMsgView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_bubble && event->type() == QEvent::Paint) {
+        QPainter p(m_bubble);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(m_bubble->rect()).adjusted(0.5, 0.5, -0.5, -0.5), kBubbleRadius, kBubbleRadius);
+        p.fillPath(path, kBubbleFill);
+        if (hasErrorOutline()) {
+            p.setPen(QPen(kErrorColor, 1));
+            p.drawPath(path);
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

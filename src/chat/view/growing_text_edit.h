@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include <functional>
+
+// A borderless plain-text field that grows with its text between a minimum and a maximum
+// height and scrolls beyond; a double click selects the whole text. With `onEnter` set,
+// Enter runs it and inserts no line break.
+class GrowingTextEdit : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    GrowingTextEdit(int pixelSize, int maxHeight, QWidget *parent = nullptr);
+
+    void setOnEnter(std::function<void()> onEnter) { m_onEnter = std::move(onEnter); }
+    // Maximum height as a number of lines of the field's font.
+    void setMaxLines(int lines);
+    void setTextKeepingCaret(const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void _fitHeight();
+
+    int m_maxHeight;
+    std::function<void()> m_onEnter;
+};

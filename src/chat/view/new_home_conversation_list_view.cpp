@@ -1,0 +1,170 @@
+#include "chat/view/new_home_conversation_list_view.h"
+
+#include "base/registry.h"
+#include "chat/home_chat_controller.h"
+#include "chat/new_home_chat_drawer_controller.h"
+#include "chat/view/chat_composer.h"
+#include "chat/view/chat_message_list_view.h"
+#include "config/app_setting_model.h"
+#include "config/kavri_utils.h"
+#include "paint/save_photo_utils.h"
+#include "ui/markdown/circular_progress_indicator.h"
+#include "ui/material_icons.h"
+#include "ui/shell/ex_theme.h"
+#include "ui/shell/router_utils.h"
+#include "ui/widgets/ink_well_icon.h"
+
+#include <QEvent>
+#include <QLabel>
+
+namespace {
+constexpr int kTopGap = 30;
+constexpr int kExpandRoom = 40;
+constexpr int kListComposerRoom = 110;
+constexpr int kComposerSide = 25;
+constexpr int kComposerBottom = 35;
+constexpr int kComposerCentredBottom = 40;
+constexpr int kExpandLeft = 10;
+constexpr int kExpandBottom = 15;
+constexpr int kSpinnerSide = 36;
+} // namespace
+
+NewHomeConversationListView::NewHomeConversationListView(QWidget *parent)
+    : QWidget(parent), m_chat(Registry::find<HomeChatController>()),
+      m_drawer(Registry::find<NewHomeChatDrawerController>()), m_setting(AppSettingModel::current())
+{
+    m_main = new QWidget(this);
+
+    m_composer = new ChatComposer(m_chat, m_main);
+    ChatMsgCallbacks callbacks;
+    QPointer<HomeChatController> chat = m_chat;
+    callbacks.onCancelEdit = [chat] {
+        if (chat)
+            chat->setMsgEditing(0);
+    };
+    callbacks.onResend = [chat](const std::shared_ptr<ChatMsgModel> &message, const QString &text) {
+        if (chat)
+            chat->deleteMsgAndResend(message, text);
+    };
+    callbacks.onTagTap = [this](const QString &text) { m_composer->submitTag(text); };
+    callbacks.onLinkTap = [this](const QString &address) { onLinkTap(address); };
+    callbacks.onEdit = [chat](qint64 msgId) {
+        if (chat)
+            chat->setMsgEditing(msgId);
+    };
+    callbacks.onReferenceTap = [this](const ChatReferModel &reference) { onReferenceTap(reference); };
+    callbacks.onRegenerate = [chat] {
+        if (chat)
+            chat->regenerateChat();
+    };
+    m_list = new ChatMessageListView(m_chat, std::move(callbacks), m_main);
+    m_composer->raise();
+    m_composer->installEventFilter(this);
+
+    m_spinner = new CircularProgressIndicator(kSpinnerSide, 3, ExTheme::pcHomeLeftMenuSelectedColor(), this);
+
+    InkWellIconTextOptions expand;
+    expand.fontSize = 14;
+    expand.iconSize = 18;
+    m_expand = new InkWellIconTextBtn(MaterialIcons::keyboardDoubleArrowRight, QStringLiteral("展开"), [this] {
+        if (m_drawer)
+            m_drawer->setShowLeftDrawer(true);
+    }, expand, this);
+    m_expand->adjustSize();
+
+    m_footer = new QLabel(QStringLiteral("内容由AI生成，请核查重要信息"), this);
+    m_footer->setStyleSheet(QStringLiteral("color: #7a7a7a; font-size: 12px; background: transparent;"));
+    m_footer->adjustSize();
+
+    if (m_chat) {
+        m_chat->isLoading.listen(this, [this] { _syncVisibility(); });
+        m_chat->needCenterInput.listen(this, [this] {
+            _syncVisibility();
+            _layout();
+        });
+    }
+    if (m_drawer) {
+        m_drawer->showLeftDrawer.listen(this, [this] { _syncVisibility(); });
+        m_drawer->showRightDrawer.listen(this, [this] { _syncVisibility(); });
+    }
+    if (m_setting)
+        m_setting->showMoreSetting.listen(this, [this] { _syncVisibility(); });
+    _syncVisibility();
+}
+
+int NewHomeConversationListView::leftInset() const
+{
+    const bool panel = m_drawer && (m_drawer->showLeftDrawer() || m_drawer->showRightDrawer());
+    return panel ? 0 : kExpandRoom;
+}
+
+void NewHomeConversationListView::_syncVisibility()
+{
+    const bool loading = m_chat && m_chat->isLoading();
+    m_main->setVisible(!loading);
+    m_spinner->setVisible(loading);
+    m_list->setVisible(!(m_chat && m_chat->needCenterInput()));
+    const bool anyPanel = m_drawer && (m_drawer->showLeftDrawer() || m_drawer->showRightDrawer());
+    m_expand->setVisible(!anyPanel && !(m_setting && m_setting->showMoreSetting()));
+    _layout();
+}
+
+void NewHomeConversationListView::_layout()
+{
+    const int inset = leftInset();
+    m_main->setGeometry(inset, kTopGap, std::max(0, width() - inset), std::max(0, height() - kTopGap));
+    const int w = m_main->width();
+    const int h = m_main->height();
+    m_list->setGeometry(0, 0, w, std::max(0, h - kListComposerRoom));
+
+    const int composerWidth = std::max(0, w - 2 * kComposerSide);
+    const int composerHeight = m_composer->hasHeightForWidth() ? m_composer->heightForWidth(composerWidth)
+                                                               : m_composer->sizeHint().height();
+    const bool centred = m_composer->isCentred();
+    const int y = centred ? std::max(0, (h - kComposerCentredBottom - composerHeight) / 2)
+                          : h - kComposerBottom - composerHeight;
+    m_composer->setGeometry(kComposerSide, y, composerWidth, composerHeight);
+
+    m_spinner->move((width() - kSpinnerSide) / 2, (height() - kSpinnerSide) / 2);
+    m_expand->move(kExpandLeft, height() - kExpandBottom - m_expand->height());
+    m_footer->move((width() - m_footer->width()) / 2, height() - (kComposerBottom + m_footer->height()) / 2);
+    m_expand->raise();
+}
+
+void NewHomeConversationListView::resizeEvent(QResizeEvent *) { _layout(); }
+
+bool NewHomeConversationListView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The composer grows with its text and attachments.
+    if (watched == m_composer && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, [this] { _layout(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void NewHomeConversationListView::onLinkTap(const QString &address)
+{
+    if (!address.startsWith(QLatin1String("http"))) {
+        m_composer->setComposerText(address);
+        return;
+    }
+    if (KavriUtils::isImageUrl(address))
+        SavePhotoUtils::savePhoto(address, KavriUtils::extractFileName(address));
+    else
+        RouterUtils::_launchUrl(address);
+}
+
+void NewHomeConversationListView::onReferenceTap(const ChatReferModel &reference)
+{
+    if (!m_drawer)
+        return;
+    const QString title = reference.file_name.value_or(QStringLiteral("参考文档"));
+    QStringList texts;
+    int page = 1;
+    if (!reference.content.empty()) {
+        const ChatReferContentModel &first = reference.content.front();
+        for (const QString &t : first.text)
+            texts << t;
+        page = first.page ? int(*first.page) : 1;
+    }
+    m_drawer->showDocument(title, reference.url.value_or(QString()), texts, page);
+}

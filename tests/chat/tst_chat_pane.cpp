@@ -1,0 +1,356 @@
+// The chat page as the user meets it: the real pane, composer and message items over the
+// chat and side-panel controllers, against the local service.
+
+#include "chat_world.h"
+
+#include "assistant/select_ai_assistant_controller.h"
+#include "base/durations.h"
+#include "base/file_picker.h"
+#include "base/system_services.h"
+#include "chat/new_home_chat_drawer_controller.h"
+#include "chat/view/chat_composer.h"
+#include "chat/view/chat_message_list_view.h"
+#include "chat/view/chat_msg_widget.h"
+#include "chat/view/chat_upload_file_item_view.h"
+#include "chat/view/growing_text_edit.h"
+#include "chat/view/new_home_chat_drawer.h"
+#include "chat/view/new_home_conversation_list_view.h"
+#include "chat/view/new_pc_chat_view.h"
+#include "chat/view/new_send_btn_view.h"
+#include "ui/material_icons.h"
+#include "ui/shell/shell_window.h"
+#include "ui/widgets/ink_well_icon.h"
+#include "ui/widgets/new_ai_btn_view.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+
+using namespace std::chrono_literals;
+
+namespace {
+void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+class RecordingServices final : public SystemServices
+{
+public:
+    QStringList previews;
+    void setClipboardText(const QString &) override {}
+    bool setClipboardImageFile(const QString &, QString *) override { return false; }
+    bool openUrl(const QString &) override { return false; }
+    void showPreviewFileDialog(const QString &url) override { previews << url; }
+};
+
+// Remembers the names offered for saving and cancels.
+class SavePicker final : public FilePicker
+{
+public:
+    QStringList suggested;
+    void pickFiles(Kind, bool, const QObject *, std::function<void(std::vector<KavriPickerResult>)> done) override
+    {
+        done({});
+    }
+    void pickSaveFile(const QString &, const QString &name, const QObject *,
+                      std::function<void(const QString &)> done) override
+    {
+        suggested << name;
+        done(QString());
+    }
+};
+} // namespace
+
+// Receives the addresses the system browser would open.
+class UrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+class TestChatPane : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<ChatWorld> m_world;
+    std::unique_ptr<ShellWindow> m_window;
+    NewPcChatView *m_page = nullptr;
+    NewHomeChatDrawerController *m_drawer = nullptr;
+    RecordingServices m_services;
+
+    HomeChatController *chat() const { return m_world->chat; }
+    NewHomeConversationListView *pane() const { return m_page->pane(); }
+    ChatComposer *composer() const { return pane()->composer(); }
+
+    // The chat of an assistant (official or not) whose conversation holds `count` messages.
+    void openChat(bool official, int count)
+    {
+        m_world->scriptDefaults();
+        m_world->ai().script(chat_paths::assistants, assistantsReply({assistantJson(1, "小助手", official)}));
+        m_world->ai().script(chat_paths::msgs, msgsReply(count));
+        Registry::put(new SelectAiAssistantController);
+        m_drawer = Registry::put(new NewHomeChatDrawerController);
+        chat()->onResume();
+        QVERIFY(QTest::qWaitFor([this] { return m_world->curChatId() > 0 && !chat()->isLoading(); }));
+        QTRY_COMPARE(m_world->msgs().size(), size_t(count));
+
+        m_window = std::make_unique<ShellWindow>(
+            std::vector<PageRouter::Route>{{"/home", [](const QVariant &) { return new QWidget; }, {}}},
+            QStringLiteral("/home"));
+        Navigator::install(m_window->router());
+        m_window->resize(1280, 800);
+        m_window->show();
+        QWidget *host = m_window->router()->currentPage();
+        m_page = new NewPcChatView(host);
+        m_page->setGeometry(NewPcChatView::kLeftMenuWidth, 0, host->width() - NewPcChatView::kLeftMenuWidth,
+                            host->height());
+        m_page->show();
+        pane()->messageList()->syncNow();
+    }
+
+    void typeAndEnter(const QString &text)
+    {
+        GrowingTextEdit *field = composer()->textField();
+        field->setFocus();
+        field->insertPlainText(text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Durations::drawerSlide = Durations::ms(0);
+        SystemServices::install(&m_services);
+    }
+    void init() { m_world = std::make_unique<ChatWorld>(); }
+    void cleanup()
+    {
+        m_window.reset();
+        Navigator::install(nullptr);
+        m_world.reset();
+        m_services.previews.clear();
+    }
+
+    // The intro stands in for the list until the reply arrives; "开启新对话" from two on.
+    void introAndNewChatFollowTheMessages_data()
+    {
+        QTest::addColumn<bool>("official");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("intro");
+        QTest::addColumn<bool>("newChat");
+        QTest::newRow("official, empty") << true << 0 << true << false;
+        QTest::newRow("official, one") << true << 1 << true << false;
+        QTest::newRow("official, two") << true << 2 << false << true;
+        QTest::newRow("other, one") << false << 1 << false << false;
+    }
+    void introAndNewChatFollowTheMessages()
+    {
+        QFETCH(bool, official);
+        QFETCH(int, count);
+        QFETCH(bool, intro);
+        QFETCH(bool, newChat);
+        openChat(official, count);
+        QCOMPARE(composer()->introTitle()->isVisible(), intro);
+        QCOMPARE(pane()->messageList()->isVisible(), !intro);
+        QCOMPARE(composer()->isCentred(), intro);
+        QCOMPARE(composer()->newChatButton()->isVisible(), newChat);
+        if (intro)
+            QCOMPARE(composer()->introTitle()->text(), QStringLiteral("我是 小助手，很高兴见到你!"));
+        QCOMPARE(pane()->messageList()->items().size(), count);
+        if (newChat) {
+            // The newest message stands at the bottom.
+            const auto items = pane()->messageList()->items();
+            QCOMPARE(items.last()->chatMsgModel(), m_world->msgs().front());
+            QVERIFY(items.last()->state().isNewest && !items.first()->state().isNewest);
+        }
+    }
+
+    // Enter sends what is typed, only while sending is allowed; the send button stops a
+    // running reply; a streamed reply redraws the newest item only.
+    void enterSubmitsAndTheButtonStops()
+    {
+        openChat(false, 2);
+        m_world->ai().script(chat_paths::send,
+                             Reply::lines({tokenLine("**粗体**", {{"user_msg_id", 501}, {"ai_msg_id", 502}}),
+                                           tokenLine("和更多")},
+                                          300ms)
+                                 .open());
+        const QList<ChatMsgWidget *> before = pane()->messageList()->items();
+        QCOMPARE(before.size(), 2);
+
+        typeAndEnter(QString()); // nothing typed: nothing sent
+        QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(0));
+        QVERIFY(composer()->textField()->toPlainText().isEmpty());
+
+        typeAndEnter(QStringLiteral("你好"));
+        QCOMPARE(chat()->chatStatus(), ChatStatusType::GENERATING);
+        QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(1));
+        QCOMPARE(m_world->sent(chat_paths::send)[0].json()->at("message"), "你好");
+        QVERIFY(composer()->textField()->toPlainText().isEmpty());
+        QVERIFY(composer()->sendButton()->generating());
+        QCOMPARE(composer()->sendButton()->icon(), MaterialIcons::stopCircle);
+
+        // Between tokens only the reply's own item is drawn again.
+        QVERIFY(QTest::qWaitFor([this] { return m_world->msgs().front()->text == QStringLiteral("**粗体**"); }));
+        pane()->messageList()->syncNow();
+        QList<ChatMsgWidget *> items = pane()->messageList()->items();
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items[0], before[0]);
+        QCOMPARE(items[1], before[1]);
+        QCOMPARE(items[3]->chatMsgModel(), m_world->msgs().front());
+        std::vector<int> renders;
+        for (ChatMsgWidget *item : items)
+            renders.push_back(item->renderCount());
+        QTRY_COMPARE(m_world->msgs().front()->text, QStringLiteral("**粗体**和更多"));
+        pane()->messageList()->syncNow();
+        QCOMPARE(pane()->messageList()->items(), items);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(items[i]->renderCount(), renders[size_t(i)]);
+        QVERIFY(items[3]->renderCount() > renders[3]);
+
+        // While the reply runs Enter sends nothing, the button stops it.
+        typeAndEnter(QStringLiteral("再问"));
+        QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(1));
+        QCOMPARE(chat()->inputController(), QStringLiteral("再问"));
+        click(composer()->sendButton());
+        QVERIFY(m_world->idle());
+        QCOMPARE(m_world->sent(chat_paths::stop).size(), size_t(1));
+        QVERIFY(m_world->msgs().front()->stopByUser);
+        QVERIFY(!composer()->sendButton()->generating());
+    }
+
+    void errorModeShowsOnlyRegenerate()
+    {
+        openChat(false, 2);
+        chat()->inputController.set(QStringLiteral("留着"));
+        chat()->errorFlag.set(true);
+        QVERIFY(composer()->regenerateButton()->isVisible());
+        QVERIFY(!composer()->inputBox()->isVisible());
+        QVERIFY(!composer()->textField()->isVisible());
+        QVERIFY(!composer()->sendButton()->isVisible());
+        QCOMPARE(composer()->textField()->toPlainText(), QStringLiteral("留着"));
+        m_world->ai().script(chat_paths::send, Reply::lines({tokenLine("再来")}));
+        click(composer()->regenerateButton());
+        QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(1));
+        QVERIFY(m_world->idle());
+        QVERIFY(!composer()->regenerateButton()->isVisible());
+        QVERIFY(composer()->inputBox()->isVisible());
+    }
+
+    // A tag goes into the composer and is sent when the chat is idle, only kept otherwise.
+    void tagTapped_data()
+    {
+        QTest::addColumn<bool>("generating");
+        QTest::newRow("idle") << false;
+        QTest::newRow("generating") << true;
+    }
+    void tagTapped()
+    {
+        QFETCH(bool, generating);
+        openChat(false, 2);
+        m_world->ai().script(chat_paths::send, Reply::lines({tokenLine("答")}).open());
+        if (generating) {
+            chat()->sendRequestMsg(QStringLiteral("先问"));
+            QCOMPARE(chat()->chatStatus(), ChatStatusType::GENERATING);
+        }
+        composer()->submitTag(QStringLiteral("写一首诗"));
+        if (generating) {
+            QCOMPARE(composer()->textField()->toPlainText(), QStringLiteral("写一首诗"));
+            // A refused send would have toasted.
+            QVERIFY(!m_world->toasts().contains(QStringLiteral("内容生成中")));
+            QCOMPARE(chat()->inputController(), QStringLiteral("写一首诗"));
+        } else {
+            QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(1));
+            QCOMPARE(m_world->sent(chat_paths::send)[0].json()->at("message"), "写一首诗");
+        }
+    }
+
+    void linkTapped_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("saveName");
+        QTest::addColumn<QString>("browser");
+        QTest::addColumn<QString>("composerText");
+        QTest::newRow("image") << "https://x.cn/p/cat.PNG" << "cat.PNG" << "" << "";
+        QTest::newRow("web page") << "https://x.cn/doc" << "" << "https://x.cn/doc" << "";
+        QTest::newRow("not http") << "mailto:a@b.cn" << "" << "" << "mailto:a@b.cn";
+    }
+    void linkTapped()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, saveName);
+        QFETCH(QString, browser);
+        QFETCH(QString, composerText);
+        openChat(false, 2);
+        SavePicker picker;
+        FilePicker::install(&picker);
+        UrlSink sink;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "open");
+        pane()->onLinkTap(address);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        FilePicker::install(nullptr);
+        QCOMPARE(picker.suggested, saveName.isEmpty() ? QStringList() : QStringList{saveName});
+        QCOMPARE(sink.opened, browser.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(browser)});
+        QCOMPARE(chat()->inputController(), composerText);
+        QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(0));
+    }
+
+    void pictureTileWaitsForItsUpload()
+    {
+        auto attachment = std::make_shared<ChatUploadFileModel>(
+            ChatUploadFileModel{.status = ChatUploadFileStatus::UPLOADING, .path = "/tmp/a.png", .name = "a.png"});
+        int retries = 0;
+        int deletes = 0;
+        ChatUploadFileItemView tile(attachment, [&] { ++deletes; }, [&] { ++retries; });
+        tile.show();
+        QVERIFY(tile.isPicture());
+        QVERIFY(tile.isProgressShown());
+        click(&tile);
+        attachment->status = ChatUploadFileStatus::ERROR;
+        tile.sync();
+        QVERIFY(tile.retryOverlay()->isVisible());
+        click(tile.retryOverlay());
+        QCOMPARE(retries, 1);
+        QVERIFY(m_services.previews.isEmpty());
+        attachment->status = ChatUploadFileStatus::SUC;
+        tile.sync();
+        QVERIFY(!tile.isProgressShown() && !tile.retryOverlay()->isVisible());
+        click(&tile);
+        QCOMPARE(m_services.previews, QStringList{"/tmp/a.png"});
+        click(tile.closeButton());
+        QCOMPARE(deletes, 1);
+    }
+
+    void marginsFollowThePanels()
+    {
+        openChat(false, 2);
+        QVERIFY(m_drawer->showLeftDrawer());
+        QCOMPARE(pane()->x(), NewHomeChatDrawer::kWidth);
+        QVERIFY(!pane()->expandButton()->isVisible());
+        QCOMPARE(pane()->mainLayer()->x(), 0);
+
+        m_drawer->setShowLeftDrawer(false);
+        QCOMPARE(pane()->x(), 0);
+        QVERIFY(pane()->expandButton()->isVisible());
+        QCOMPARE(pane()->mainLayer()->x(), 40);
+
+        const int half = (m_window->width() - NewPcChatView::kLeftMenuWidth) / 2;
+        m_drawer->showDocument(QStringLiteral("a"), QStringLiteral("https://d/a.pdf"), {}, 1);
+        QCOMPARE(pane()->x(), 0);
+        QCOMPARE(pane()->width(), m_page->width() - half);
+        QVERIFY(!pane()->expandButton()->isVisible());
+        m_drawer->closeDocument();
+        QCOMPARE(pane()->width(), m_page->width());
+        QVERIFY(pane()->expandButton()->isVisible());
+
+        m_drawer->showMoreSettingView();
+        QCOMPARE(pane()->x(), half);
+        QVERIFY(!pane()->expandButton()->isVisible());
+
+        m_drawer->hideMoreSettingView();
+        QCOMPARE(pane()->x(), NewHomeChatDrawer::kWidth);
+    }
+};
+
+QTEST_MAIN(TestChatPane)
+#include "tst_chat_pane.moc"
