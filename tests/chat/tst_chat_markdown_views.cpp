@@ -145,6 +145,15 @@ private slots:
         }
     }
 
+    void newAddressRebuildsTheFrames()
+    {
+        MarkDownView view("段落\n\n```\n" + kCode + "```\n", {.codeFrameBuilder = CodeWrapperWidget::frameBuilder()});
+        QVERIFY(!view.findChild<CodeWrapperWidget *>()->actionButton());
+        view.setButtonRedirectUrl(QStringLiteral("sorvel://goToDrawPage"));
+        QTRY_COMPARE(view.findChildren<CodeWrapperWidget *>().size(), 1); // the old frame is gone
+        QVERIFY(view.findChild<CodeWrapperWidget *>()->actionButton());
+    }
+
     // Each row builds the view from `first`, then (when given) sets the text to `second`
     // `elapsedMs` later, with the reply's end flags applied before the last build.
     void thinkBlock_data()
