@@ -295,6 +295,31 @@ private slots:
         QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(0));
     }
 
+    void referenceTapped_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<bool>("withContent");
+        QTest::newRow("named, cited") << true << true;
+        QTest::newRow("unnamed, nothing cited") << false << false;
+    }
+    void referenceTapped()
+    {
+        QFETCH(bool, named);
+        QFETCH(bool, withContent);
+        openChat(false, 2);
+        ChatReferModel reference{.url = "https://d/a.txt"};
+        if (named)
+            reference.file_name = QStringLiteral("手册.txt");
+        if (withContent)
+            reference.content = {ChatReferContentModel{.text = {"甲", "乙"}, .page = 3}};
+        pane()->onReferenceTap(reference);
+        QCOMPARE(m_drawer->docTitle(), named ? QStringLiteral("手册.txt") : QStringLiteral("参考文档"));
+        QCOMPARE(m_drawer->docUrl(), QStringLiteral("https://d/a.txt"));
+        QCOMPARE(m_drawer->docTexts, withContent ? (QStringList{"甲", "乙"}) : QStringList());
+        QCOMPARE(m_drawer->docPage, withContent ? 3 : 1);
+        QVERIFY(m_drawer->showRightDrawer() && !m_drawer->showLeftDrawer());
+    }
+
     void pictureTileWaitsForItsUpload()
     {
         auto attachment = std::make_shared<ChatUploadFileModel>(

@@ -245,10 +245,23 @@ void ChatComposer::_syncIntro()
     const QString name = assistant ? assistant->name.value_or(QString()) : QString();
     const QString title = QStringLiteral("我是 ") + name + QStringLiteral("，很高兴见到你!");
     m_introTitle->setToolTip(title);
-    m_introTitle->setText(title);
+    _elideIntroTitle();
     m_introBrief->setText(assistant ? assistant->brief_intro : QString());
     // At most two lines.
     m_introBrief->setMaximumHeight(m_introBrief->fontMetrics().lineSpacing() * 2 + 4);
+}
+
+void ChatComposer::_elideIntroTitle()
+{
+    // One line: a long assistant name ends in an ellipsis.
+    const QString title = m_introTitle->toolTip();
+    m_introTitle->setText(width() > 0 ? m_introTitle->fontMetrics().elidedText(title, Qt::ElideRight, width()) : title);
+}
+
+void ChatComposer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _elideIntroTitle();
 }
 
 void ChatComposer::_syncFloating()

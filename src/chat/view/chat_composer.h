@@ -49,11 +49,13 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *_buildInputBox();
     void _syncMode();
     void _syncIntro();
+    void _elideIntroTitle();
     void _syncFloating();
     void _syncSend();
     void _syncAttachments();
