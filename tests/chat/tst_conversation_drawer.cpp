@@ -194,6 +194,15 @@ private slots:
         QVERIFY(!menu->isVisible());
         click(button(m_window.get(), QStringLiteral("取消")));
         QTRY_VERIFY(menu->isVisible());
+        // Closed another way, the dialog takes the menu along.
+        menu->deleteEntry(1);
+        QTRY_VERIFY(button(m_window.get(), QStringLiteral("取消")));
+        nav().back();
+        QTRY_VERIFY(!shown<DrawerAssistantMenu>(m_window.get()));
+        QTRY_VERIFY(m_window->findChildren<DrawerAssistantMenu *>().isEmpty());
+        click(m_drawerView->assistantButton());
+        menu = shown<DrawerAssistantMenu>(m_window.get());
+        QVERIFY(menu);
 
         // A click chooses without attaching.
         menu->chooseEntry(1);

@@ -181,6 +181,13 @@ void DrawerAssistantMenu::deleteEntry(int index)
                 popup->setFocus();
             }
         });
+    // Closed any other way (Esc, a tap beside it), the dialog takes the stepped-aside menu along.
+    if (*dialog && popup) {
+        connect(dialog->data(), &QObject::destroyed, popup, [popup] {
+            if (!popup->isVisible())
+                popup->close();
+        });
+    }
 }
 
 void DrawerAssistantMenu::keyPressEvent(QKeyEvent *event)
