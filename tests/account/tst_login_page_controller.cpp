@@ -118,14 +118,20 @@ private slots:
         Durations::smsCountdownSeconds = 3;
         m_fake->business().script(kSmsPath, Reply::envelope(200, "ok", Json{{"message", 1}}));
         LoginPageController *c = newController();
+        // The short tick can run the whole countdown between two polls: watch the changes.
         QList<int> shown;
-        c->countdown.listen(c, [&] { shown << c->countdown(); });
+        bool tickingWhileShown = true;
+        c->countdown.listen(c, [&] {
+            shown << c->countdown();
+            tickingWhileShown = tickingWhileShown && c->countdownTimer->isActive() && !c->canSendCode();
+            c->sendSmsCode(kPhone); // ignored while it runs, silently
+        });
+        QList<bool> ready;
+        c->canSendCode.listen(c, [&] { ready << c->canSendCode(); });
         c->sendSmsCode(kPhone);
-        QTRY_VERIFY(!c->canSendCode());
-        QVERIFY(c->countdownTimer->isActive());
-        c->sendSmsCode(kPhone); // ignored while it runs, silently
-        QTRY_VERIFY(c->canSendCode());
+        QTRY_COMPARE(ready, (QList<bool>{false, true}));
         QCOMPARE(shown, (QList<int>{2, 1, 0}));
+        QVERIFY(tickingWhileShown);
         QVERIFY(!c->countdownTimer->isActive());
         QCOMPARE(m_fake->business().requestsTo(kSmsPath).size(), size_t(1));
         QVERIFY(m_fake->feedback.toasts.empty());
@@ -140,9 +146,10 @@ private slots:
         Durations::smsCountdownSeconds = 2;
         m_fake->business().scriptOnce(kSmsPath, Reply::envelope(200, "ok", Json{{"message", 1}}));
         LoginPageController *c = newController();
+        QList<bool> ready;
+        c->canSendCode.listen(c, [&] { ready << c->canSendCode(); });
         c->sendSmsCode(kPhone);
-        QTRY_VERIFY(!c->canSendCode());
-        QTRY_VERIFY(c->canSendCode());
+        QTRY_COMPARE(ready, (QList<bool>{false, true}));
         QCOMPARE(c->countdown(), 0);
 
         m_fake->business().scriptOnce(kSmsPath, Reply::envelope(500, QStringLiteral("发送过于频繁"), Json::object()));
