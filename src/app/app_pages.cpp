@@ -6,6 +6,8 @@
 #include "account/view/about_page.h"
 #include "account/view/egg_page.h"
 #include "account/view/new_login_page.h"
+#include "assistant/create_ai_controller.h"
+#include "assistant/view/create_ai_page.h"
 #include "app/placeholder_pages.h"
 #include "app/splash_page.h"
 #include "base/registry.h"

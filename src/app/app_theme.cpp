@@ -25,6 +25,17 @@ void AppTheme::apply()
     pal.setColor(QPalette::Link, primary);
     QApplication::setPalette(pal);
 
+    // Slim scroll bars that sit quietly on the dark pages.
+    qApp->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+        "QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px; }"
+        "QScrollBar::handle { background: rgba(255, 255, 255, 50); border-radius: 2px; }"
+        "QScrollBar::handle:hover { background: rgba(255, 255, 255, 90); }"
+        "QScrollBar::handle:vertical { min-height: 30px; }"
+        "QScrollBar::handle:horizontal { min-width: 30px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+
     // The toolkit's own texts (context menus and the like) are English; ours are Chinese.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }

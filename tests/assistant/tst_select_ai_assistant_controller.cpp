@@ -175,10 +175,13 @@ private slots:
         const auto &square = *c->categoryList[0].available_ai_assistants;
         QVERIFY(!square.empty());
         const auto chosen = square.front();
+        std::optional<bool> overlayAtChoice;
+        QObject watch;
+        m_fake->appSetting->curAssistant.listen(&watch, [&] { overlayAtChoice = m_fake->feedback.loadingVisible; });
         c->onClickConsultantItem(chosen);
         QCOMPARE(m_fake->feedback.loadingShown, QStringList{QStringLiteral("加载中")});
         QTRY_COMPARE(m_fake->appSetting->curAssistant(), chosen); // the same record, no copy
-        QVERIFY(m_fake->feedback.loadingVisible); // it stays a moment after the choice
+        QCOMPARE(overlayAtChoice, std::optional<bool>(true)); // it stays a moment after the choice
         QTRY_VERIFY(!m_fake->feedback.loadingVisible);
         QTRY_COMPARE(m_selected.size(), size_t(1));
         const SelectAiAssistantEvent &e = m_selected.front();

@@ -49,7 +49,8 @@ private:
         return int(std::count_if(m_nav.calls.begin(), m_nav.calls.end(),
                                  [](const auto &c) { return c.op == "offAll" && c.target == "/login"; }));
     }
-    void signIn() { UserUtils::saveSession(LoginInfoModel{9, QStringLiteral("tok-9"), QString()}); }
+    // The session the local service knows, so the window's own loads are not rejected.
+    void signIn() { UserUtils::saveSession(LoginInfoModel{1, QStringLiteral("tok-1"), QString()}); }
 
 private slots:
     void init()
