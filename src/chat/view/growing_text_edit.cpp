@@ -11,6 +11,8 @@ GrowingTextEdit::GrowingTextEdit(int pixelSize, int maxHeight, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTabChangesFocus(true);
+    // Files come in through the add-file button only, never by dropping them.
+    setAcceptDrops(false);
     QFont f = font();
     f.setPixelSize(pixelSize);
     setFont(f);
