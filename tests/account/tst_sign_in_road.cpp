@@ -80,10 +80,7 @@ private:
     // The window on the sign-in page, as start-up leaves a signed-out user.
     NewLoginPage *openSignIn()
     {
-        m_window = std::make_unique<ShellWindow>(AppPages::newPcRoutes(), QStringLiteral("/login"));
-        Navigator::install(m_window->router()); // toasts stay with the recording feedback
-        m_window->resize(1280, 800);
-        m_window->show();
+        m_window = widget_steps::openWindow(AppPages::newPcRoutes(), QStringLiteral("/login"));
         return page<NewLoginPage>();
     }
 

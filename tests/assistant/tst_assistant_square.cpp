@@ -55,13 +55,9 @@ private:
     template <class Panel>
     Panel *open()
     {
-        m_window = std::make_unique<ShellWindow>(
-            std::vector<PageRouter::Route>{{"/home", [](const QVariant &) { return new Panel; }, {}},
-                                           {"/create_ai", [](const QVariant &) { return new QWidget; }, {}}},
-            QStringLiteral("/home"));
-        Navigator::install(m_window->router());
-        m_window->resize(1200, 800);
-        m_window->show();
+        m_window = widget_steps::openWindow({{"/home", [](const QVariant &) { return new Panel; }, {}},
+                                             widget_steps::emptyRoute("/create_ai")},
+                                            QStringLiteral("/home"));
         return qobject_cast<Panel *>(m_window->router()->currentPage());
     }
     size_t requestsTo(const QString &path) { return m_fake->ai().requestsTo(path).size(); }

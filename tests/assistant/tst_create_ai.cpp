@@ -36,15 +36,11 @@ private:
 
     CreateAiPage *open(const QVariant &arguments = {})
     {
-        m_window = std::make_unique<ShellWindow>(
-            std::vector<PageRouter::Route>{
-                {"/home", [](const QVariant &) { return new QWidget; }, {}},
-                {"/create_ai", [](const QVariant &) { return new CreateAiPage; },
-                 [] { Registry::lazyPut<CreateAiController>([] { return new CreateAiController; }); }}},
+        m_window = widget_steps::openWindow(
+            {widget_steps::emptyRoute("/home"),
+             {"/create_ai", [](const QVariant &) { return new CreateAiPage; },
+              [] { Registry::lazyPut<CreateAiController>([] { return new CreateAiController; }); }}},
             QStringLiteral("/home"));
-        Navigator::install(m_window->router());
-        m_window->resize(1200, 800);
-        m_window->show();
         nav().toNamed(QStringLiteral("/create_ai"), arguments);
         return qobject_cast<CreateAiPage *>(m_window->router()->currentPage());
     }

@@ -72,13 +72,7 @@ private slots:
         QVERIFY(m_world->open());
         QTRY_COMPARE(m_select->userAssistantList.size(), 3);
 
-        m_window = std::make_unique<ShellWindow>(std::vector<PageRouter::Route>{{"/home", [](const QVariant &) {
-                                                                                     return new QWidget;
-                                                                                 }, {}}},
-                                                 QStringLiteral("/home"));
-        Navigator::install(m_window->router());
-        m_window->resize(1200, 800);
-        m_window->show();
+        m_window = widget_steps::openWindow({widget_steps::emptyRoute("/home")}, QStringLiteral("/home"));
         m_drawerView = new NewHomeChatDrawer(m_window->router()->currentPage());
         m_drawerView->show();
         QTRY_VERIFY(item(13));

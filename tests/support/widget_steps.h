@@ -2,9 +2,15 @@
 
 // What a user does to real widgets in a test.
 
+#include "base/navigator.h"
+#include "ui/shell/shell_window.h"
+
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
+
+#include <memory>
+#include <vector>
 
 namespace widget_steps {
 
@@ -22,6 +28,23 @@ inline QPushButton *button(QWidget *root, const QString &text)
             return b;
     }
     return nullptr;
+}
+
+// A shown main window on `initial` that is the app's navigator; toasts and the overlay
+// stay with whatever feedback the test installed.
+inline std::unique_ptr<ShellWindow> openWindow(std::vector<PageRouter::Route> routes, const QString &initial)
+{
+    auto window = std::make_unique<ShellWindow>(std::move(routes), initial);
+    Navigator::install(window->router());
+    window->resize(1280, 800);
+    window->show();
+    return window;
+}
+
+// A route whose page is an empty widget.
+inline PageRouter::Route emptyRoute(const QString &name)
+{
+    return {name, [](const QVariant &) { return new QWidget; }, {}};
 }
 
 } // namespace widget_steps
