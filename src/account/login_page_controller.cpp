@@ -1,6 +1,6 @@
 #include "account/login_page_controller.h"
 
-#include "account/login_info_model2.h"
+#include "model/account/login_info_model2.h"
 #include "account/user_utils.h"
 #include "base/durations.h"
 #include "base/navigator.h"

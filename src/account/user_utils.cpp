@@ -1,6 +1,6 @@
 #include "account/user_utils.h"
 
-#include "account/login_info_model2.h"
+#include "model/account/login_info_model2.h"
 #include "base/my_log.h"
 #include "base/secret_store.h"
 #include "config/api_config.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/login_info_model.h"
+#include "model/account/login_info_model.h"
 
 struct LoginInfoModel2;
 

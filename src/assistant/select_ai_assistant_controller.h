@@ -1,8 +1,8 @@
 #pragma once
 
-#include "assistant/available_ai_assistants.h"
-#include "assistant/scenario_categories_model.h"
-#include "assistant/user_assistant_model.h"
+#include "model/assistant/available_ai_assistants.h"
+#include "model/assistant/scenario_categories_model.h"
+#include "model/assistant/user_assistant_model.h"
 #include "base/controller.h"
 #include "base/rx.h"
 #include "net/home_service.h"

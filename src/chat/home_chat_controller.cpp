@@ -1,7 +1,7 @@
 #include "chat/home_chat_controller.h"
 
 #include "account/user_utils.h"
-#include "assistant/available_ai_assistants.h"
+#include "model/assistant/available_ai_assistants.h"
 #include "base/clock.h"
 #include "base/durations.h"
 #include "base/event_manager.h"

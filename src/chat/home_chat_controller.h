@@ -2,12 +2,12 @@
 
 #include "base/controller.h"
 #include "base/rx.h"
-#include "chat/ai_assistant_chat_list_model.h"
-#include "chat/chat_api_upload_file_model.h"
-#include "chat/chat_msg_model.h"
+#include "model/chat/ai_assistant_chat_list_model.h"
+#include "model/chat/chat_api_upload_file_model.h"
+#include "model/chat/chat_msg_model.h"
 #include "chat/chat_scroll_controller.h"
-#include "chat/chat_status_type.h"
-#include "chat/chat_upload_file_model.h"
+#include "model/chat/chat_status_type.h"
+#include "model/chat/chat_upload_file_model.h"
 #include "net/home_service.h"
 
 #include <QString>

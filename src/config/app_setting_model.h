@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/rx.h"
-#include "chat/ai_cache_model.h"
+#include "model/chat/ai_cache_model.h"
 #include "config/device_info_model.h"
 #include "config/env_type.h"
 

@@ -1,10 +1,10 @@
 #include "config/kavri_utils.h"
 
 #include "base/clock.h"
-#include "chat/chat_msg_model.h"
-#include "chat/conversation_list_model.h"
-#include "paint/draw_pic_chat_model.h"
-#include "paint/midjourney_data.h"
+#include "model/chat/chat_msg_model.h"
+#include "model/chat/conversation_list_model.h"
+#include "model/paint/draw_pic_chat_model.h"
+#include "model/paint/midjourney_data.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "home/home_controller.h"
 
-#include "account/user_info_model.h"
+#include "model/account/user_info_model.h"
 #include "account/user_utils.h"
 #include "assistant/select_ai_assistant_controller.h"
 #include "base/clock.h"

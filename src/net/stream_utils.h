@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chat/chat_msg_model.h"
+#include "model/chat/chat_msg_model.h"
 
 #include <QList>
 #include <QPair>

@@ -6,7 +6,7 @@
 #include "base/my_log.h"
 #include "base/strict_json.h"
 #include "base/ui_feedback.h"
-#include "chat/stream_chat_model.h"
+#include "model/chat/stream_chat_model.h"
 #include "config/app_events.h"
 #include "net/api_response.h"
 

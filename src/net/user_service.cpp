@@ -1,6 +1,6 @@
 #include "net/user_service.h"
 
-#include "account/send_login_sms_result.h"
+#include "model/account/send_login_sms_result.h"
 #include "base/my_log.h"
 #include "net/home_service_support.h"
 

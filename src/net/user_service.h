@@ -7,11 +7,11 @@
 
 #include "net/api_response.h"
 
-#include "account/chat_file_upload_result.h"
-#include "account/feedback_model_entity.h"
-#include "account/login_info_model2.h"
-#include "account/problem_model_entity.h"
-#include "account/user_info_model.h"
+#include "model/account/chat_file_upload_result.h"
+#include "model/account/feedback_model_entity.h"
+#include "model/account/login_info_model2.h"
+#include "model/account/problem_model_entity.h"
+#include "model/account/user_info_model.h"
 
 #include <QObject>
 #include <QString>

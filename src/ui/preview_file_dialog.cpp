@@ -1,7 +1,7 @@
 #include "ui/preview_file_dialog.h"
 
 #include "config/kavri_utils.h"
-#include "paint/save_photo_utils.h"
+#include "ui/save_photo_utils.h"
 #include "ui/material_icons.h"
 #include "ui/viewers/ai_html_viewer.h"
 #include "ui/viewers/ai_pdf_viewer.h"

@@ -1,6 +1,6 @@
 #include "ui/shared_pages.h"
 
-#include "paint/view/photo_preview_page.h"
+#include "ui/photo_preview_page.h"
 #include "ui/shell/page_router.h"
 #include "ui/web/web_page.h"
 

@@ -2,7 +2,7 @@
 #include "app/app_init.h"
 #include "app/app_pages.h"
 #include "app/sorvel_application.h"
-#include "assistant/available_ai_assistants.h"
+#include "model/assistant/available_ai_assistants.h"
 #include "base/durations.h"
 #include "base/error_zone.h"
 #include "base/event_manager.h"

@@ -7,7 +7,7 @@
 #include "support/fake_service.h"
 
 #include "account/user_utils.h"
-#include "assistant/available_ai_assistants.h"
+#include "model/assistant/available_ai_assistants.h"
 #include "base/preference_store.h"
 #include "base/registry.h"
 #include "chat/home_chat_controller.h"

@@ -1,6 +1,6 @@
 #include "base/clock.h"
 #include "base/system_services.h"
-#include "chat/chat_msg_model.h"
+#include "model/chat/chat_msg_model.h"
 #include "chat/messages/message_utils.h"
 #include "chat/view/ai_think_view.h"
 #include "chat/view/code_wrapper_widget.h"

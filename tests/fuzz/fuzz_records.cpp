@@ -2,11 +2,11 @@
 // must answer "unreadable" rather than crash, and what they write must read back the same.
 
 #include "config/kavri_utils.h"
-#include "chat/chat_msg_model.h"
+#include "model/chat/chat_msg_model.h"
 #include "models/record_readers.h"
-#include "paint/ai_paint_radio_mode_enum.h"
-#include "paint/ai_paint_style_mode_enum.h"
-#include "paint/draw_pic_chat_model.h"
+#include "model/paint/ai_paint_radio_mode_enum.h"
+#include "model/paint/ai_paint_style_mode_enum.h"
+#include "model/paint/draw_pic_chat_model.h"
 
 #include <cstdlib>
 #include <set>

@@ -1,6 +1,6 @@
 #include "base/preference_store.h"
 #include "base/registry.h"
-#include "chat/ai_cache_model.h"
+#include "model/chat/ai_cache_model.h"
 #include "config/app_setting_model.h"
 #include "config/pref_keys.h"
 

@@ -1,7 +1,7 @@
-#include "assistant/ai_dialogue_mode_enum.h"
-#include "assistant/ai_reply_accuracy_enum.h"
-#include "assistant/ai_reply_language_enum.h"
-#include "assistant/ai_reply_style_enum.h"
+#include "model/assistant/ai_dialogue_mode_enum.h"
+#include "model/assistant/ai_reply_accuracy_enum.h"
+#include "model/assistant/ai_reply_language_enum.h"
+#include "model/assistant/ai_reply_style_enum.h"
 #include "models/record_table.h"
 
 #include <QTest>

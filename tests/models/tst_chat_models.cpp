@@ -1,4 +1,4 @@
-#include "chat/chat_msg_model.h"
+#include "model/chat/chat_msg_model.h"
 #include "config/kavri_utils.h"
 #include "models/record_table.h"
 

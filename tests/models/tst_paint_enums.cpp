@@ -1,6 +1,6 @@
-#include "paint/ai_paint_option_enums.h"
-#include "paint/ai_paint_radio_mode_enum.h"
-#include "paint/ai_paint_style_mode_enum.h"
+#include "model/paint/ai_paint_option_enums.h"
+#include "model/paint/ai_paint_radio_mode_enum.h"
+#include "model/paint/ai_paint_style_mode_enum.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "base/clock.h"
 #include "config/kavri_utils.h"
 #include "models/record_table.h"
-#include "paint/draw_pic_chat_model.h"
+#include "model/paint/draw_pic_chat_model.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 #include "base/durations.h"
 #include "base/registry.h"
 #include "paint/view/ai_paint_image_view.h"
-#include "paint/view/photo_preview_page.h"
+#include "ui/photo_preview_page.h"
 #include "support/loopback_files.h"
 #include "support/test_fakes.h"
 #include "ui/shared_pages.h"

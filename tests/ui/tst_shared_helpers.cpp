@@ -3,7 +3,7 @@
 #include "base/registry.h"
 #include "base/system_services.h"
 #include "config/kavri_utils.h"
-#include "paint/save_photo_utils.h"
+#include "ui/save_photo_utils.h"
 #include "support/loopback_files.h"
 #include "support/test_fakes.h"
 #include "ui/desktop_services.h"

@@ -1,6 +1,6 @@
 #include "base/registry.h"
 #include "config/kavri_utils.h"
-#include "paint/view/photo_preview_page.h"
+#include "ui/photo_preview_page.h"
 #include "support/loopback_files.h"
 #include "ui/desktop_services.h"
 #include "ui/preview_file_dialog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assistant/available_ai_assistants.h"
+#include "model/assistant/available_ai_assistants.h"
 
 #include <QPointer>
 #include <QWidget>

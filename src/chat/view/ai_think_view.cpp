@@ -1,7 +1,7 @@
 #include "chat/view/ai_think_view.h"
 
 #include "base/clock.h"
-#include "chat/chat_msg_model.h"
+#include "model/chat/chat_msg_model.h"
 #include "config/kavri_utils.h"
 #include "ui/markdown/circular_progress_indicator.h"
 #include "ui/material_icons.h"

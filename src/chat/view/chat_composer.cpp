@@ -1,6 +1,6 @@
 #include "chat/view/chat_composer.h"
 
-#include "assistant/available_ai_assistants.h"
+#include "model/assistant/available_ai_assistants.h"
 #include "chat/home_chat_controller.h"
 #include "chat/view/chat_upload_file_item_view.h"
 #include "chat/view/growing_text_edit.h"

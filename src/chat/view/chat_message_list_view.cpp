@@ -2,7 +2,7 @@
 
 #include "chat/home_chat_controller.h"
 #include "config/app_setting_model.h"
-#include "assistant/available_ai_assistants.h"
+#include "model/assistant/available_ai_assistants.h"
 #include "ui/shell/no_scroll_behavior.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "chat/view/chat_msg_editor.h"
 
 #include "base/ui_feedback.h"
-#include "chat/chat_msg_model.h"
+#include "model/chat/chat_msg_model.h"
 #include "chat/view/growing_text_edit.h"
 #include "ui/widgets/new_ai_btn_view.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "chat/chat_msg_model.h"
-#include "chat/chat_refer_model.h"
-#include "chat/chat_status_type.h"
+#include "model/chat/chat_msg_model.h"
+#include "model/chat/chat_refer_model.h"
+#include "model/chat/chat_status_type.h"
 
 #include <QWidget>
 

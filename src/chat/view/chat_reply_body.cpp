@@ -1,6 +1,6 @@
 #include "chat/view/chat_reply_body.h"
 
-#include "chat/chat_msg_model.h"
+#include "model/chat/chat_msg_model.h"
 #include "chat/view/ai_think_view.h"
 #include "chat/view/code_wrapper_widget.h"
 #include "config/kavri_utils.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chat/chat_upload_file_model.h"
+#include "model/chat/chat_upload_file_model.h"
 #include "ui/widgets/ink_well.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chat/ai_assistant_chat_list_item.h"
+#include "model/chat/ai_assistant_chat_list_item.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -7,7 +7,7 @@
 #include "chat/view/chat_message_list_view.h"
 #include "config/app_setting_model.h"
 #include "config/kavri_utils.h"
-#include "paint/save_photo_utils.h"
+#include "ui/save_photo_utils.h"
 #include "ui/markdown/circular_progress_indicator.h"
 #include "ui/material_icons.h"
 #include "ui/shell/ex_theme.h"
