@@ -15,7 +15,7 @@ QWidget *buildSharedPage(const QString &pageClass, const QVariantMap &arguments)
 
 void registerSharedPages()
 {
-    for (const QString name : {QStringLiteral("WebPage"), QStringLiteral("PhotoPreviewPage")}) {
+    for (const QString &name : {QStringLiteral("WebPage"), QStringLiteral("PhotoPreviewPage")}) {
         PageRouter::registerPageClass(name, [name](const QVariant &arguments) {
             return buildSharedPage(name, arguments.toMap());
         });
