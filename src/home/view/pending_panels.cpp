@@ -8,6 +8,7 @@
 PendingPanel::PendingPanel(const QString &title, QWidget *parent) : QWidget(parent)
 {
     auto *label = new QLabel(title, this);
+    label->setTextFormat(Qt::PlainText);
     QFont f = label->font();
     f.setPixelSize(24);
     label->setFont(f);
