@@ -1,5 +1,7 @@
 #include "assistant/view/assistant_grid.h"
 
+#include "assistant/view/ai_assistant_big_item_view.h"
+
 #include <QScrollArea>
 
 namespace {
@@ -63,7 +65,9 @@ void AssistantGrid::resizeEvent(QResizeEvent *)
     for (int i = 0; i < m_cells.size(); ++i) {
         const int row = i / kColumns;
         const int column = i % kColumns;
-        m_cells[i]->setGeometry(kSide + column * (cell.width() + kColumnGap), kTop + row * (cell.height() + kRowGap),
-                                cell.width(), cell.height());
+        // The card itself fills the cell; its view reaches around it for the shadow.
+        const QRect card(kSide + column * (cell.width() + kColumnGap), kTop + row * (cell.height() + kRowGap),
+                         cell.width(), cell.height());
+        m_cells[i]->setGeometry(card.marginsAdded(AiAssistantBigItemView::kCardMargins));
     }
 }
