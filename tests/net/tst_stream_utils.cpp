@@ -2,6 +2,7 @@
 #include "support/fake_service.h"
 
 #include "base/durations.h"
+#include "config/app_setting_model.h"
 #include "devserver/model_call.h"
 #include "net/stream_utils.h"
 

@@ -179,9 +179,7 @@ void ChatAiMsgView::render(const ChatMsgState &state)
         m_body->setVisible(showBody);
 
     // Rebuilt when anything of them changes: a later event may fill a name or an address.
-    Json references = Json::array();
-    for (const ChatReferModel &reference : m.references)
-        references.push_back(reference.toJson());
+    Json references = ChatReferModel::toJson(m.references);
     if (references != m_shownReferences) {
         m_shownReferences = std::move(references);
         _rebuildReferences();

@@ -8,7 +8,7 @@
 ChatMsgSnapshot ChatMsgSnapshot::of(const ChatMsgModel &m)
 {
     return {m.msgId,        m.text,      m.isViolation, m.isNeedShowGenerateAnimation, m.isFinishGenerateMsg,
-            m.isError,      m.errorText, m.stopByUser,  m.references.size(),           m.uploadFileList.size()};
+            m.isError,      m.errorText, m.stopByUser,  ChatReferModel::toJson(m.references),           m.uploadFileList.size()};
 }
 
 ChatMsgWidget::ChatMsgWidget(std::shared_ptr<ChatMsgModel> chatMsgModel, ChatMsgState state,

@@ -40,7 +40,7 @@ struct ChatMsgSnapshot {
     bool isError = false;
     QString errorText;
     bool stopByUser = false;
-    size_t referenceCount = 0;
+    Json references; // their content, so a changed name or address redraws too
     size_t fileCount = 0;
     static ChatMsgSnapshot of(const ChatMsgModel &m);
     bool operator==(const ChatMsgSnapshot &) const = default;
