@@ -179,7 +179,7 @@ void ChatAiMsgView::render(const ChatMsgState &state)
         m_body->setVisible(showBody);
 
     // Rebuilt when anything of them changes: a later event may fill a name or an address.
-    Json references = ChatReferModel::toJson(m.references);
+    Json references = ChatMsgSnapshot::referencesOf(m);
     if (references != m_shownReferences) {
         m_shownReferences = std::move(references);
         _rebuildReferences();

@@ -30,11 +30,3 @@ Json ChatReferModel::toJson() const
     using StrictJson::value;
     return Json{{"url", value(url)}, {"file_name", value(file_name)}, {"content", value(content)}};
 }
-
-Json ChatReferModel::toJson(const std::vector<ChatReferModel> &references)
-{
-    Json list = Json::array();
-    for (const ChatReferModel &reference : references)
-        list.push_back(reference.toJson());
-    return list;
-}

@@ -24,6 +24,4 @@ struct ChatReferModel {
 
     static std::optional<ChatReferModel> fromJson(const Json &json);
     Json toJson() const;
-    // A list as one JSON array: what views compare to see any change of the references.
-    static Json toJson(const std::vector<ChatReferModel> &references);
 };
