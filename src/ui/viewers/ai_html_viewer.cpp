@@ -18,13 +18,16 @@ public:
     {
     }
 
+    // Refused and not-yet-loaded resources answer an empty value: a null one would make the
+    // document read the name as a local file itself.
     QVariant loadResource(int type, const QUrl &name) override
     {
+        const QVariant nothing = QByteArray();
         if (type != QTextDocument::ImageResource)
-            return {};
+            return nothing;
         const QString address = m_base.resolved(name).toString();
         if (!ImageCache::isNetworkAddress(address))
-            return {};
+            return nothing;
         const QPixmap cached = ImageCache::instance().cached(address);
         if (!cached.isNull())
             return cached;
@@ -34,7 +37,7 @@ public:
             document()->addResource(QTextDocument::ImageResource, name, pixmap);
             document()->markContentsDirty(0, document()->characterCount()); // room for the picture
         });
-        return {};
+        return nothing;
     }
 
 private:
