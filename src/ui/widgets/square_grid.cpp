@@ -5,9 +5,8 @@
 SquareGrid::SquareGrid(int columns, int gap, QWidget *parent)
     : QWidget(parent), m_columns(std::max(1, columns)), m_gap(gap)
 {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    fitHeight();
 }
 
 void SquareGrid::setCells(const std::vector<QWidget *> &cells)
@@ -25,24 +24,30 @@ void SquareGrid::setCells(const std::vector<QWidget *> &cells)
         cell->show();
     }
     placeCells();
-    updateGeometry();
+    fitHeight();
 }
 
 int SquareGrid::sideFor(int width) const { return std::max(0, (width - (m_columns - 1) * m_gap) / m_columns); }
 
-int SquareGrid::heightForWidth(int width) const
+int SquareGrid::heightFor(int width) const
 {
     const int rows = int((m_cells.size() + size_t(m_columns) - 1) / size_t(m_columns));
     return rows == 0 ? 0 : rows * sideFor(width) + (rows - 1) * m_gap;
 }
 
-QSize SquareGrid::sizeHint() const
+void SquareGrid::resizeEvent(QResizeEvent *)
 {
-    const int width = std::max(this->width(), m_columns * 60 + (m_columns - 1) * m_gap);
-    return {width, heightForWidth(width)};
+    placeCells();
+    fitHeight();
 }
 
-void SquareGrid::resizeEvent(QResizeEvent *) { placeCells(); }
+// A layout sets the width; the height then follows it (no loop: the width does not depend on it).
+void SquareGrid::fitHeight()
+{
+    const int height = heightFor(width());
+    if (minimumHeight() != height || maximumHeight() != height)
+        setFixedHeight(height);
+}
 
 void SquareGrid::placeCells()
 {

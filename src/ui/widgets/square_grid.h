@@ -4,8 +4,8 @@
 
 #include <vector>
 
-// Cells in rows of `columns` equal squares with `gap` between them. The height follows
-// the width, so the grid grows with its cells instead of scrolling by itself.
+// Cells in rows of `columns` equal squares with `gap` between them. The grid's height is
+// fixed to what its width needs, so it grows with its cells instead of scrolling by itself.
 class SquareGrid : public QWidget
 {
     Q_OBJECT
@@ -17,9 +17,8 @@ public:
     const std::vector<QWidget *> &cells() const { return m_cells; }
     int cellSide() const { return sideFor(width()); }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
+    // The height the cells need at `width`.
+    int heightFor(int width) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -27,6 +26,7 @@ protected:
 private:
     int sideFor(int width) const;
     void placeCells();
+    void fitHeight();
 
     int m_columns;
     int m_gap;
