@@ -303,6 +303,7 @@ private slots:
         auto *grid = newest->findChild<SquareGrid *>();
         QVERIFY(grid);
         QCOMPARE(cellsOf<CommonImageView>(grid), 2);
+        QTRY_COMPARE(grid->height(), grid->cellSide());
         const auto cell = [&](int i) { return qobject_cast<CommonImageView *>(grid->cells()[size_t(i)]); };
         QVERIFY(cell(0)->url().endsWith(QLatin1String("/first.png")));
         QVERIFY(cell(1)->url().endsWith(QLatin1String("/second.png")));
@@ -402,6 +403,12 @@ private slots:
             (v ? shown : empty) += 1;
         QCOMPARE(shown, images);
         QCOMPARE(empty, emptyCells);
+        if (auto *grid = detail->findChild<SquareGrid *>()) {
+            // One row of squares as wide as a sixth of the column, never clipped.
+            QTRY_COMPARE(grid->height(), grid->cellSide());
+            QVERIFY(grid->cellSide() > 100);
+            QCOMPARE(grid->cells().front()->height(), grid->cellSide());
+        }
         QCOMPARE(detail->contactLabel() != nullptr, !contact.isEmpty());
 
         // The type is the entry's, whatever is tapped.
