@@ -57,12 +57,16 @@ class QueuedPicker final : public FilePicker
 public:
     std::vector<KavriPickerResult> next;
     int opened = 0;
+    int answered = 0;
     void pickFiles(Kind kind, bool multiple, const QObject *context,
                    std::function<void(std::vector<KavriPickerResult>)> done) override
     {
         ++opened;
         QVERIFY(kind == Kind::image && multiple);
-        QTimer::singleShot(0, context, [done, files = std::exchange(next, {})] { done(files); });
+        QTimer::singleShot(0, context, [this, done, files = std::exchange(next, {})] {
+            done(files);
+            ++answered;
+        });
     }
     void pickSaveFile(const QString &, const QString &, const QObject *, std::function<void(const QString &)>) override
     {
@@ -156,6 +160,7 @@ private slots:
         m_fake = std::make_unique<FakeService>();
         m_picker.next.clear();
         m_picker.opened = 0;
+        m_picker.answered = 0;
         FilePicker::install(&m_picker);
     }
     void cleanup()
@@ -177,9 +182,9 @@ private slots:
 
         // A cancelled picker adds nothing.
         click(form->picGrid()->cells().front());
-        QTRY_COMPARE(m_picker.opened, 1);
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(m_picker.answered, 1);
         QCOMPARE(form->picGrid()->cells().size(), size_t(1));
+        QCOMPARE(form->picLabel()->text(), QStringLiteral("图片描述 0/9（选填）"));
 
         queuePictures(12);
         click(form->picGrid()->cells().front());
