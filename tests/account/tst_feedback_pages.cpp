@@ -356,6 +356,20 @@ private slots:
         QVERIFY(!history->errorView()->isNetError());
         QVERIFY(history->errorView()->child()->isVisible());
         QVERIFY(!m_fake->feedback.loadingVisible);
+        const size_t shown = history->rows().size();
+
+        // A later failure hides the entries but keeps them; an empty answer keeps them too.
+        m_fake->business().script(kFeedbackList, Reply::envelope(500, QStringLiteral("服务繁忙")));
+        Registry::find<FeedbackHistoryController>()->getFeedbackList();
+        QTRY_VERIFY(history->errorView()->isNetError());
+        QVERIFY(!history->errorView()->child()->isVisible());
+        QCOMPARE(history->rows().size(), shown);
+        m_fake->business().script(kFeedbackList, Reply::envelope(200, "ok", Json{{"current", 1}, {"pages", 0}, {"total", 0},
+                                                                                  {"size", 10}, {"records", Json::array()}}));
+        click(refresh);
+        QTRY_VERIFY(!history->errorView()->isNetError());
+        QVERIFY(history->errorView()->child()->isVisible());
+        QCOMPARE(history->rows().size(), shown);
     }
 
     void withoutAProfileRowsShowTheDefaultAvatar()
