@@ -13,6 +13,11 @@
 #include "base/registry.h"
 #include "home/home_controller.h"
 #include "home/view/new_pc_home_page.h"
+#include "knowledge/dataset_detail_controller.h"
+#include "knowledge/file_data_set_edit_controller.h"
+#include "knowledge/view/add_data_set_view.h"
+#include "knowledge/view/dataset_detail_page_view.h"
+#include "knowledge/view/hit_content_test_view.h"
 #include "ui/shared_pages.h"
 #include "ui/shell/page_lifecycle.h"
 

@@ -35,18 +35,13 @@ public:
     {                                                                                                                  \
     };
 
-SORVEL_PLACEHOLDER_PAGE(AddDataSetView)
-SORVEL_PLACEHOLDER_PAGE(DatasetDetailPageView)
 SORVEL_PLACEHOLDER_PAGE(ChatUploadFilePreviewPage)
-SORVEL_PLACEHOLDER_PAGE(HitContentTestView)
 SORVEL_PLACEHOLDER_PAGE(PaintRecommendDetailPage)
 SORVEL_PLACEHOLDER_PAGE(NewPaintChatListPage)
 SORVEL_PLACEHOLDER_PAGE(FeedBackPage)
 SORVEL_PLACEHOLDER_PAGE(FeedbackHistoryPage)
 SORVEL_PLACEHOLDER_PAGE(FeedBackDetailPage)
 
-SORVEL_PLACEHOLDER_CONTROLLER(FileDataSetEditController)
-SORVEL_PLACEHOLDER_CONTROLLER(DatasetDetailController)
 SORVEL_PLACEHOLDER_CONTROLLER(FeedBackController)
 SORVEL_PLACEHOLDER_CONTROLLER(FeedbackHistoryController)
 

@@ -32,4 +32,8 @@ inline ms viewerScrollDelay{500};
 inline ms viewerScrollAnimation{500};
 // A streamed reply's markdown is rendered at most once in this interval.
 inline ms markdownFrame{16};
+// A knowledge base's detail page polls its documents' status at this period, and searches
+// this long after the keyword box last changed.
+inline ms datasetStatusPoll{1000};
+inline ms datasetSearchDebounce{800};
 } // namespace Durations

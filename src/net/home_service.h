@@ -104,7 +104,7 @@ public:
         bool autoStrategy = true;
         bool removeWhitespace = false;
         QStringList separators;
-        int maxLength = 0;
+        qint64 maxLength = 0;
     };
 
     // A missing list is a failure shown by the toast alone.
