@@ -6,6 +6,7 @@
 #include "ui/shell/dialog_frame.h"
 #include "ui/shell/kavri_common_dialog.h"
 #include "ui/widgets/common_image_view.h"
+#include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well_icon.h"
 
 #include <QEvent>
@@ -38,20 +39,6 @@ QColor mix(const QColor &a, const QColor &b, qreal t)
 {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
                             a.blueF() + (b.blueF() - a.blueF()) * t);
-}
-
-// At most two lines of `text` in `width`, the second with an ellipsis when cut.
-QStringList twoLines(const QString &text, const QFontMetrics &metrics, int width)
-{
-    QString rest = text.simplified();
-    if (rest.isEmpty() || width <= 0)
-        return {};
-    int fit = 0;
-    while (fit < rest.size() && metrics.horizontalAdvance(rest.left(fit + 1)) <= width)
-        ++fit;
-    if (fit >= rest.size())
-        return {rest};
-    return {rest.left(fit), metrics.elidedText(rest.mid(fit), Qt::ElideRight, width)};
 }
 
 // The "删除" bubble: a rounded box over a small triangle pointing down at the icon.
@@ -201,7 +188,7 @@ void AiAssistantBigItemView::paintEvent(QPaintEvent *)
     briefFont.setPixelSize(14);
     const QFontMetrics nameMetrics(nameFont);
     const QFontMetrics briefMetrics(briefFont);
-    const QStringList brief = twoLines(m_assistant->brief_intro, briefMetrics, textWidth);
+    const QStringList brief = elidedLines(m_assistant->brief_intro, briefMetrics, textWidth, 2);
     const int briefLine = briefMetrics.lineSpacing() + 3;
     const int deleteRoom = _offersDelete() ? 35 : 0;
     const int blockHeight = nameMetrics.height() + kNameBriefGap + int(brief.size()) * briefLine + deleteRoom;
