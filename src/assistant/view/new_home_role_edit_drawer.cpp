@@ -2,26 +2,24 @@
 
 #include "assistant/new_home_chat_drawer_role_setting_controller.h"
 #include "assistant/view/new_home_chat_drawer_role_setting_view.h"
-#include "base/durations.h"
 #include "base/registry.h"
 #include "chat/new_home_chat_drawer_controller.h"
 #include "chat/view/new_pc_chat_view.h"
 #include "config/app_setting_model.h"
+#include "ui/widgets/panel_slide.h"
 
 #include <QEvent>
-#include <QPropertyAnimation>
 
 NewHomeRoleEditDrawer::NewHomeRoleEditDrawer(QWidget *parent)
     : QWidget(parent), m_drawer(Registry::find<NewHomeChatDrawerController>()), m_setting(AppSettingModel::current()),
-      m_slide(new QPropertyAnimation(this, "pos", this))
+      m_slide(new PanelSlide(this, [this] { return QPoint(_targetX(), 0); }))
 {
     // The controller lives from here on, so every change of assistant reaches it.
     Registry::put(new NewHomeChatDrawerRoleSettingController);
-    m_slide->setEasingCurve(QEasingCurve::InOutCubic);
     if (m_setting) {
         m_setting->showMoreSetting.listen(this, [this] {
             _rebuild();
-            _slide(true);
+            m_slide->slide(true);
         });
     }
     if (parent) {
@@ -29,7 +27,7 @@ NewHomeRoleEditDrawer::NewHomeRoleEditDrawer(QWidget *parent)
         resize(NewPcChatView::halfWidthOf(this), parent->height());
     }
     _rebuild();
-    _slide(false);
+    m_slide->slide(false);
 }
 
 bool NewHomeRoleEditDrawer::_open() const { return m_setting && m_setting->showMoreSetting(); }
@@ -50,33 +48,13 @@ void NewHomeRoleEditDrawer::_rebuild()
 
 int NewHomeRoleEditDrawer::_targetX() const { return _open() ? 0 : -window()->width(); }
 
-void NewHomeRoleEditDrawer::_slide(bool animate)
-{
-    m_slide->stop();
-    const QPoint target(_targetX(), 0);
-    if (!animate || Durations::drawerSlide.count() <= 0 || !isVisible()) {
-        move(target);
-        return;
-    }
-    m_slide->setDuration(int(Durations::drawerSlide.count()));
-    m_slide->setStartValue(pos());
-    m_slide->setEndValue(target);
-    m_slide->start();
-}
-
-void NewHomeRoleEditDrawer::finishSlide()
-{
-    if (m_slide->state() == QAbstractAnimation::Running) {
-        m_slide->stop();
-        move(_targetX(), 0);
-    }
-}
+void NewHomeRoleEditDrawer::finishSlide() { m_slide->finish(); }
 
 bool NewHomeRoleEditDrawer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         resize(NewPcChatView::halfWidthOf(this), parentWidget()->height());
-        if (m_slide->state() != QAbstractAnimation::Running)
+        if (!m_slide->isRunning())
             move(_targetX(), 0);
     }
     return QWidget::eventFilter(watched, event);

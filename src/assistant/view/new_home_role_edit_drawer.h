@@ -7,7 +7,7 @@
 
 class AppSettingModel;
 class NewHomeChatDrawerController;
-class QPropertyAnimation;
+class PanelSlide;
 
 // The sliding container of the role settings over the left half of the chat page. It holds
 // a new settings view each time the panel opens, and none while it is closed.
@@ -27,12 +27,11 @@ protected:
 
 private:
     void _rebuild();
-    void _slide(bool animate);
     int _targetX() const;
     bool _open() const;
 
     QPointer<NewHomeChatDrawerController> m_drawer;
     QPointer<AppSettingModel> m_setting;
     QPointer<NewHomeChatDrawerRoleSettingView> m_view;
-    QPropertyAnimation *m_slide;
+    PanelSlide *m_slide;
 };

@@ -1,6 +1,5 @@
 #include "chat/view/chat_doc_preview_widget.h"
 
-#include "base/durations.h"
 #include "base/registry.h"
 #include "chat/new_home_chat_drawer_controller.h"
 #include "chat/view/new_pc_chat_view.h"
@@ -9,11 +8,11 @@
 #include "ui/viewers/ai_pdf_viewer.h"
 #include "ui/viewers/ai_txt_viewer.h"
 #include "ui/widgets/ink_well_icon.h"
+#include "ui/widgets/panel_slide.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QUrl>
 
 namespace {
@@ -33,20 +32,19 @@ ChatDocPreviewWidget::ChatDocPreviewWidget(QWidget *parent)
           if (m_drawer)
               m_drawer->closeDocument();
       }, kCloseSize, false, 0, Qt::transparent, Qt::white, this)),
-      m_slide(new QPropertyAnimation(this, "pos", this))
+      m_slide(new PanelSlide(this, [this] { return QPoint(_targetX(), 0); }))
 {
     m_icon->setPixmap(QPixmap(QStringLiteral(":/assets/images/pdf_preview_icon.png"))
                           .scaled(kIcon, kIcon, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_icon->setFixedSize(kIcon, kIcon);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: transparent;"));
-    m_slide->setEasingCurve(QEasingCurve::InOutCubic);
 
     if (m_drawer) {
         m_drawer->docTitle.listen(this, [this] { _elideTitle(); });
         m_drawer->docUrl.listen(this, [this] { _scheduleRebuild(); });
         m_drawer->showRightDrawer.listen(this, [this] {
-            _slide(true);
+            m_slide->slide(true);
             _scheduleRebuild();
         });
     }
@@ -55,7 +53,7 @@ ChatDocPreviewWidget::ChatDocPreviewWidget(QWidget *parent)
     resize(_panelSize());
     _elideTitle();
     _rebuildBody();
-    _slide(false);
+    m_slide->slide(false);
 }
 
 ChatDocPreviewWidget::Body ChatDocPreviewWidget::bodyFor(const QString &url)
@@ -141,33 +139,13 @@ int ChatDocPreviewWidget::_targetX() const
     return open ? parentWidth - width() : parentWidth + window()->width();
 }
 
-void ChatDocPreviewWidget::_slide(bool animate)
-{
-    m_slide->stop();
-    const QPoint target(_targetX(), 0);
-    if (!animate || Durations::drawerSlide.count() <= 0 || !isVisible()) {
-        move(target);
-        return;
-    }
-    m_slide->setDuration(int(Durations::drawerSlide.count()));
-    m_slide->setStartValue(pos());
-    m_slide->setEndValue(target);
-    m_slide->start();
-}
-
-void ChatDocPreviewWidget::finishSlide()
-{
-    if (m_slide->state() == QAbstractAnimation::Running) {
-        m_slide->stop();
-        move(_targetX(), 0);
-    }
-}
+void ChatDocPreviewWidget::finishSlide() { m_slide->finish(); }
 
 bool ChatDocPreviewWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         resize(_panelSize());
-        if (m_slide->state() != QAbstractAnimation::Running)
+        if (!m_slide->isRunning())
             move(_targetX(), 0);
     }
     return QWidget::eventFilter(watched, event);

@@ -6,7 +6,7 @@
 class InkWellIcon;
 class NewHomeChatDrawerController;
 class QLabel;
-class QPropertyAnimation;
+class PanelSlide;
 
 // The reference panel at the right half of the chat page: the cited document in the viewer
 // that fits its address, opened at the cited page or with the cited passages marked. It
@@ -43,7 +43,6 @@ private:
     void _rebuildBody();
     void _place();
     void _elideTitle();
-    void _slide(bool animate);
     int _targetX() const;
     QSize _panelSize() const;
 
@@ -52,6 +51,6 @@ private:
     QLabel *m_title;
     InkWellIcon *m_close;
     QPointer<QWidget> m_body;
-    QPropertyAnimation *m_slide;
+    PanelSlide *m_slide;
     bool m_rebuildQueued = false;
 };
