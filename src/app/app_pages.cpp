@@ -16,6 +16,7 @@
 #include "app/placeholder_pages.h"
 #include "app/splash_page.h"
 #include "base/registry.h"
+#include "chat/view/chat_upload_file_preview_page.h"
 #include "home/home_controller.h"
 #include "home/view/new_pc_home_page.h"
 #include "knowledge/dataset_detail_controller.h"
@@ -48,7 +49,8 @@ std::vector<PageRouter::Route> AppPages::newPcRoutes()
         {QStringLiteral("/egg"), page<EggPage>(), lazy<EggPageController>()},
         {QStringLiteral("/add_data_set"), page<AddDataSetView>(), lazy<FileDataSetEditController>()},
         {QStringLiteral("/data_set_detail"), page<DatasetDetailPageView>(), lazy<DatasetDetailController>()},
-        {QStringLiteral("/chat_upload_file_preview"), page<ChatUploadFilePreviewPage>(), {}},
+        {QStringLiteral("/chat_upload_file_preview"),
+         [](const QVariant &arguments) -> QWidget * { return new ChatUploadFilePreviewPage(arguments.toMap()); }, {}},
         {QStringLiteral("/hit_content_test"), page<HitContentTestView>(), {}},
         {QStringLiteral("/splash_page"), page<SplashPage>(), lazy<SplashController>()},
         {QStringLiteral("/paint_recommend_detail_page"), page<PaintRecommendDetailPage>(), {}},

@@ -30,7 +30,6 @@ public:
         Name() : PlaceholderPage(QStringLiteral(#Name)) {}                                                             \
     };
 
-SORVEL_PLACEHOLDER_PAGE(ChatUploadFilePreviewPage)
 SORVEL_PLACEHOLDER_PAGE(PaintRecommendDetailPage)
 SORVEL_PLACEHOLDER_PAGE(NewPaintChatListPage)
 

@@ -27,6 +27,8 @@ inline ms attachOverlayLinger{200};
 inline ms smsCountdownTick{1000};
 inline int smsCountdownSeconds = 60;
 inline ms paintPoll{2000};
+// The role settings save this long after the last change.
+inline ms roleSaveDebounce{800};
 // The text viewer scrolls to its first hit after this delay, animating for the second.
 inline ms viewerScrollDelay{500};
 inline ms viewerScrollAnimation{500};

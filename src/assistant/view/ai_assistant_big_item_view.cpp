@@ -6,6 +6,7 @@
 #include "ui/shell/dialog_frame.h"
 #include "ui/shell/kavri_common_dialog.h"
 #include "ui/widgets/common_image_view.h"
+#include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/raised_card.h"
 
@@ -35,19 +36,6 @@ const QColor kCreateDisc(0x02, 0x57, 0xF6);
 const QColor kBrief(0xBA, 0xBA, 0xBA);
 const QColor kBubble(0x0B, 0x4D, 0x84);
 
-// At most two lines of `text` in `width`, the second with an ellipsis when cut.
-QStringList twoLines(const QString &text, const QFontMetrics &metrics, int width)
-{
-    QString rest = text.simplified();
-    if (rest.isEmpty() || width <= 0)
-        return {};
-    int fit = 0;
-    while (fit < rest.size() && metrics.horizontalAdvance(rest.left(fit + 1)) <= width)
-        ++fit;
-    if (fit >= rest.size())
-        return {rest};
-    return {rest.left(fit), metrics.elidedText(rest.mid(fit), Qt::ElideRight, width)};
-}
 
 // The "删除" bubble: a rounded box over a small triangle pointing down at the icon.
 class DeleteBubble : public QWidget
@@ -185,7 +173,7 @@ void AiAssistantBigItemView::paintEvent(QPaintEvent *)
     briefFont.setPixelSize(14);
     const QFontMetrics nameMetrics(nameFont);
     const QFontMetrics briefMetrics(briefFont);
-    const QStringList brief = twoLines(m_assistant->brief_intro, briefMetrics, textWidth);
+    const QStringList brief = elidedLines(m_assistant->brief_intro, briefMetrics, textWidth, 2);
     const int briefLine = briefMetrics.lineSpacing() + 3;
     const int deleteRoom = _offersDelete() ? 35 : 0;
     const int blockHeight = nameMetrics.height() + kNameBriefGap + int(brief.size()) * briefLine + deleteRoom;
