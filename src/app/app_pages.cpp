@@ -16,8 +16,14 @@
 #include "app/placeholder_pages.h"
 #include "app/splash_page.h"
 #include "base/registry.h"
+#include "chat/view/chat_upload_file_preview_page.h"
 #include "home/home_controller.h"
 #include "home/view/new_pc_home_page.h"
+#include "knowledge/dataset_detail_controller.h"
+#include "knowledge/file_data_set_edit_controller.h"
+#include "knowledge/view/add_data_set_view.h"
+#include "knowledge/view/dataset_detail_page_view.h"
+#include "knowledge/view/hit_content_test_view.h"
 #include "ui/shared_pages.h"
 #include "ui/shell/page_lifecycle.h"
 
@@ -43,7 +49,8 @@ std::vector<PageRouter::Route> AppPages::newPcRoutes()
         {QStringLiteral("/egg"), page<EggPage>(), lazy<EggPageController>()},
         {QStringLiteral("/add_data_set"), page<AddDataSetView>(), lazy<FileDataSetEditController>()},
         {QStringLiteral("/data_set_detail"), page<DatasetDetailPageView>(), lazy<DatasetDetailController>()},
-        {QStringLiteral("/chat_upload_file_preview"), page<ChatUploadFilePreviewPage>(), {}},
+        {QStringLiteral("/chat_upload_file_preview"),
+         [](const QVariant &arguments) -> QWidget * { return new ChatUploadFilePreviewPage(arguments.toMap()); }, {}},
         {QStringLiteral("/hit_content_test"), page<HitContentTestView>(), {}},
         {QStringLiteral("/splash_page"), page<SplashPage>(), lazy<SplashController>()},
         {QStringLiteral("/paint_recommend_detail_page"), page<PaintRecommendDetailPage>(), {}},

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "assistant/view/ai_assistant_big_item_view.h"
+
 #include <QList>
+#include <QMargins>
 #include <QWidget>
 
 class QScrollArea;
@@ -14,7 +17,19 @@ class AssistantGrid : public QWidget
 public:
     static constexpr int kColumns = 3;
 
+    // The shape of a card grid; the default is the assistants' own.
+    struct Shape {
+        int columns = kColumns;
+        double aspect = 2.63125; // cell width over height
+        QMargins margins{38, 30, 38, 20};
+        int rowGap = 16;
+        int columnGap = 9;
+        // How far a cell's view reaches around its card (the assistant card's shadow and rise).
+        QMargins cellOutset = AiAssistantBigItemView::kCardMargins;
+    };
+
     explicit AssistantGrid(QWidget *parent = nullptr);
+    explicit AssistantGrid(Shape shape, QWidget *parent = nullptr);
 
     // The grid's cells, in order; the grid takes them over.
     void setCells(const QList<QWidget *> &cells);
@@ -33,5 +48,6 @@ protected:
 private:
     QSize cellSize(int width) const;
 
+    Shape m_shape;
     QList<QWidget *> m_cells;
 };
