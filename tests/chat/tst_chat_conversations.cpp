@@ -286,9 +286,15 @@ private slots:
         });
         w.ai().scriptOnce(chat_paths::msgs, msgsReply(5, 1, 1, 500).after(std::chrono::milliseconds(20)));
         w.ai().scriptOnce(chat_paths::msgs, msgsReply(3, 1, 1, 300).after(std::chrono::milliseconds(600)));
+        // The user moves on the moment the service has the first page's request, so that
+        // page's reply is stale whenever it arrives, however fast the machine.
+        bool movedOn = false;
+        QObject::connect(&w.ai(), &devserver::DevServer::requestReceived, w.chat, [&](const QString &path) {
+            if (path == chat_paths::msgs && !std::exchange(movedOn, true))
+                w.chat->clickConversation(groups[1].list[0]);
+        });
         w.chat->clickConversation(groups[0].list[1]);
-        QTRY_COMPARE(w.sent(chat_paths::msgs).size(), size_t(2));
-        w.chat->clickConversation(groups[1].list[0]);
+        QTRY_COMPARE(w.sent(chat_paths::msgs).size(), size_t(3));
         QTRY_COMPARE(w.msgs().size(), size_t(3));
         QTRY_VERIFY(!w.chat->isLoading());
         QVERIFY(!endedEarly);
