@@ -73,7 +73,9 @@ inline Reply msgsReply(int count, qint64 page = 1, qint64 pages = 1, qint64 firs
     Json records = Json::array();
     for (int i = 0; i < count; ++i) {
         const qint64 id = firstId - i;
-        records.push_back({{"id", id}, {"sender", i % 2 == 0 ? 2 : 1}, {"content", "m" + std::to_string(id)}});
+        // append, not "m" + …: optimised, GCC 12 warns falsely (-Wrestrict) about that form.
+        const std::string content = std::string("m").append(std::to_string(id));
+        records.push_back({{"id", id}, {"sender", i % 2 == 0 ? 2 : 1}, {"content", content}});
     }
     return envelope({{"current", page}, {"pages", pages}, {"total", count}, {"size", 60}, {"records", records}});
 }
