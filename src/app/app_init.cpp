@@ -6,6 +6,7 @@
 #include "app/sorvel_application.h"
 #include "base/error_zone.h"
 #include "base/file_picker.h"
+#include "base/image_probe.h"
 #include "base/my_log.h"
 #include "base/preference_store.h"
 #include "base/registry.h"
@@ -19,6 +20,7 @@
 #include "config/pref_keys.h"
 #include "net/http_clients.h"
 #include "ui/desktop_services.h"
+#include "ui/image_file_probe.h"
 #include "ui/shell/shell_window.h"
 #include "ui/viewers/document_viewers.h"
 #include "ui/web/web_view_environment.h"
@@ -137,6 +139,7 @@ ShellWindow *_getAppWidget()
     auto *services = new DesktopServices(window);
     SystemServices::install(services);
     FilePicker::install(services);
+    ImageProbe::install(&isDecodableImageFile);
     QObject::connect(window, &QObject::destroyed, [services] {
         SystemServices::install(nullptr);
         FilePicker::install(nullptr);
