@@ -104,7 +104,7 @@ void cyberpunk(QPainter &p, QRandomGenerator &r)
     }
     p.setPen(QPen(QColor(0xff2bd6), 2));
     p.drawLine(0, 118, kSide, 118);
-    p.setPen(QPen(QColor(0x19f2ff, Qt::RGB), 1));
+    p.setPen(QPen(QColor(0x19f2ff), 1));
     for (int x = -160; x <= 320; x += 20)
         p.drawLine(QPointF(80, 118), QPointF(x, kSide));
 }
@@ -390,6 +390,7 @@ void cubism(QPainter &p, QRandomGenerator &r)
 {
     const QColor palette[] = {QColor(0x8c6e54), QColor(0xc9a66b), QColor(0x4f6d7a), QColor(0xb35c44),
                               QColor(0xe0d3b8), QColor(0x2f3e46)};
+    p.fillRect(QRect(0, 0, kSide, kSide), QColor(0x6b5a48));
     for (int i = 0; i < 26; ++i) {
         QPolygonF poly;
         const QPointF c(r.bounded(kSide), r.bounded(kSide));

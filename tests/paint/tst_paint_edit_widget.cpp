@@ -12,6 +12,7 @@
 #include "ui/widgets/ai_input_view.h"
 #include "ui/widgets/new_ai_btn_view.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
@@ -126,7 +127,8 @@ void TestPaintEditWidget::promptEnablesButtonsAndCounts()
     QVERIFY(tab->shortenButton()->isEnable());
     QCOMPARE(tab->counter()->text(), QStringLiteral("1/2000"));
     // A character outside the basic plane counts two.
-    QTest::keyClicks(field, QStringLiteral("🦊"));
+    QKeyEvent fox(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("🦊"));
+    QApplication::sendEvent(field, &fox);
     QCOMPARE(tab->counter()->text(), QStringLiteral("3/2000"));
     QCOMPARE(d.widget->controller()->promptController(), QStringLiteral("猫🦊"));
 

@@ -14,14 +14,13 @@ constexpr qreal kRadius = 8;
 constexpr int kBandHeight = 20;
 } // namespace
 
-PaintRatioChip::PaintRatioChip(const QString &text, QSizeF outline, std::function<void()> onTap, QWidget *parent)
-    : InkWell(std::move(onTap), parent), m_text(text), m_outline(outline)
+PaintOptionTile::PaintOptionTile(std::function<void()> onTap, QWidget *parent) : InkWell(std::move(onTap), parent)
 {
     setFixedSize(kSide, kSide);
     setCursor(Qt::PointingHandCursor);
 }
 
-void PaintRatioChip::setSelected(bool selected)
+void PaintOptionTile::setSelected(bool selected)
 {
     if (m_selected == selected)
         return;
@@ -29,13 +28,18 @@ void PaintRatioChip::setSelected(bool selected)
     update();
 }
 
+PaintRatioChip::PaintRatioChip(const QString &text, QSizeF outline, std::function<void()> onTap, QWidget *parent)
+    : PaintOptionTile(std::move(onTap), parent), m_text(text), m_outline(outline)
+{
+}
+
 void PaintRatioChip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(m_selected ? Qt::NoPen : QPen(kChipBorder, 1));
-    p.setBrush(m_selected ? ExTheme::pcHomeLeftMenuSelectedColor() : (isHovered() ? kChipColor.lighter(130) : kChipColor));
+    p.setPen(isSelected() ? Qt::NoPen : QPen(kChipBorder, 1));
+    p.setBrush(isSelected() ? ExTheme::pcHomeLeftMenuSelectedColor() : (isHovered() ? kChipColor.lighter(130) : kChipColor));
     p.drawRoundedRect(box, kRadius, kRadius);
     const QRectF outline(QPointF((kSide - m_outline.width()) / 2, 12 + (24 - m_outline.height()) / 2), m_outline);
     p.setPen(QPen(Qt::white, 1.5));
@@ -50,19 +54,9 @@ void PaintRatioChip::paintEvent(QPaintEvent *)
 
 PaintStyleTile::PaintStyleTile(const QString &picture, const QString &word, std::function<void()> onTap,
                                QWidget *parent)
-    : InkWell(std::move(onTap), parent), m_picture(QStringLiteral(":/") + picture), m_word(word)
+    : PaintOptionTile(std::move(onTap), parent), m_picture(QStringLiteral(":/") + picture), m_word(word)
 {
-    setFixedSize(kSide, kSide);
-    setCursor(Qt::PointingHandCursor);
     setToolTip(word);
-}
-
-void PaintStyleTile::setSelected(bool selected)
-{
-    if (m_selected == selected)
-        return;
-    m_selected = selected;
-    update();
 }
 
 void PaintStyleTile::paintEvent(QPaintEvent *)
@@ -87,8 +81,8 @@ void PaintStyleTile::paintEvent(QPaintEvent *)
     p.drawText(band.adjusted(4, 0, -4, 0), Qt::AlignCenter,
                QFontMetrics(font).elidedText(m_word, Qt::ElideRight, band.width() - 8));
     p.restore();
-    if (m_selected || isHovered()) {
-        p.setPen(QPen(m_selected ? ExTheme::pcHomeLeftMenuSelectedColor() : QColor(255, 255, 255, 90), 2));
+    if (isSelected() || isHovered()) {
+        p.setPen(QPen(isSelected() ? ExTheme::pcHomeLeftMenuSelectedColor() : QColor(255, 255, 255, 90), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius, kRadius);
     }
@@ -110,10 +104,10 @@ PaintTileRow::PaintTileRow(const std::vector<QWidget *> &tiles, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
     strip->setAutoFillBackground(false);
-    setFixedHeight(PaintRatioChip::kSide + horizontalScrollBar()->sizeHint().height());
+    setFixedHeight(PaintOptionTile::kSide + horizontalScrollBar()->sizeHint().height());
 }
 
 void PaintTileRow::jumpToIndex(int index)
 {
-    horizontalScrollBar()->setValue(index * (PaintRatioChip::kSide + kGap));
+    horizontalScrollBar()->setValue(index * (PaintOptionTile::kSide + kGap));
 }

@@ -8,18 +8,30 @@
 
 #include <vector>
 
-// A 70 x 70 ratio chip: a white outline in the ratio's proportions over its display text;
-// filled blue while selected.
-class PaintRatioChip : public InkWell
+// A 70 x 70 tappable option that draws itself selected or not.
+class PaintOptionTile : public InkWell
 {
     Q_OBJECT
 public:
     static constexpr int kSide = 70;
 
-    PaintRatioChip(const QString &text, QSizeF outline, std::function<void()> onTap, QWidget *parent = nullptr);
+    explicit PaintOptionTile(std::function<void()> onTap, QWidget *parent = nullptr);
 
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
+
+private:
+    bool m_selected = false;
+};
+
+// A ratio chip: a white outline in the ratio's proportions over its display text; filled
+// blue while selected.
+class PaintRatioChip : public PaintOptionTile
+{
+    Q_OBJECT
+public:
+    PaintRatioChip(const QString &text, QSizeF outline, std::function<void()> onTap, QWidget *parent = nullptr);
+
     const QString &text() const { return m_text; }
 
 protected:
@@ -28,22 +40,17 @@ protected:
 private:
     QString m_text;
     QSizeF m_outline;
-    bool m_selected = false;
 };
 
-// A 70 x 70 style tile: the style's picture with rounded corners and its word on a dark
-// band over the bottom edge; a blue border while selected.
-class PaintStyleTile : public InkWell
+// A style tile: the style's picture with rounded corners and its word on a dark band over
+// the bottom edge; a blue border while selected.
+class PaintStyleTile : public PaintOptionTile
 {
     Q_OBJECT
 public:
-    static constexpr int kSide = 70;
-
     PaintStyleTile(const QString &picture, const QString &word, std::function<void()> onTap,
                    QWidget *parent = nullptr);
 
-    void setSelected(bool selected);
-    bool isSelected() const { return m_selected; }
     const QString &word() const { return m_word; }
     // The picture as loaded from the application's assets (null when missing).
     const QPixmap &picture() const { return m_picture; }
@@ -54,7 +61,6 @@ protected:
 private:
     QPixmap m_picture;
     QString m_word;
-    bool m_selected = false;
 };
 
 // A row of 70 px tiles with a gap of 10, scrolled sideways when it is wider than its place.
