@@ -18,6 +18,7 @@
 #include "config/app_setting_model.h"
 #include "config/pref_keys.h"
 #include "net/http_clients.h"
+#include "paint/home_paint_chat_controller.h"
 #include "ui/desktop_services.h"
 #include "ui/shell/shell_window.h"
 #include "ui/viewers/document_viewers.h"
@@ -109,7 +110,7 @@ void AppInit::initAppSetting()
     auto *chat = new HomeChatController;
     chat->initSetting();
     Registry::put(chat);
-    // HOOK: HomePaintChatController (construct, register) once the painting controller lands.
+    Registry::put(new HomePaintChatController);
     MessageUtils::initActionMap();
 }
 
