@@ -19,6 +19,7 @@
 #include "config/app_setting_model.h"
 #include "config/pref_keys.h"
 #include "net/http_clients.h"
+#include "paint/home_paint_chat_controller.h"
 #include "ui/desktop_services.h"
 #include "ui/image_file_probe.h"
 #include "ui/shell/shell_window.h"
@@ -111,7 +112,7 @@ void AppInit::initAppSetting()
     auto *chat = new HomeChatController;
     chat->initSetting();
     Registry::put(chat);
-    // HOOK: HomePaintChatController (construct, register) once the painting controller lands.
+    Registry::put(new HomePaintChatController);
     MessageUtils::initActionMap();
 }
 

@@ -41,7 +41,7 @@ ChatMessageListView::ChatMessageListView(HomeChatController *chat, ChatMsgCallba
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ChatMessageListView::_onValueChanged);
 
     if (m_chat) {
-        connect(&m_chat->scrollController, &ChatScrollController::animateToRequested, this,
+        connect(&m_chat->scrollController, &ListScrollController::animateToRequested, this,
                 &ChatMessageListView::_animateTo);
         m_chat->msgList.listen(this, [this] { _scheduleSync(); });
         m_chat->msgEditing.listen(this, [this] { _scheduleSync(); });

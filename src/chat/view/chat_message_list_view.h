@@ -7,7 +7,7 @@
 
 #include <unordered_map>
 
-class ChatScrollController;
+class ListScrollController;
 class HomeChatController;
 class QVBoxLayout;
 class QVariantAnimation;

@@ -2,10 +2,10 @@
 
 #include <QObject>
 
-// The message list's scroll position as logic sees it. Offset 0 is the newest message,
+// A reversed list's scroll position as logic sees it. Offset 0 is the newest item,
 // the maximum extent the oldest. The list view reports its position and performs the
 // animations asked for; without a view attached nothing animates.
-class ChatScrollController : public QObject
+class ListScrollController : public QObject
 {
     Q_OBJECT
 public:
