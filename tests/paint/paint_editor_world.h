@@ -15,8 +15,10 @@
 #include "ui/image_file_probe.h"
 
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
+#include <QSignalSpy>
 #include <QVariantMap>
 
 namespace paint_paths {
@@ -78,12 +80,12 @@ public:
         f.open(QIODevice::ReadOnly);
         return QString::fromLatin1(f.readAll().toBase64());
     }
-    // Waits until the newest card has reached `status`.
-    bool waitForNewestCard(const QString &status, int timeoutMs = 10000)
+    // Waits until the list holds `count` cards and the newest has reached `status`.
+    bool waitForCards(qsizetype count, const QString &status = QStringLiteral("SUCCESS"), int timeoutMs = 10000)
     {
         QDeadlineTimer deadline(timeoutMs);
         while (!deadline.hasExpired()) {
-            if (!paint->drawPicChatList.isEmpty() && paint->drawPicChatList[0]->status == status)
+            if (paint->drawPicChatList.size() == count && paint->drawPicChatList[0]->status == status)
                 return true;
             QSignalSpy changed(paint->drawPicChatList.notifier(), &RxNotifier::changed);
             changed.wait(int(std::max<qint64>(1, deadline.remainingTime())));
