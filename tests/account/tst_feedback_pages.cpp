@@ -57,12 +57,16 @@ class QueuedPicker final : public FilePicker
 public:
     std::vector<KavriPickerResult> next;
     int opened = 0;
+    int answered = 0;
     void pickFiles(Kind kind, bool multiple, const QObject *context,
                    std::function<void(std::vector<KavriPickerResult>)> done) override
     {
         ++opened;
         QVERIFY(kind == Kind::image && multiple);
-        QTimer::singleShot(0, context, [done, files = std::exchange(next, {})] { done(files); });
+        QTimer::singleShot(0, context, [this, done, files = std::exchange(next, {})] {
+            done(files);
+            ++answered;
+        });
     }
     void pickSaveFile(const QString &, const QString &, const QObject *, std::function<void(const QString &)>) override
     {
@@ -156,6 +160,7 @@ private slots:
         m_fake = std::make_unique<FakeService>();
         m_picker.next.clear();
         m_picker.opened = 0;
+        m_picker.answered = 0;
         FilePicker::install(&m_picker);
     }
     void cleanup()
@@ -177,9 +182,9 @@ private slots:
 
         // A cancelled picker adds nothing.
         click(form->picGrid()->cells().front());
-        QTRY_COMPARE(m_picker.opened, 1);
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(m_picker.answered, 1);
         QCOMPARE(form->picGrid()->cells().size(), size_t(1));
+        QCOMPARE(form->picLabel()->text(), QStringLiteral("图片描述 0/9（选填）"));
 
         queuePictures(12);
         click(form->picGrid()->cells().front());
@@ -303,6 +308,7 @@ private slots:
         auto *grid = newest->findChild<SquareGrid *>();
         QVERIFY(grid);
         QCOMPARE(cellsOf<CommonImageView>(grid), 2);
+        QTRY_COMPARE(grid->height(), grid->cellSide());
         const auto cell = [&](int i) { return qobject_cast<CommonImageView *>(grid->cells()[size_t(i)]); };
         QVERIFY(cell(0)->url().endsWith(QLatin1String("/first.png")));
         QVERIFY(cell(1)->url().endsWith(QLatin1String("/second.png")));
@@ -350,6 +356,20 @@ private slots:
         QVERIFY(!history->errorView()->isNetError());
         QVERIFY(history->errorView()->child()->isVisible());
         QVERIFY(!m_fake->feedback.loadingVisible);
+        const size_t shown = history->rows().size();
+
+        // A later failure hides the entries but keeps them; an empty answer keeps them too.
+        m_fake->business().script(kFeedbackList, Reply::envelope(500, QStringLiteral("服务繁忙")));
+        Registry::find<FeedbackHistoryController>()->getFeedbackList();
+        QTRY_VERIFY(history->errorView()->isNetError());
+        QVERIFY(!history->errorView()->child()->isVisible());
+        QCOMPARE(history->rows().size(), shown);
+        m_fake->business().script(kFeedbackList, Reply::envelope(200, "ok", Json{{"current", 1}, {"pages", 0}, {"total", 0},
+                                                                                  {"size", 10}, {"records", Json::array()}}));
+        click(refresh);
+        QTRY_VERIFY(!history->errorView()->isNetError());
+        QVERIFY(history->errorView()->child()->isVisible());
+        QCOMPARE(history->rows().size(), shown);
     }
 
     void withoutAProfileRowsShowTheDefaultAvatar()
@@ -402,6 +422,12 @@ private slots:
             (v ? shown : empty) += 1;
         QCOMPARE(shown, images);
         QCOMPARE(empty, emptyCells);
+        if (auto *grid = detail->findChild<SquareGrid *>()) {
+            // One row of squares as wide as a sixth of the column, never clipped.
+            QTRY_COMPARE(grid->height(), grid->cellSide());
+            QVERIFY(grid->cellSide() > 100);
+            QCOMPARE(grid->cells().front()->height(), grid->cellSide());
+        }
         QCOMPARE(detail->contactLabel() != nullptr, !contact.isEmpty());
 
         // The type is the entry's, whatever is tapped.
