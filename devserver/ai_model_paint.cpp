@@ -1,6 +1,7 @@
 #include "devserver/ai_model.h"
 
 #include "devserver/dev_server.h"
+#include "devserver/draw_images.h"
 
 #include <QRegularExpression>
 
@@ -121,6 +122,8 @@ void AiModel::installPaint(DevServer &ai)
     const auto submit = [this](const Call &call, const QString &action, const QString &textPrompt, const QString &parameters,
                                const QString &status = QStringLiteral("SUBMITTED")) -> Json {
         DrawTaskRecord t;
+        // A way to see a failed task: ask for one.
+        t.fails = textPrompt.contains(QStringLiteral("失败"));
         t.id = m_data.nextId();
         t.ownerId = call.userId();
         t.taskId = QString::number(QDateTime::currentMSecsSinceEpoch()) + QString::number(t.id);
@@ -156,8 +159,7 @@ void AiModel::installPaint(DevServer &ai)
             } else {
                 t.status = QStringLiteral("SUCCESS");
                 if (t.action != QLatin1String("DESCRIBE") && t.action != QLatin1String("SHORTEN"))
-                    t.imagePath = m_data.addImage(QStringLiteral("%1.png").arg(t.taskId), 512,
-                                                  t.parameters.contains(QLatin1String("16:9")) ? 288 : 512, quint32(t.id));
+                    t.imagePath = addDrawImage(m_data, t);
             }
         }
         return taskJson(call, t);
