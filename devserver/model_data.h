@@ -150,17 +150,22 @@ struct RecommendCategory {
 struct FeedbackRecord {
     qint64 ownerId = 0;
     QString content;
-    QString imgPath;
+    QString imgPath; // addresses joined by "||"; a served path ("/media/...") stands for its address
     QString contactTel;
     qint64 type = 0;
     QString createTime;
+    QString replyContent; // the support team's answer, empty until there is one
+    QString replyTime;
 };
 
 struct ProblemRecord {
     QString id;
     QString title;
-    QString content; // HTML
+    QString content; // HTML; "{image}" stands for the address of `imagePath`
     QString createTime;
+    QString imagePath; // a served picture the answer shows, if any
+    qint64 solved = 0;   // users it helped
+    qint64 unsolved = 0; // users it did not
 };
 
 // Everything both servers of the local service know, in memory. One instance per

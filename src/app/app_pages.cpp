@@ -2,9 +2,14 @@
 
 #include "account/about_controller.h"
 #include "account/egg_page_controller.h"
+#include "account/feed_back_controller.h"
+#include "account/feedback_history_controller.h"
 #include "account/login_page_controller.h"
 #include "account/view/about_page.h"
 #include "account/view/egg_page.h"
+#include "account/view/feed_back_detail_page.h"
+#include "account/view/feed_back_page.h"
+#include "account/view/feedback_history_page.h"
 #include "account/view/new_login_page.h"
 #include "assistant/create_ai_controller.h"
 #include "assistant/view/create_ai_page.h"
@@ -47,7 +52,8 @@ std::vector<PageRouter::Route> AppPages::newPcRoutes()
         {QStringLiteral("/paint_chat_list_page"), page<NewPaintChatListPage>(), {}},
         {QStringLiteral("/feed_back"), page<FeedBackPage>(), lazy<FeedBackController>()},
         {QStringLiteral("/feed_back_history"), page<FeedbackHistoryPage>(), lazy<FeedbackHistoryController>()},
-        {QStringLiteral("/feed_back_detail"), page<FeedBackDetailPage>(), {}},
+        {QStringLiteral("/feed_back_detail"),
+         [](const QVariant &entry) -> QWidget * { return new FeedBackDetailPage(entry); }, {}},
         {QStringLiteral("/create_ai"), page<CreateAiPage>(), lazy<CreateAiController>()},
         {QStringLiteral("/about_page"), page<AboutPage>(), lazy<AboutController>()},
     };

@@ -26,6 +26,7 @@ inline constexpr char16_t chatBubble = 0xe0ca;
 inline constexpr char16_t chatBubbleOutline = 0xe0cb;
 inline constexpr char16_t check = 0xe5ca;
 inline constexpr char16_t checkCircle = 0xe86c;
+inline constexpr char16_t chevronRight = 0xe5cc;
 inline constexpr char16_t close = 0xe5cd;
 inline constexpr char16_t contentCopy = 0xe14d;
 inline constexpr char16_t deleteOutline = 0xe92e;

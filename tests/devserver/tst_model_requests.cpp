@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPdfDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using devserver::Json;
@@ -294,9 +295,28 @@ void TestModelRequests::feedbackWithImagesReachesTheHistory()
     QCOMPARE_JSON(newest["type"], Json(1));
     QVERIFY(newest["createTime"].is_string());
 
+    // Older entries follow, newest first, some with the support team's reply.
+    const Json &records = list.data()["records"];
+    QVERIFY(records.size() > 2);
+    for (size_t i = 1; i + 1 < records.size(); ++i)
+        QVERIFY(records[i]["createTime"].get<std::string>() >= records[i + 1]["createTime"].get<std::string>());
+    QVERIFY(std::any_of(records.begin(), records.end(), [](const Json &r) { return r["replyContent"].is_string(); }));
+
+    // The help answers are HTML with headings and lists; one shows a picture the service serves.
     const auto help = client.business("GET", "/api/app/user/common/problem/list");
-    QVERIFY(!help.data()["records"].empty());
-    QVERIFY(help.data()["records"][0]["content"].get<std::string>().starts_with("<p>"));
+    QVERIFY(help.data()["records"].size() > 2);
+    std::string picture;
+    for (const Json &p : help.data()["records"]) {
+        const QString html = QString::fromStdString(p["content"].get<std::string>());
+        QVERIFY(html.contains(QLatin1String("<h2>")));
+        QVERIFY(html.contains(QLatin1String("<ol>")) || html.contains(QLatin1String("<ul>")));
+        const auto img = QRegularExpression(QStringLiteral("<img src=\"([^\"]+)\"")).match(html);
+        if (img.hasMatch())
+            picture = img.captured(1).toStdString();
+    }
+    QVERIFY(!picture.empty());
+    const auto served = client.send("GET", QString::fromStdString(picture), QByteArray());
+    QVERIFY(served.body.startsWith("\x89PNG"));
 }
 
 void TestModelRequests::ownAssistantEditedThroughItsDraft()
