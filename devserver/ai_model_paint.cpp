@@ -1,8 +1,8 @@
 #include "devserver/ai_model.h"
 
 #include "devserver/dev_server.h"
+#include "devserver/draw_images.h"
 #include "devserver/paint_request_checks.h"
-
 
 namespace devserver {
 namespace {
@@ -97,6 +97,8 @@ DrawTaskRecord &AiModel::addDrawTask(const Call &call, const QString &action, co
                                      const QString &parameters, const QString &status)
 {
     DrawTaskRecord t;
+    // A way to see a failed task: ask for one.
+    t.fails = textPrompt.contains(QStringLiteral("失败"));
     t.id = m_data.nextId();
     t.ownerId = call.userId();
     t.taskId = QString::number(QDateTime::currentMSecsSinceEpoch()) + QString::number(t.id);
@@ -140,8 +142,7 @@ void AiModel::installPaint(DevServer &ai)
             } else {
                 t.status = QStringLiteral("SUCCESS");
                 if (t.imagePath.isEmpty() && t.action != QLatin1String("DESCRIBE") && t.action != QLatin1String("SHORTEN"))
-                    t.imagePath = m_data.addImage(QStringLiteral("%1.png").arg(t.taskId), 512,
-                                                  t.parameters.contains(QLatin1String("16:9")) ? 288 : 512, quint32(t.id));
+                    t.imagePath = addDrawImage(m_data, t);
             }
         }
         return taskJson(call, t);

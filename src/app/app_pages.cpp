@@ -18,6 +18,8 @@
 #include "base/registry.h"
 #include "home/home_controller.h"
 #include "home/view/new_pc_home_page.h"
+#include "paint/view/new_paint_chat_list_page.h"
+#include "paint/view/paint_recommend_detail_page.h"
 #include "ui/shared_pages.h"
 #include "ui/shell/page_lifecycle.h"
 
