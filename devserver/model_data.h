@@ -104,7 +104,7 @@ struct DocumentRecord {
     QDateTime createdAt;
     qint64 status = 3;           // 3 waiting, 2 processing, 1 done, 0 failed
     std::vector<QString> segments; // set when the document is linked to a knowledge base
-    int pollsLeft = 0;            // status reads until processing is done
+    qint64 processingSince = 0;   // ms since the epoch when it was queued; 0: `status` holds
 };
 
 struct DatasetRecord {

@@ -13,11 +13,16 @@
 #include "account/view/new_login_page.h"
 #include "assistant/create_ai_controller.h"
 #include "assistant/view/create_ai_page.h"
-#include "app/placeholder_pages.h"
 #include "app/splash_page.h"
 #include "base/registry.h"
+#include "chat/view/chat_upload_file_preview_page.h"
 #include "home/home_controller.h"
 #include "home/view/new_pc_home_page.h"
+#include "knowledge/dataset_detail_controller.h"
+#include "knowledge/file_data_set_edit_controller.h"
+#include "knowledge/view/add_data_set_view.h"
+#include "knowledge/view/dataset_detail_page_view.h"
+#include "knowledge/view/hit_content_test_view.h"
 #include "paint/view/new_paint_chat_list_page.h"
 #include "paint/view/paint_recommend_detail_page.h"
 #include "ui/shared_pages.h"
@@ -45,7 +50,8 @@ std::vector<PageRouter::Route> AppPages::newPcRoutes()
         {QStringLiteral("/egg"), page<EggPage>(), lazy<EggPageController>()},
         {QStringLiteral("/add_data_set"), page<AddDataSetView>(), lazy<FileDataSetEditController>()},
         {QStringLiteral("/data_set_detail"), page<DatasetDetailPageView>(), lazy<DatasetDetailController>()},
-        {QStringLiteral("/chat_upload_file_preview"), page<ChatUploadFilePreviewPage>(), {}},
+        {QStringLiteral("/chat_upload_file_preview"),
+         [](const QVariant &arguments) -> QWidget * { return new ChatUploadFilePreviewPage(arguments.toMap()); }, {}},
         {QStringLiteral("/hit_content_test"), page<HitContentTestView>(), {}},
         {QStringLiteral("/splash_page"), page<SplashPage>(), lazy<SplashController>()},
         {QStringLiteral("/paint_recommend_detail_page"), page<PaintRecommendDetailPage>(), {}},

@@ -40,6 +40,7 @@ inline constexpr char16_t keyboardArrowDown = 0xe313;
 inline constexpr char16_t keyboardArrowUp = 0xe316;
 inline constexpr char16_t keyboardDoubleArrowLeft = 0xeac3;
 inline constexpr char16_t keyboardDoubleArrowRight = 0xeac9;
+inline constexpr char16_t libraryAdd = 0xe02e;
 inline constexpr char16_t link = 0xe157;
 inline constexpr char16_t menu = 0xe5d2;
 inline constexpr char16_t person = 0xe7fd;

@@ -177,6 +177,7 @@ void TestModelRequests::knowledgeBaseFromUploadedText()
 {
     SignedInModel model;
     QVERIFY(model.signedIn);
+    model.service.aiModel.documentProcessing = devserver::ms{400};
     ModelClient &client = model.client;
     const QByteArray text = QStringLiteral("第一段：猫喜欢晒太阳。\n第二段：狗喜欢在草地上奔跑。\n第三段：鱼在水里游。").toUtf8();
     const auto uploaded = client.upload(client.aiUrl("/api/v1/chat/create-document/"), "Bearer " + client.token.toUtf8(),
@@ -200,9 +201,10 @@ void TestModelRequests::knowledgeBaseFromUploadedText()
     QCOMPARE(created.code(), 200);
     const qint64 datasetId = created.data()["dataset_id"].get<qint64>();
 
-    // Processing moves on with each read of the document list: waiting, processing, done.
+    // Processing goes on over time: waiting, processing, then done.
     const QString search = QStringLiteral("/api/v1/chat/get-documents-by-search/?dataset_id=%1&search_query=&page=1&size=10").arg(datasetId);
-    QCOMPARE_JSON(client.ai("GET", search).data()["records"][0]["status"], Json(2));
+    QCOMPARE_JSON(client.ai("GET", search).data()["records"][0]["status"], Json(3));
+    QTRY_VERIFY_WITH_TIMEOUT(client.ai("GET", search).data()["records"][0]["status"] == Json(1), 5000);
     const auto done = client.ai("GET", search);
     QCOMPARE_JSON(done.data()["records"][0]["status"], Json(1));
     QCOMPARE_JSON(done.data()["records"][0]["segment_count"], Json(3));
