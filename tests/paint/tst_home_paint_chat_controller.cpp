@@ -8,6 +8,7 @@
 #include "paint/home_paint_chat_controller.h"
 #include "support/fake_service.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -59,6 +60,16 @@ class TestHomePaintChatController : public QObject
     // One tick of a task's poll, as its timer would give it.
     void tick(const QString &taskId) { QMetaObject::invokeMethod(m_paint->pollTimers.at(taskId), "timeout"); }
     bool polling(const QString &taskId) const { return m_paint->pollTimers.at(taskId)->isActive(); }
+    // Waits on the list's change signal until `card` reads `status`.
+    bool waitForStatus(const HomePaintChatController::Card &card, const QString &status)
+    {
+        QDeadlineTimer deadline(10000);
+        while (card->status != status && !deadline.hasExpired()) {
+            QSignalSpy changed(m_paint->drawPicChatList.notifier(), &RxNotifier::changed);
+            changed.wait(int(std::max<qint64>(1, deadline.remainingTime())));
+        }
+        return card->status == status;
+    }
 
 private slots:
     void init()
@@ -361,9 +372,17 @@ private slots:
     {
         ScopedDuration fast(Durations::paintPoll, std::chrono::milliseconds(20));
         m_fake->service.aiModel.drawPollsToFinish = 3;
+        // Every status the newest card shows, in order, as the list reports its changes.
+        QStringList seen;
+        connect(m_paint->drawPicChatList.notifier(), &RxNotifier::changed, this, [&] {
+            const QString status = m_paint->drawPicChatList.isEmpty() ? QString() : m_paint->drawPicChatList.at(0)->status;
+            if (seen.isEmpty() || seen.last() != status)
+                seen << status;
+        });
         const auto grid = submitImagine(QStringLiteral("海边的灯塔"));
-        QCOMPARE(grid->status, QStringLiteral("SUBMITTED"));
-        QTRY_COMPARE(grid->status, QStringLiteral("SUCCESS"));
+        QVERIFY(waitForStatus(grid, QStringLiteral("SUCCESS")));
+        QCOMPARE(seen, (QStringList{"API_REQUEST", "SUBMITTED", "IN_PROGRESS", "SUCCESS"}));
+        disconnect(m_paint->drawPicChatList.notifier(), nullptr, this, nullptr);
         QVERIFY(grid->imageUrl.startsWith(QLatin1String("http://127.0.0.1:")));
         QCOMPARE(grid->progress, QStringLiteral("100%"));
         QVERIFY(!polling(grid->taskId));
@@ -382,7 +401,7 @@ private slots:
         QTRY_VERIFY(done);
         const auto upscale = m_paint->drawPicChatList.at(0);
         QCOMPARE(upscale->action, QStringLiteral("UPSCALE"));
-        QTRY_COMPARE(upscale->status, QStringLiteral("SUCCESS"));
+        QVERIFY(waitForStatus(upscale, QStringLiteral("SUCCESS")));
         QCOMPARE(upscale->action, QStringLiteral("UPSCALE"));
         QStringList upscaleLabels;
         for (const auto &b : upscale->buttons)

@@ -3,7 +3,9 @@
 #include "paint/view/ai_paint_base_image_view.h"
 #include "paint/view/ai_paint_drop_view.h"
 #include "paint/view/ai_paint_image_view.h"
+#include "paint/view/new_home_paint_conversation_list_view.h"
 #include "paint/view/new_paint_edit_widget.h"
+#include "paint/view/new_paint_panel_view.h"
 #include "paint/view/paint_image_slot_row.h"
 #include "paint/view/paint_image_to_text_tab_widget.h"
 #include "paint/view/paint_mix_tab_widget.h"
@@ -96,6 +98,7 @@ private slots:
     void advancedOptionsDropDowns();
     void pickingAndDroppingPictures();
     void mixAndDescribeButtons();
+    void paintingPageHoldsTheDrawer();
 };
 
 void TestPaintEditWidget::tabsSwitch()
@@ -314,6 +317,39 @@ void TestPaintEditWidget::mixAndDescribeButtons()
     click(describe->describeButton());
     QVERIFY(w.waitForCards(2));
     QCOMPARE(w.world.ai().requestsTo(paint_paths::describe).size(), size_t(1));
+}
+
+void TestPaintEditWidget::paintingPageHoldsTheDrawer()
+{
+    // As "画同款" opens the page: the work's prompt, ratio and style.
+    PaintEditorWorld w({{"prompt", "一只猫"}, {"ratio", "radio_16_9"}, {"style", "cyberpunk"}});
+    QWidget window;
+    window.resize(1280, 800);
+    auto *page = new NewPaintPanelView(&window);
+    page->resize(window.size());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    NewPaintEditWidget *drawer = page->editDrawer();
+    QCOMPARE(drawer->geometry(), QRect(1280 - NewPaintEditWidget::kWidth, 0, NewPaintEditWidget::kWidth, 800));
+    QVERIFY(drawer->isVisible());
+    // The page registered the editor the drawer and the pane use.
+    QCOMPARE(drawer->controller(), w.editor());
+    PaintTabWidget *tab = drawer->paintTab();
+    QCOMPARE(tab->promptBox()->text(), QStringLiteral("一只猫"));
+    QVERIFY(tab->ratioChips()[3]->isSelected());
+    QCOMPARE(drawer->controller()->curStyleMode(), &AiPaintStyleModeEnum::cyberpunk);
+
+    // The user has no tasks yet: an example replaces what the box holds.
+    QTRY_VERIFY(page->pane()->emptyState()->isVisible());
+    const auto &[name, prompt] = NewHomePaintConversationListView::examples()[1];
+    NewAiBtnView *example = nullptr;
+    for (NewAiBtnView *b : page->pane()->emptyState()->findChildren<NewAiBtnView *>())
+        example = b->text() == name ? b : example;
+    QVERIFY(example);
+    click(example);
+    QCOMPARE(tab->promptBox()->text(), prompt);
+    QVERIFY(tab->imagineButton()->isEnable());
 }
 
 QTEST_MAIN(TestPaintEditWidget)

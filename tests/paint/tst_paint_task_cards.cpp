@@ -9,8 +9,10 @@
 #include "support/widget_steps.h"
 #include "ui/markdown/markdown_view.h"
 #include "ui/widgets/ink_well.h"
+#include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/loading_image_view.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
 

@@ -2,14 +2,16 @@
 
 #include "base/registry.h"
 #include "paint/home_paint_chat_controller.h"
+#include "paint/new_pain_edit_controller.h"
 #include "paint/view/new_home_paint_conversation_list_view.h"
+#include "paint/view/new_paint_edit_widget.h"
 #include "ui/shell/ex_theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 
 NewPaintPanelView::NewPaintPanelView(QWidget *parent)
-    : QWidget(parent), m_controller(Registry::find<HomePaintChatController>())
+    : QWidget(parent), m_controller(Registry::find<HomePaintChatController>()),
+      m_editor(Registry::put(new NewPainEditController))
 {
     ExTheme::fill(this, ExTheme::pcHomeDefaultBgColor());
     auto *row = new QHBoxLayout(this);
@@ -28,32 +30,17 @@ NewPaintPanelView::NewPaintPanelView(QWidget *parent)
     paneRow->addWidget(m_pane);
     row->addWidget(stack, 1);
     m_drawer = _buildEditDrawer();
-    m_drawer->setParent(this);
 
     if (m_controller && m_controller->drawPicChatList.isEmpty())
         m_controller->refresh();
 }
 
-QWidget *NewPaintPanelView::_buildEditDrawer()
-{
-    auto *drawer = new QWidget;
-    drawer->setObjectName(QStringLiteral("paintEditDrawerSlot"));
-    ExTheme::fill(drawer, ExTheme::pcHomeLeftMenuColor());
-    auto *column = new QVBoxLayout(drawer);
-    column->setContentsMargins(20, 30, 20, 30);
-    m_drawerPrompt = new QLabel(drawer);
-    m_drawerPrompt->setTextFormat(Qt::PlainText);
-    m_drawerPrompt->setWordWrap(true);
-    m_drawerPrompt->setStyleSheet(QStringLiteral("color: #aaaaaa; font-size: 14px;"));
-    column->addWidget(m_drawerPrompt);
-    column->addStretch(1);
-    return drawer;
-}
+NewPaintEditWidget *NewPaintPanelView::_buildEditDrawer() { return new NewPaintEditWidget(this); }
 
 void NewPaintPanelView::_setEditorPrompt(const QString &prompt)
 {
-    if (m_drawerPrompt)
-        m_drawerPrompt->setText(prompt);
+    if (m_editor)
+        m_editor->promptController.set(prompt);
 }
 
 void NewPaintPanelView::resizeEvent(QResizeEvent *)

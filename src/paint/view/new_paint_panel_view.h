@@ -5,7 +5,8 @@
 
 class HomePaintChatController;
 class NewHomePaintConversationListView;
-class QLabel;
+class NewPainEditController;
+class NewPaintEditWidget;
 
 // The painting page's content: a thin divider, the task pane, and the prompt editor
 // drawer over the pane's right 361 px.
@@ -18,18 +19,17 @@ public:
     explicit NewPaintPanelView(QWidget *parent = nullptr);
 
     NewHomePaintConversationListView *pane() const { return m_pane; }
-    QWidget *editDrawer() const { return m_drawer; }
+    NewPaintEditWidget *editDrawer() const { return m_drawer; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // The prompt editor's place; the editor itself replaces this slot.
-    QWidget *_buildEditDrawer();
+    NewPaintEditWidget *_buildEditDrawer();
     void _setEditorPrompt(const QString &prompt);
 
     QPointer<HomePaintChatController> m_controller;
+    QPointer<NewPainEditController> m_editor;
     NewHomePaintConversationListView *m_pane = nullptr;
-    QWidget *m_drawer = nullptr;
-    QLabel *m_drawerPrompt = nullptr;
+    NewPaintEditWidget *m_drawer = nullptr;
 };
