@@ -9,12 +9,12 @@
 #include "ui/material_icons.h"
 #include "ui/widgets/ai_input_view.h"
 #include "ui/widgets/new_ai_btn_view.h"
+#include "ui/widgets/raised_card.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -66,13 +66,7 @@ PaintTabWidget::PaintTabWidget(NewPainEditController *controller, QWidget *paren
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 10, 20, 20);
     column->setSpacing(12);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(_buildSettings());
-    column->addWidget(scroll, 1);
+    column->addWidget(transparentScroll(_buildSettings()), 1);
     column->addWidget(_buildPromptBox());
     column->addWidget(_buildButtons());
     _syncChoices();
@@ -83,7 +77,6 @@ PaintTabWidget::PaintTabWidget(NewPainEditController *controller, QWidget *paren
 QWidget *PaintTabWidget::_buildSettings()
 {
     auto *settings = new QWidget;
-    settings->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(settings);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
