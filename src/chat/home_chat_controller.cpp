@@ -79,11 +79,11 @@ void HomeChatController::initSetting()
     inputController.listen(this, [this] { updateCheckCanSendMsg(); });
     chatStatus.listen(this, [this] { updateCheckCanSendMsg(); });
     // The two listeners of the position share one load-more check, so one position loads once.
-    connect(&scrollController, &ChatScrollController::positionChanged, this, [this] {
+    connect(&scrollController, &ListScrollController::positionChanged, this, [this] {
         _onScroll();
         showBackToBottom.set(scrollController.pixels() - kBackToBottomDistance > 0);
     });
-    connect(&scrollController, &ChatScrollController::positionChanged, this, [this] { _onScroll(); });
+    connect(&scrollController, &ListScrollController::positionChanged, this, [this] { _onScroll(); });
     lastSelectEventMs = 0;
     EventManager::on<SelectAiAssistantEvent>([this](const SelectAiAssistantEvent &e) { onSelectAiAssistantEvent(e); },
                                              this);

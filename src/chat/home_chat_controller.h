@@ -5,7 +5,7 @@
 #include "model/chat/ai_assistant_chat_list_model.h"
 #include "model/chat/chat_api_upload_file_model.h"
 #include "model/chat/chat_msg_model.h"
-#include "chat/chat_scroll_controller.h"
+#include "base/list_scroll_controller.h"
 #include "model/chat/chat_status_type.h"
 #include "model/chat/chat_upload_file_model.h"
 #include "net/home_service.h"
@@ -60,7 +60,7 @@ public:
     Rx<QString> inputController;
     Rx<qint64> msgIsHover{0};
     Rx<qint64> msgEditing{0};
-    ChatScrollController scrollController;
+    ListScrollController scrollController;
     bool forceNew = false;
 
     // --- assistants and conversations ---

@@ -175,7 +175,7 @@ private slots:
     void olderMessagesLoadAfterAReportWithoutConversation()
     {
         openChat(false, 30);
-        QSignalSpy reported(&chat()->scrollController, &ChatScrollController::positionChanged);
+        QSignalSpy reported(&chat()->scrollController, &ListScrollController::positionChanged);
         m_world->app->clearAll();
         pane()->messageList()->syncNow();
         QTRY_VERIFY(!reported.isEmpty());
