@@ -21,11 +21,9 @@
 #include "ui/desktop_services.h"
 #include "ui/shell/shell_window.h"
 #include "ui/viewers/document_viewers.h"
-#include "ui/web/web_view_environment.h"
 
 #include <QDir>
 #include <QStandardPaths>
-#include <qtwebenginecoreglobal.h>
 
 #include <exception>
 #include <memory>
@@ -71,13 +69,6 @@ void runFrom(std::shared_ptr<std::vector<NamedStep>> steps, size_t index)
 
 QString appDataDir() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 } // namespace
-
-void AppInit::initWebViewEnvironment()
-{
-    // Only asked to make sure the engine answers; the value itself is not used.
-    Q_UNUSED(qWebEngineChromiumVersion());
-    webViewEnvironment();
-}
 
 void AppInit::initSp(std::function<void()> done)
 {
@@ -148,7 +139,6 @@ ShellWindow *_getAppWidget()
 void AppInit::start(std::function<void(ShellWindow *)> shown)
 {
     auto steps = std::make_shared<std::vector<NamedStep>>(std::vector<NamedStep>{
-        {"web view environment", sync(initWebViewEnvironment)},
         {"initSp", [](std::function<void()> next) { initSp(std::move(next)); }},
         {"initAppSetting", sync(initAppSetting)},
         {"initAppConfig", sync(initAppConfig)},

@@ -1,9 +1,23 @@
 #include "ui/markdown/markdown_text_block.h"
 
+#include "ui/image_cache.h"
+
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextBlock>
+#include <QTextFragment>
 #include <QTextDocument>
 #include <QWheelEvent>
 #include <QtMath>
+
+#include <algorithm>
+
+namespace {
+// An image inside a line is drawn at most this large.
+constexpr QSizeF kMaxInlineImage(320, 240);
+// The character property that marks an image's placeholder with the image's number.
+constexpr int kImageId = QTextFormat::UserProperty + 1;
+} // namespace
 
 MarkdownTextBlock::MarkdownTextBlock(QWidget *parent) : QTextBrowser(parent)
 {
@@ -40,24 +54,68 @@ bool MarkdownTextBlock::activate(const QString &href) const
     return true;
 }
 
-void MarkdownTextBlock::contentChanged()
+void MarkdownTextBlock::contentChanged(bool appended)
 {
+    if (!appended || m_naturalWidth <= m_cachedWidth)
+        m_naturalWidth = -1;
     m_cachedWidth = -1;
-    m_naturalWidth = -1;
     updateGeometry();
 }
+
+void MarkdownTextBlock::insertImage(QTextCursor &cursor, const QString &url, const QString &placeholder,
+                                    const QTextCharFormat &format)
+{
+    QTextCharFormat marked = format;
+    const int id = m_images++;
+    marked.setProperty(kImageId, id);
+    cursor.insertText(placeholder, marked);
+    if (ImageCache::isNetworkAddress(url))
+        ImageCache::instance().load(url, this, [this, id](const QPixmap &pixmap) { _imageLoaded(id, pixmap); });
+}
+
+void MarkdownTextBlock::_imageLoaded(int id, const QPixmap &pixmap)
+{
+    if (pixmap.isNull())
+        return; // the description stays
+    // Found by its mark, not by position: an image loaded before may have moved it.
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().property(kImageId) != QVariant(id))
+                continue;
+            const QString name = QStringLiteral("image:%1").arg(id);
+            document()->addResource(QTextDocument::ImageResource, QUrl(name), pixmap.toImage());
+            QTextImageFormat image;
+            image.merge(fragment.charFormat());
+            image.setObjectType(QTextFormat::ImageObject);
+            image.setName(name);
+            const QSizeF natural = pixmap.deviceIndependentSize();
+            const qreal scale = std::min({1.0, kMaxInlineImage.width() / natural.width(),
+                                          kMaxInlineImage.height() / natural.height()});
+            image.setWidth(natural.width() * scale);
+            image.setHeight(natural.height() * scale);
+            QTextCursor at(document());
+            at.setPosition(fragment.position());
+            at.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            at.insertText(QString(QChar::ObjectReplacementCharacter), image);
+            contentChanged();
+            return;
+        }
+    }
+}
+
+QVariant MarkdownTextBlock::loadResource(int, const QUrl &) { return {}; }
 
 int MarkdownTextBlock::heightForWidth(int width) const
 {
     if (width != m_cachedWidth) {
+        // Laid out at the asked width and left there: the widget is about to take that
+        // width, and each change of it lays the whole document out again.
         QTextDocument *doc = document();
-        const qreal previous = doc->textWidth();
-        doc->setTextWidth(width);
-        const int height = qCeil(doc->size().height());
-        if (previous != width)
-            doc->setTextWidth(previous);
+        if (doc->textWidth() != width)
+            doc->setTextWidth(width);
         m_cachedWidth = width;
-        m_cachedHeight = height;
+        m_cachedHeight = qCeil(doc->size().height());
     }
     return m_cachedHeight;
 }

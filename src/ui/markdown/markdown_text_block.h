@@ -2,6 +2,8 @@
 
 #include <QTextBrowser>
 
+class QTextCursor;
+
 #include <functional>
 #include <vector>
 
@@ -18,8 +20,12 @@ public:
     QString addAction(std::function<void()> action);
     // Runs the action of an anchor address; false when there is none.
     bool activate(const QString &href) const;
-    // Call after changing the document: cached sizes are dropped.
-    void contentChanged();
+    // Call after changing the document: cached sizes are dropped. `appended`: text was
+    // only added at the end, so a natural width already past the laid-out one still holds.
+    void contentChanged(bool appended = false);
+    // Inserts the image at `url` (http or https, through the image cache) at the cursor.
+    // `placeholder` stands in its place until it has loaded, and for good when it fails.
+    void insertImage(QTextCursor &cursor, const QString &url, const QString &placeholder, const QTextCharFormat &format);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -27,11 +33,16 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    // Resources come from insertImage only: nothing named in the text is read from disk.
+    QVariant loadResource(int type, const QUrl &name) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    void _imageLoaded(int id, const QPixmap &pixmap);
+
     std::vector<std::function<void()>> m_actions;
+    int m_images = 0;
     mutable int m_cachedWidth = -1;
     mutable int m_cachedHeight = 0;
     mutable int m_naturalWidth = -1;
