@@ -7,6 +7,7 @@
 //    the real frame pacing: the longest stretch the UI thread was busy without returning
 //    to the event loop, and the resident memory after it.
 //  - one paragraph with 4,000 links, 4,000 tags, 20,000 tags: one fresh render and layout.
+//   bench_markdown_stream [20k] [100k] [anchors] [1mb] [10mb]      (all rows when none is named)
 #include "base/durations.h"
 #include "ui/markdown/markdown_view.h"
 
@@ -106,6 +107,9 @@ void perUpdate(const char *name, const QString &text)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         // The list shows the tail of a long reply: paint what a window of it would show.
         view.repaint(QRect(0, qMax(0, view.height() - kViewport), kWidth, kViewport));
+        // What the event loop would deliver next; left queued, the queue itself would grow
+        // into the cost measured.
+        QCoreApplication::sendPostedEvents();
         costs.push_back(threadCpuMs() - start);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -187,16 +191,26 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    perUpdate("reply of 20k", reply(20'000));
-    perUpdate("reply of 100k", reply(100'000));
-    inlineHeavy("4,000 links in one paragraph", QStringLiteral("[链接%1](https://example.com/%1) "), 4000);
-    inlineHeavy("4,000 tags in one paragraph", QStringLiteral("#标签%1# "), 4000);
-    inlineHeavy("20,000 tags in one reply", QStringLiteral("#标签%1# "), 20000);
-    QString lines;
-    while (lines.toUtf8().size() < 1'000'000)
-        lines += reply(20'000);
-    streamed("1 MB reply, many lines", lines, 1'000);
+    // Rows to run (all when none is named): 20k 100k anchors 1mb 10mb
+    QStringList rows = app.arguments().mid(1);
+    const auto wanted = [&](const char *row) { return rows.isEmpty() || rows.contains(QLatin1String(row)); };
+    if (wanted("20k"))
+        perUpdate("reply of 20k", reply(20'000));
+    if (wanted("100k"))
+        perUpdate("reply of 100k", reply(100'000));
+    if (wanted("anchors")) {
+        inlineHeavy("4,000 links in one paragraph", QStringLiteral("[链接%1](https://example.com/%1) "), 4000);
+        inlineHeavy("4,000 tags in one paragraph", QStringLiteral("#标签%1# "), 4000);
+        inlineHeavy("20,000 tags in one reply", QStringLiteral("#标签%1# "), 20000);
+    }
+    if (wanted("1mb")) {
+        QString lines;
+        while (lines.toUtf8().size() < 1'000'000)
+            lines += reply(20'000);
+        streamed("1 MB reply, many lines", lines, 1'000);
+    }
     // Seven characters of three UTF-8 bytes each.
-    streamed("10 MB reply, one line", QStringLiteral("一行很长的文字").repeated(10'000'000 / 21), 10'000);
+    if (wanted("10mb"))
+        streamed("10 MB reply, one line", QStringLiteral("一行很长的文字").repeated(10'000'000 / 21), 10'000);
     return 0;
 }

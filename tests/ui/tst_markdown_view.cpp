@@ -264,17 +264,18 @@ private slots:
         MarkDownOptions options;
         options.onLinkTap = [&](const QString &url) { links << url; };
         options.onTagTap = [&](const QString &tag) { tags << tag; };
-        const QString text = QStringLiteral("第一段\n\n开头 [甲](https://a.example) 中间 #乙# 再 [丙](https://c.example) 结尾");
+        const QString start = QStringLiteral("第一段\n\n开头 [甲](https://a.example) 中间 #乙# 再 [丙](https://c.example) 结尾");
+        const QString more = QStringLiteral("，后面还有很多很多字。");
         Durations::markdownFrame = std::chrono::milliseconds(0);
-        MarkDownView view(QString(), options);
-        QWidget *paragraph = nullptr;
-        for (qsizetype at = text.indexOf(QStringLiteral("开头")) + 1; at <= text.size(); ++at) {
-            view.setText(text.left(at));
+        MarkDownView view(start, options);
+        QCOMPARE(view.blockWidgets().size(), size_t(2));
+        QWidget *paragraph = view.blockWidgets().back();
+        for (qsizetype n = 1; n <= more.size(); ++n) {
+            view.setText(start + more.left(n));
             QCOMPARE(view.blockWidgets().size(), size_t(2));
-            if (!paragraph)
-                paragraph = view.blockWidgets().back();
             QCOMPARE(view.blockWidgets().back(), paragraph);
         }
+        QVERIFY(static_cast<MarkdownTextBlock *>(paragraph)->toPlainText().endsWith(more));
         Durations::markdownFrame = std::chrono::milliseconds(16);
         view.resize(640, view.heightForWidth(640));
         view.show();

@@ -188,7 +188,7 @@ bool MarkdownBlockBuilder::extend(QWidget *built, const MdNode &before, const Md
         insertRun(cursor, QStringView(lastNow.literal).mid(lastWas.literal.size()), base);
     writeInlines(text, cursor, std::span<const MdNode>(now).subspan(was.size()), base);
     cursor.endEditBlock();
-    text->contentChanged(true);
+    text->contentChanged();
     return true;
 }
 

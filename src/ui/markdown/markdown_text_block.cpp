@@ -2,11 +2,12 @@
 
 #include "ui/image_cache.h"
 
+#include <QResizeEvent>
 #include <QScrollBar>
-#include <QTextCursor>
 #include <QTextBlock>
-#include <QTextFragment>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QWheelEvent>
 #include <QtMath>
 
@@ -54,10 +55,8 @@ bool MarkdownTextBlock::activate(const QString &href) const
     return true;
 }
 
-void MarkdownTextBlock::contentChanged(bool appended)
+void MarkdownTextBlock::contentChanged()
 {
-    if (!appended || m_naturalWidth <= m_cachedWidth)
-        m_naturalWidth = -1;
     m_cachedWidth = -1;
     updateGeometry();
 }
@@ -122,22 +121,20 @@ int MarkdownTextBlock::heightForWidth(int width) const
 
 QSize MarkdownTextBlock::sizeHint() const
 {
-    if (m_naturalWidth < 0) {
-        QTextDocument *doc = document();
-        const qreal previous = doc->textWidth();
-        doc->setTextWidth(-1);
-        m_naturalWidth = qCeil(doc->idealWidth());
-        doc->setTextWidth(previous);
-    }
-    const int w = width() > 0 ? width() : m_naturalWidth;
-    return QSize(m_naturalWidth, heightForWidth(w));
+    // At whatever width the document was last laid out (unbounded at first): asking must
+    // not lay it out again. Its widest line stands for the natural width.
+    QTextDocument *doc = document();
+    return QSize(qCeil(doc->idealWidth()), qCeil(doc->size().height()));
 }
 
 QSize MarkdownTextBlock::minimumSizeHint() const { return QSize(16, 0); }
 
 void MarkdownTextBlock::resizeEvent(QResizeEvent *event)
 {
-    QTextBrowser::resizeEvent(event);
+    // The height follows the text; only a new width lays the document out again (the
+    // scroll range follows the document's size by itself).
+    if (event->oldSize().width() != event->size().width())
+        QTextBrowser::resizeEvent(event);
     verticalScrollBar()->setValue(0);
 }
 

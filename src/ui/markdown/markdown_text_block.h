@@ -20,9 +20,8 @@ public:
     QString addAction(std::function<void()> action);
     // Runs the action of an anchor address; false when there is none.
     bool activate(const QString &href) const;
-    // Call after changing the document: cached sizes are dropped. `appended`: text was
-    // only added at the end, so a natural width already past the laid-out one still holds.
-    void contentChanged(bool appended = false);
+    // Call after changing the document: cached sizes are dropped.
+    void contentChanged();
     // Inserts the image at `url` (http or https, through the image cache) at the cursor.
     // `placeholder` stands in its place until it has loaded, and for good when it fails.
     void insertImage(QTextCursor &cursor, const QString &url, const QString &placeholder, const QTextCharFormat &format);
@@ -45,5 +44,4 @@ private:
     int m_images = 0;
     mutable int m_cachedWidth = -1;
     mutable int m_cachedHeight = 0;
-    mutable int m_naturalWidth = -1;
 };
