@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -147,9 +149,15 @@ private:
 void streamed(const char *name, const QString &text, qsizetype chunk)
 {
     const double rssBefore = rssMb();
+    // In a window of the list's size, scrolled to the end, as the message list shows it.
+    QScrollArea list;
+    list.setWidgetResizable(true);
+    list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list.resize(kWidth, kViewport);
     auto *view = new MarkDownView(QString());
-    view->resize(kWidth, 400);
-    view->show();
+    list.setWidget(view);
+    list.show();
     QString shown;
     QTimer feed;
     feed.setInterval(1);
@@ -158,7 +166,7 @@ void streamed(const char *name, const QString &text, qsizetype chunk)
         at = qMin(text.size(), at + chunk);
         shown = text.left(at);
         view->setText(shown);
-        view->resize(kWidth, view->heightForWidth(kWidth));
+        list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
         if (at == text.size()) {
             feed.stop();
             QTimer::singleShot(100, qApp, &QCoreApplication::quit);
@@ -171,7 +179,6 @@ void streamed(const char *name, const QString &text, qsizetype chunk)
     QCoreApplication::exec();
     std::printf("%s: %.1f MB streamed in %.1f s, longest busy stretch %.1f ms, RSS %.0f MB (%.0f MB before)\n", name,
                 double(text.toUtf8().size()) / 1e6, double(wall.elapsed()) / 1e3, probe.longest, rssMb(), rssBefore);
-    delete view;
 }
 
 void inlineHeavy(const char *name, const QString &piece, int count)

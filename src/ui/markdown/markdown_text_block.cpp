@@ -57,7 +57,7 @@ bool MarkdownTextBlock::activate(const QString &href) const
 
 void MarkdownTextBlock::contentChanged()
 {
-    m_cachedWidth = -1;
+    m_heights.fill({-1, 0});
     updateGeometry();
 }
 
@@ -107,16 +107,22 @@ QVariant MarkdownTextBlock::loadResource(int, const QUrl &) { return {}; }
 
 int MarkdownTextBlock::heightForWidth(int width) const
 {
-    if (width != m_cachedWidth) {
-        // Laid out at the asked width and left there: the widget is about to take that
-        // width, and each change of it lays the whole document out again.
-        QTextDocument *doc = document();
-        if (doc->textWidth() != width)
-            doc->setTextWidth(width);
-        m_cachedWidth = width;
-        m_cachedHeight = qCeil(doc->size().height());
-    }
-    return m_cachedHeight;
+    // Layouts ask at more than one width (the column, its minimum); each answer is kept.
+    for (const auto &[w, h] : m_heights)
+        if (w == width)
+            return h;
+    QTextDocument *doc = document();
+    const qreal shown = doc->textWidth();
+    if (shown != width)
+        doc->setTextWidth(width);
+    const int height = qCeil(doc->size().height());
+    // Laid out at the width it is drawn at, it goes back to that width; a block not drawn
+    // yet stays at the asked one, which it is about to take.
+    if (shown != width && shown > 0 && int(shown) == viewport()->width())
+        doc->setTextWidth(shown);
+    m_heights[1] = m_heights[0];
+    m_heights[0] = {width, height};
+    return height;
 }
 
 QSize MarkdownTextBlock::sizeHint() const
@@ -133,7 +139,7 @@ void MarkdownTextBlock::resizeEvent(QResizeEvent *event)
 {
     // The height follows the text; only a new width lays the document out again (the
     // scroll range follows the document's size by itself).
-    if (event->oldSize().width() != event->size().width())
+    if (event->oldSize().width() != event->size().width() || document()->textWidth() != viewport()->width())
         QTextBrowser::resizeEvent(event);
     verticalScrollBar()->setValue(0);
 }

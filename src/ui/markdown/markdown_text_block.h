@@ -4,7 +4,9 @@
 
 class QTextCursor;
 
+#include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // One run of rendered markdown text: selectable, its height following its width, its
@@ -42,6 +44,5 @@ private:
 
     std::vector<std::function<void()>> m_actions;
     int m_images = 0;
-    mutable int m_cachedWidth = -1;
-    mutable int m_cachedHeight = 0;
+    mutable std::array<std::pair<int, int>, 2> m_heights{{{-1, 0}, {-1, 0}}}; // width, height
 };
