@@ -4,6 +4,14 @@
 
 namespace devserver {
 namespace {
+// What a draft can change; a draft equal to its assistant has nothing to publish.
+bool sameRole(const AssistantRecord &a, const AssistantRecord &b)
+{
+    return a.name == b.name && a.briefIntro == b.briefIntro && a.prompt == b.prompt && a.intro == b.intro
+        && a.dialogueMode == b.dialogueMode && a.replyStyle == b.replyStyle && a.replyLanguage == b.replyLanguage
+        && a.replyDiversity == b.replyDiversity && a.datasets == b.datasets;
+}
+
 [[noreturn]] void notFound(const QString &what) { throw Rejected{kNotFound, what + QStringLiteral("不存在")}; }
 
 void checkRange(qint64 value, qint64 max, const char *key)
@@ -215,7 +223,8 @@ void AiModel::installAssistants(DevServer &ai)
         draft.briefIntro = brief;
         draft.intro = intro;
         draft.datasets = datasets;
-        draft.hasUnpublishedChanges = true;
+        const AssistantRecord *published = m_data.assistant(draft.draftOf);
+        draft.hasUnpublishedChanges = !published || !sameRole(draft, *published);
         return assistantJson(call, draft);
     });
 

@@ -21,6 +21,9 @@ public:
     ms tokenPause{40};
     // Status reads of a drawing task until it is done.
     int drawPollsToFinish = 4;
+    // A document linked to a knowledge base waits for a quarter of this, is processed for
+    // the rest, then has its final status.
+    ms documentProcessing{2000};
 
 private:
     void installAssistants(DevServer &ai);
@@ -45,6 +48,8 @@ private:
     Json assistantJson(const Call &call, const AssistantRecord &a) const;
     Json datasetJson(const DatasetRecord &d) const;
     Json documentJson(const Call &call, const DocumentRecord &d) const;
+    // The status of a document now, as its processing has gone on since it was queued.
+    qint64 statusOf(const DocumentRecord &d) const;
     Json taskJson(const Call &call, const DrawTaskRecord &t) const;
     static Json chatJson(const ChatRecord &c);
     static Json messageJson(const Call &call, const MessageRecord &m);

@@ -72,6 +72,16 @@ void AiModel::installChats(DevServer &ai)
         c.ownerId = call.userId();
         c.createdAt = QDateTime::currentDateTime();
         c.preview = preview;
+        // A preview opens with the draft's opening line, as the published assistant will.
+        const AssistantRecord *a = m_data.assistant(assistantId);
+        if (preview && a && !a->intro.isEmpty()) {
+            MessageRecord opening;
+            opening.id = m_data.nextId();
+            opening.sender = 2;
+            opening.content = a->intro;
+            opening.createdAt = c.createdAt;
+            c.messages.push_back(opening);
+        }
         m_data.chats.push_back(c);
         return chatJson(m_data.chats.back());
     };

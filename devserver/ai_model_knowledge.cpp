@@ -1,43 +1,16 @@
 #include "devserver/ai_model.h"
 
 #include "devserver/dev_server.h"
+#include "devserver/document_text.h"
 #include "devserver/text_segments.h"
 
+#include <QDateTime>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cmath>
 
 namespace devserver {
 namespace {
-// The text of a PDF whose page contents are plain (uncompressed) text operators, as
-// simple writers produce; pages are separated by form feeds. Empty for any other PDF.
-QString pdfText(const QByteArray &pdf)
-{
-    static const QRegularExpression shown(QStringLiteral(R"(\(((?:[^()\\]|\\.)*)\)\s*Tj)"));
-    QStringList pages;
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype start = pdf.indexOf("stream\n", from);
-        if (start < 0)
-            break;
-        const qsizetype end = pdf.indexOf("endstream", start);
-        if (end < 0)
-            break;
-        const QString content = QString::fromLatin1(pdf.mid(start + 7, end - start - 7));
-        QStringList lines;
-        for (auto it = shown.globalMatch(content); it.hasNext();) {
-            QString line = it.next().captured(1);
-            line.replace(QRegularExpression(QStringLiteral(R"(\\(.))")), QStringLiteral("\\1"));
-            lines << line;
-        }
-        if (!lines.isEmpty())
-            pages << lines.join('\n');
-        from = end + 9;
-    }
-    return pages.join('\f');
-}
-
 SegmentRule ruleOf(const Fields &body)
 {
     const Fields strategy = body.object("strategy");
@@ -64,8 +37,21 @@ SegmentRule ruleOf(const Fields &body)
 double rounded(double score) { return std::round(score * 10000.0) / 10000.0; }
 } // namespace
 
+qint64 AiModel::statusOf(const DocumentRecord &d) const
+{
+    if (d.processingSince == 0)
+        return d.status;
+    const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - d.processingSince;
+    if (elapsed < documentProcessing.count() / 4)
+        return 3;
+    if (elapsed < documentProcessing.count())
+        return 2;
+    return d.segments.empty() ? 0 : 1;
+}
+
 Json AiModel::documentJson(const Call &call, const DocumentRecord &d) const
 {
+    const qint64 status = statusOf(d);
     qint64 length = 0;
     for (const QString &s : d.segments)
         length += s.size();
@@ -75,8 +61,8 @@ Json AiModel::documentJson(const Call &call, const DocumentRecord &d) const
             {"name", u8(d.name)},
             {"segment_count", qint64(d.segments.size())},
             {"content_length", length},
-            {"status", d.status},
-            {"progress", d.status == 1 ? "100%" : d.status == 2 ? "50%" : "0%"}};
+            {"status", status},
+            {"progress", status == 1 ? "100%" : status == 2 ? "50%" : "0%"}};
 }
 
 Json AiModel::referencesFor(const Call &call, const AssistantRecord &assistant, const QString &question) const
@@ -94,7 +80,7 @@ Json AiModel::referencesFor(const Call &call, const AssistantRecord &assistant, 
             continue;
         for (qint64 docId : ds->documentIds) {
             const DocumentRecord *doc = m_data.document(docId);
-            if (!doc || doc->status != 1)
+            if (!doc || statusOf(*doc) != 1)
                 continue;
             Best best{doc};
             const QStringList pages = doc->text.split('\f');
@@ -146,7 +132,7 @@ void AiModel::installKnowledge(DevServer &ai)
         for (DocumentRecord *d : docs) {
             d->segments = segmentText(d->text, rule);
             d->status = 3;
-            d->pollsLeft = 2;
+            d->processingSince = QDateTime::currentMSecsSinceEpoch();
             if (std::find(ds.documentIds.begin(), ds.documentIds.end(), d->id) == ds.documentIds.end())
                 ds.documentIds.push_back(d->id);
         }
@@ -182,7 +168,8 @@ void AiModel::installKnowledge(DevServer &ai)
     endpoint(ai, m_data, "POST", "/api/v1/chat/update-dataset/", Bearer, [this](Call &call) -> Json {
         const Fields b = call.body();
         DatasetRecord &d = ownDataset(call, b.idText("dataset_id"));
-        const QString name = b.filledText("name", QStringLiteral("知识库名称不能为空"));
+        // The detail page saves what its boxes hold, an empty name too.
+        const QString name = b.text("name");
         const QString description = b.text("description");
         d.name = name;
         d.description = description;
@@ -198,11 +185,6 @@ void AiModel::installKnowledge(DevServer &ai)
             DocumentRecord *doc = m_data.document(id);
             if (!doc || !doc->name.contains(keyword, Qt::CaseInsensitive))
                 continue;
-            // Each read moves a queued document on: waiting, processing, then done.
-            if (doc->pollsLeft > 0 && --doc->pollsLeft == 0)
-                doc->status = doc->segments.empty() ? 0 : 1;
-            else if (doc->pollsLeft > 0)
-                doc->status = 2;
             docs.push_back(documentJson(call, *doc));
         }
         return pageOf(docs, page, size);
@@ -224,13 +206,11 @@ void AiModel::installKnowledge(DevServer &ai)
         const FormPart &file = call.filePart();
         const QString name = QFileInfo(file.fileName).fileName();
         const QString ext = QFileInfo(name).suffix().toLower();
-        DocumentRecord doc;
-        if (ext == QLatin1String("txt"))
-            doc.text = QString::fromUtf8(file.data);
-        else if (ext == QLatin1String("pdf"))
-            doc.text = pdfText(file.data);
-        else
+        if (ext != QLatin1String("txt") && ext != QLatin1String("pdf"))
             throw Rejected{kBadRequest, QStringLiteral("仅支持 pdf、txt 文件")};
+        // A document without readable text is kept; its processing ends in failure.
+        DocumentRecord doc;
+        doc.text = documentText(name, file.data);
         doc.id = m_data.nextId();
         doc.ownerId = call.userId();
         doc.name = name;
@@ -295,7 +275,7 @@ void AiModel::installKnowledge(DevServer &ai)
             const DatasetRecord &ds = ownDataset(call, id);
             for (qint64 docId : ds.documentIds) {
                 const DocumentRecord *doc = m_data.document(docId);
-                if (!doc || doc->status != 1)
+                if (!doc || statusOf(*doc) != 1)
                     continue;
                 for (const QString &s : doc->segments) {
                     if (const double score = hitScore(question, s); score > 0)

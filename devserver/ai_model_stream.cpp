@@ -65,9 +65,43 @@ QString createAgentReply(const QString &question)
         .arg(question.left(8));
 }
 
+// The opening words of each reply style ("reply_style" 1-5).
+QString styleOpener(qint64 style, const QString &name)
+{
+    switch (style) {
+    case 2:
+        return QStringLiteral("您好，我是%1。以下是专业分析：").arg(name);
+    case 3:
+        return QStringLiteral("亲爱的朋友，我是%1，很高兴陪你聊聊 ❤").arg(name);
+    case 4:
+        return QStringLiteral("哈哈，%1上线啦！先别急，听我慢慢道来：").arg(name);
+    case 5:
+        return QStringLiteral("嗨嗨～我是%1呀 (｡･ω･｡)").arg(name);
+    default:
+        return QStringLiteral("你好！我是**%1**。").arg(name);
+    }
+}
+
+// A reply in the assistant's role: its setting, reply style, language, dialogue mode and
+// diversity all show in the text.
 QString generalReply(const AssistantRecord &a, const QString &question, int round, const Json &files)
 {
-    QString text = QStringLiteral("你好！我是**%1**。关于「%2」，我的理解如下：\n\n").arg(a.name, question.left(60));
+    const bool single = a.dialogueMode == 2;
+    const bool concise = a.replyDiversity == 3;
+    if (a.replyLanguage == 2) {
+        QString text = QStringLiteral("Hello! I am **%1**. About \"%2\", here is my answer:\n\n").arg(a.name, question.left(60));
+        if (!a.prompt.isEmpty())
+            text += QStringLiteral("> Role: %1\n\n").arg(a.prompt.left(60));
+        text += QStringLiteral("1. **Set the goal**: split the question into small steps;\n"
+                               "2. **Gather facts**: read the documents and note key data;\n"
+                               "3. **Sum up**: compare the options.\n\n");
+        if (round > 1 && !single)
+            text += QStringLiteral("(This is round %1 of our conversation.)\n\n").arg(round);
+        return text + QStringLiteral("Hope this helps! #%1#").arg(a.name);
+    }
+    QString text = styleOpener(a.replyStyle, a.name) + QStringLiteral("关于「%1」，我的理解如下：\n\n").arg(question.left(60));
+    if (!a.prompt.isEmpty())
+        text += QStringLiteral("> 角色设定：%1\n\n").arg(a.prompt.left(60));
     if (!files.empty()) {
         QStringList names;
         for (const Json &f : files)
@@ -76,10 +110,11 @@ QString generalReply(const AssistantRecord &a, const QString &question, int roun
     }
     text += QStringLiteral("1. **先明确目标**：把问题拆成可以验证的小步骤；\n"
                            "2. **再收集信息**：查阅相关文档，记录关键数据；\n"
-                           "3. **最后总结**：用表格对比几种方案。\n\n"
-                           "| 方案 | 优点 | 注意 |\n|---|---|---|\n| 快速试验 | 反馈快 | 需要记录结果 |\n| 系统调研 | 更全面 | 耗时较长 |\n\n"
-                           "示例命令：\n\n```bash\necho \"hello sorvel\"\n```\n\n");
-    if (round > 1)
+                           "3. **最后总结**：用表格对比几种方案。\n\n");
+    if (!concise)
+        text += QStringLiteral("| 方案 | 优点 | 注意 |\n|---|---|---|\n| 快速试验 | 反馈快 | 需要记录结果 |\n| 系统调研 | 更全面 | 耗时较长 |\n\n"
+                               "示例命令：\n\n```bash\necho \"hello sorvel\"\n```\n\n");
+    if (round > 1 && !single)
         text += QStringLiteral("（这是我们本次对话的第 %1 轮，我会结合前面的内容回答。）\n\n").arg(round);
     text += QStringLiteral("希望对你有帮助！#%1#").arg(a.name);
     return text;

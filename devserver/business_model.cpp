@@ -133,18 +133,30 @@ void BusinessModel::install(DevServer &business)
     endpoint(business, m_data, "GET", "/api/app/user/feedback/userFeedbackList", Bare, [this](Call &call) -> Json {
         Json records = Json::array();
         for (auto it = m_data.feedback.rbegin(); it != m_data.feedback.rend(); ++it) {
-            if (it->ownerId == call.userId())
-                records.push_back({{"content", u8(it->content)}, {"imgPath", u8(it->imgPath)}, {"contactTel", u8(it->contactTel)},
-                                   {"type", it->type}, {"createTime", u8(it->createTime)}});
+            if (it->ownerId != call.userId())
+                continue;
+            QStringList images = it->imgPath.isEmpty() ? QStringList() : it->imgPath.split(QStringLiteral("||"));
+            for (QString &image : images) {
+                if (image.startsWith(QLatin1String("/media/")))
+                    image = call.url(image);
+            }
+            const auto orNull = [](const QString &t) { return t.isEmpty() ? Json() : Json(u8(t)); };
+            records.push_back({{"content", u8(it->content)}, {"imgPath", u8(images.join(QStringLiteral("||")))},
+                               {"contactTel", u8(it->contactTel)}, {"type", it->type}, {"createTime", u8(it->createTime)},
+                               {"replyContent", orNull(it->replyContent)}, {"replyTime", orNull(it->replyTime)}});
         }
         return pageOf(records, call.optQueryInt("pageNum").value_or(1), call.optQueryInt("pageSize").value_or(100));
     });
 
     endpoint(business, m_data, "GET", "/api/app/user/common/problem/list", Bare, [this](Call &call) -> Json {
         Json records = Json::array();
-        for (const ProblemRecord &p : m_data.problems)
+        for (const ProblemRecord &p : m_data.problems) {
+            QString content = p.content;
+            if (!p.imagePath.isEmpty())
+                content.replace(QStringLiteral("{image}"), call.url(p.imagePath).toHtmlEscaped());
             records.push_back({{"id", u8(p.id)}, {"title", u8(p.title)}, {"type", 1}, {"createTime", u8(p.createTime)},
-                               {"content", u8(p.content)}, {"solved", 12}, {"unsolved", 1}});
+                               {"content", u8(content)}, {"solved", p.solved}, {"unsolved", p.unsolved}});
+        }
         return pageOf(records, call.optQueryInt("pageNum").value_or(1), call.optQueryInt("pageSize").value_or(100));
     });
 

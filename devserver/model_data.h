@@ -104,7 +104,7 @@ struct DocumentRecord {
     QDateTime createdAt;
     qint64 status = 3;           // 3 waiting, 2 processing, 1 done, 0 failed
     std::vector<QString> segments; // set when the document is linked to a knowledge base
-    int pollsLeft = 0;            // status reads until processing is done
+    qint64 processingSince = 0;   // ms since the epoch when it was queued; 0: `status` holds
 };
 
 struct DatasetRecord {
@@ -150,17 +150,22 @@ struct RecommendCategory {
 struct FeedbackRecord {
     qint64 ownerId = 0;
     QString content;
-    QString imgPath;
+    QString imgPath; // addresses joined by "||"; a served path ("/media/...") stands for its address
     QString contactTel;
     qint64 type = 0;
     QString createTime;
+    QString replyContent; // the support team's answer, empty until there is one
+    QString replyTime;
 };
 
 struct ProblemRecord {
     QString id;
     QString title;
-    QString content; // HTML
+    QString content; // HTML; "{image}" stands for the address of `imagePath`
     QString createTime;
+    QString imagePath; // a served picture the answer shows, if any
+    qint64 solved = 0;   // users it helped
+    qint64 unsolved = 0; // users it did not
 };
 
 // Everything both servers of the local service know, in memory. One instance per

@@ -249,20 +249,40 @@ void ModelData::loadSample()
     recommends.push_back({3, QStringLiteral("插画"), QStringLiteral("可爱的插画"), {}});
 
     // Feedback and help.
-    feedback.push_back({1, QStringLiteral("希望对话支持导出为文档。"), QString(), QString(), 0,
-                        now.addDays(-5).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
-    feedback.push_back({1, QStringLiteral("绘画页面偶尔加载很慢。"), QString(), QString::fromLatin1(kSamplePhone), 1,
-                        now.addDays(-2).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    const auto stamp = [&](int daysAgo, int hour) {
+        return now.addDays(-daysAgo).date().startOfDay().addSecs(hour * 3600 + 17 * 60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    };
+    const QString shotA = addImage(QStringLiteral("feedback-1.png"), 640, 400, 501);
+    const QString shotB = addImage(QStringLiteral("feedback-2.png"), 400, 640, 502);
+    const QString shotC = addImage(QStringLiteral("feedback-3.png"), 512, 512, 503);
+    feedback.push_back({1, QStringLiteral("希望对话支持导出为文档。"), QString(), QString(), 0, stamp(12, 9),
+                        QStringLiteral("感谢建议！导出功能已在计划中，预计下个版本上线。"), stamp(11, 10)});
+    feedback.push_back({1, QStringLiteral("绘画页面偶尔加载很慢，截图如下。"), shotA + QStringLiteral("||") + shotB,
+                        QString::fromLatin1(kSamplePhone), 1, stamp(5, 14),
+                        QStringLiteral("已定位到图片服务的缓存问题，现已修复，请更新后再试。"), stamp(4, 16)});
+    feedback.push_back({1, QStringLiteral("知识库能否支持 Word 文档？"), shotC, QString(), 2, stamp(2, 20), QString(), QString()});
+
+    const QString helpPicture = addImage(QStringLiteral("help-steps.png"), 560, 300, 611);
     problems = {
         {QStringLiteral("1"), QStringLiteral("收不到验证码怎么办？"),
-         QStringLiteral("<p>请确认手机号输入正确，并检查短信是否被拦截。若仍未收到，请在 <b>60 秒</b>后重新获取。</p>"),
-         now.addDays(-30).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+         QStringLiteral("<h2>收不到验证码</h2><p>请按下面的顺序检查：</p>"
+                        "<ol><li>确认手机号输入正确，且为中国大陆手机号；</li><li>检查短信是否被手机安全软件拦截；</li>"
+                        "<li>等待 <b>60 秒</b>后重新获取。</li></ol><p>仍未收到时，请通过“帮助与反馈”联系我们。</p>"),
+         stamp(30, 9), QString(), 128, 6},
         {QStringLiteral("2"), QStringLiteral("如何创建自己的助手？"),
-         QStringLiteral("<p>在“我的”页面点击“创建助手”，填写名称和角色设定即可。</p><p>创建后可以在“角色训练”中继续调整。</p>"),
-         now.addDays(-20).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+         QStringLiteral("<h2>创建助手</h2><p>在“我的”页面点击“创建助手”，然后：</p>"
+                        "<ul><li>填写助手的名称；</li><li>写下角色设定，说明助手擅长什么、怎样回答；</li>"
+                        "<li>点击“创建智能体”。</li></ul><p><img src=\"{image}\" alt=\"创建助手的步骤\" width=\"560\"></p>"
+                        "<h3>小提示</h3><p>创建后可以在“角色训练”中继续调整，并随时预览效果。</p>"),
+         stamp(20, 11), helpPicture, 96, 3},
         {QStringLiteral("3"), QStringLiteral("知识库支持哪些文件？"),
-         QStringLiteral("<p>目前支持 <code>pdf</code> 和 <code>txt</code> 文件。</p>"),
-         now.addDays(-10).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+         QStringLiteral("<h2>支持的文件</h2><ul><li><code>pdf</code>：每份不超过 10MB；</li><li><code>txt</code>：UTF-8 编码。</li></ul>"
+                        "<p>文件上传后会自动分段，处理完成即可在对话中使用。</p>"),
+         stamp(10, 15), QString(), 57, 9},
+        {QStringLiteral("4"), QStringLiteral("绘画任务失败了怎么办？"),
+         QStringLiteral("<h2>绘画任务失败</h2><p>常见原因有：</p><ol><li>提示词包含不允许的内容；</li><li>参考图无法读取。</li></ol>"
+                        "<p>修改提示词或更换参考图后，点击<b>重新生成</b>即可。</p>"),
+         stamp(6, 10), QString(), 33, 4},
     };
 }
 } // namespace devserver

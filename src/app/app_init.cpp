@@ -1,6 +1,7 @@
 #include "app/app_init.h"
 
 #include "account/user_utils.h"
+#include "assistant/new_home_chat_drawer_role_setting_controller.h"
 #include "app/app_pages.h"
 #include "app/app_theme.h"
 #include "app/sorvel_application.h"
@@ -85,7 +86,8 @@ void AppInit::installCurAssistantListener(AppSettingModel *setting)
         // assistant may arrive after the main window (and its controllers) has gone.
         if (Registry::isRegistered<NewHomeChatDrawerController>())
             Registry::find<NewHomeChatDrawerController>()->init();
-        // HOOK: NewHomeChatDrawerRoleSettingController::init, the same way, once the role settings land.
+        if (Registry::isRegistered<NewHomeChatDrawerRoleSettingController>())
+            Registry::find<NewHomeChatDrawerRoleSettingController>()->init();
         forgetViewerAddresses();
     });
 }

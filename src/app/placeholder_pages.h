@@ -1,10 +1,9 @@
 #pragma once
 
-// TEMPORARY: the pages and page controllers of routes whose real screens are not built
+// TEMPORARY: the pages of routes whose real screens are not built
 // yet, so the route table is complete. Delete each class here when its real one lands
 // (and include the real header in app_pages.cpp instead).
 
-#include "base/controller.h"
 #include "ui/shell/ex_theme.h"
 
 #include <QLabel>
@@ -30,25 +29,8 @@ public:
     public:                                                                                                            \
         Name() : PlaceholderPage(QStringLiteral(#Name)) {}                                                             \
     };
-#define SORVEL_PLACEHOLDER_CONTROLLER(Name)                                                                            \
-    class Name : public Controller                                                                                     \
-    {                                                                                                                  \
-    };
 
-SORVEL_PLACEHOLDER_PAGE(AddDataSetView)
-SORVEL_PLACEHOLDER_PAGE(DatasetDetailPageView)
-SORVEL_PLACEHOLDER_PAGE(ChatUploadFilePreviewPage)
-SORVEL_PLACEHOLDER_PAGE(HitContentTestView)
 SORVEL_PLACEHOLDER_PAGE(PaintRecommendDetailPage)
 SORVEL_PLACEHOLDER_PAGE(NewPaintChatListPage)
-SORVEL_PLACEHOLDER_PAGE(FeedBackPage)
-SORVEL_PLACEHOLDER_PAGE(FeedbackHistoryPage)
-SORVEL_PLACEHOLDER_PAGE(FeedBackDetailPage)
-
-SORVEL_PLACEHOLDER_CONTROLLER(FileDataSetEditController)
-SORVEL_PLACEHOLDER_CONTROLLER(DatasetDetailController)
-SORVEL_PLACEHOLDER_CONTROLLER(FeedBackController)
-SORVEL_PLACEHOLDER_CONTROLLER(FeedbackHistoryController)
 
 #undef SORVEL_PLACEHOLDER_PAGE
-#undef SORVEL_PLACEHOLDER_CONTROLLER

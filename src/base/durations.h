@@ -27,9 +27,15 @@ inline ms attachOverlayLinger{200};
 inline ms smsCountdownTick{1000};
 inline int smsCountdownSeconds = 60;
 inline ms paintPoll{2000};
+// The role settings save this long after the last change.
+inline ms roleSaveDebounce{800};
 // The text viewer scrolls to its first hit after this delay, animating for the second.
 inline ms viewerScrollDelay{500};
 inline ms viewerScrollAnimation{500};
 // A streamed reply's markdown is rendered at most once in this interval.
 inline ms markdownFrame{16};
+// A knowledge base's detail page polls its documents' status at this period, and searches
+// this long after the keyword box last changed.
+inline ms datasetStatusPoll{1000};
+inline ms datasetSearchDebounce{800};
 } // namespace Durations

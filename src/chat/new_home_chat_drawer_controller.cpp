@@ -65,7 +65,11 @@ void NewHomeChatDrawerController::showDocument(const QString &title, const QStri
     docTitle.set(title);
     docTexts = texts;
     docPage = page;
-    docUrl.set(url);
+    // Another citation of the same document opens it again at its own page and passages.
+    if (docUrl() == url)
+        docUrl.refresh();
+    else
+        docUrl.set(url);
     setShowRightDrawer(true);
     setShowLeftDrawer(false);
 }

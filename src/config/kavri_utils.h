@@ -75,6 +75,8 @@ public:
 
     // Whether a picked file may be attached to a question; toasts why not.
     static bool isChatUploadFileValid(const QString &path);
+    // Whether a picked file may go into a knowledge base (pdf or txt, at most 100 MB); toasts why not.
+    static bool isFileDataSetUploadFileValid(const QString &path);
 
     // --- sign-in (kavri_utils_phone.cpp) ---
 

@@ -7,11 +7,16 @@
 namespace {
 constexpr qint64 kMaxImageBytes = 5 * 1024 * 1024;
 constexpr qint64 kMaxDocumentBytes = 10 * 1024 * 1024;
+constexpr qint64 kMaxKnowledgeDocumentBytes = 100 * 1024 * 1024;
+constexpr int kErrorToast = 2;
+
+// The text after the last "." of the whole path (all of it without a dot), lower-cased.
+QString extensionOf(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('.')) + 1).toLower(); }
 } // namespace
 
 bool KavriUtils::isChatUploadFileValid(const QString &path)
 {
-    const QString extension = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+    const QString extension = extensionOf(path);
     const qint64 size = QFileInfo(path).size();
     static const QStringList images{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
                                     QStringLiteral("gif")};
@@ -30,4 +35,18 @@ bool KavriUtils::isChatUploadFileValid(const QString &path)
     }
     kavriCommonToast(QStringLiteral("暂不支持该文件格式上传"), 2);
     return false;
+}
+
+bool KavriUtils::isFileDataSetUploadFileValid(const QString &path)
+{
+    const QString extension = extensionOf(path);
+    if (extension != QLatin1String("pdf") && extension != QLatin1String("txt")) {
+        kavriCommonToast(QStringLiteral("暂不支持该文件格式上传"), kErrorToast);
+        return false;
+    }
+    if (QFileInfo(path).size() > kMaxKnowledgeDocumentBytes) {
+        kavriCommonToast(QStringLiteral("文档大小超过100MB，请重新选择"), kErrorToast);
+        return false;
+    }
+    return true;
 }

@@ -78,13 +78,15 @@ public:
 
     // --- assistants ---------------------------------------------------------------------
     void getRoleTempList(QObject *context, Result<AssistantList> onSuccess) const;
-    // The reply is the draft: its id goes into draftId.
-    void getAssistantByDraft(QObject *context, const QString &assistantId, Result<Assistant> onSuccess) const;
-    // The reply's assistantId becomes the requested id and its id goes into draftId.
+    // The reply is the draft: its id goes into draftId. Error: the toast, then onError.
+    void getAssistantByDraft(QObject *context, const QString &assistantId, Result<Assistant> onSuccess,
+                             Done onError = {}) const;
+    // The reply's assistantId becomes the requested id and its id goes into draftId. Error:
+    // the toast, then onError.
     void updateRole(QObject *context, const QString &assistantId, const QString &name, qint64 dialogueMode,
                     qint64 replyStyle, qint64 replyLanguage, qint64 replyDiversity, const QString &prompt,
                     const QString &briefIntro, const QString &intro, const DataSetList &datasets,
-                    Result<Assistant> onSuccess) const;
+                    Result<Assistant> onSuccess, Done onError = {}) const;
     void publishRole(QObject *context, const QString &assistantId, Done onSuccess) const;
     // No toast: the caller shows the message.
     void createRole2(QObject *context, const QString &name, const QString &prompt, Result<Assistant> onSuccess,
@@ -104,7 +106,7 @@ public:
         bool autoStrategy = true;
         bool removeWhitespace = false;
         QStringList separators;
-        int maxLength = 0;
+        qint64 maxLength = 0;
     };
 
     // A missing list is a failure shown by the toast alone.

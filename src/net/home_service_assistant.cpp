@@ -29,13 +29,14 @@ void HomeService::getRoleTempList(QObject *context, Result<AssistantList> onSucc
                            .onComplete = onCompleteDismissLoading});
 }
 
-void HomeService::getAssistantByDraft(QObject *context, const QString &assistantId, Result<Assistant> onSuccess) const
+void HomeService::getAssistantByDraft(QObject *context, const QString &assistantId, Result<Assistant> onSuccess,
+                                      Done onError) const
 {
     const CallOverlay overlay = callOverlay(context);
     getApi<Assistant>(context, QStringLiteral("/v1/chat/get-or-create-assistant-draft/"),
                       Json{{"assistant_id", text(assistantId)}}, sharedReader<AvailableAiAssistants>(),
                       {.onStart = overlay.onStart,
-                       .onError = onErrorToastMsg,
+                       .onError = ToastThen{std::move(onError)},
                        .onSuccess =
                            [onSuccess = std::move(onSuccess)](const Assistant &draft) {
                                draft->draftId = draft->id;
@@ -48,7 +49,7 @@ void HomeService::getAssistantByDraft(QObject *context, const QString &assistant
 void HomeService::updateRole(QObject *context, const QString &assistantId, const QString &name, qint64 dialogueMode,
                              qint64 replyStyle, qint64 replyLanguage, qint64 replyDiversity, const QString &prompt,
                              const QString &briefIntro, const QString &intro, const DataSetList &datasets,
-                             Result<Assistant> onSuccess) const
+                             Result<Assistant> onSuccess, Done onError) const
 {
     Json datasetIds = Json::array();
     for (const auto &dataset : datasets) {
@@ -67,11 +68,14 @@ void HomeService::updateRole(QObject *context, const QString &assistantId, const
                     {"datasets", datasetIds}};
     postApi<Assistant>(context, QStringLiteral("/v1/chat/update-assistant/"), body,
                        sharedReader<AvailableAiAssistants>(),
-                       {.onError = onErrorToastMsg,
+                       {.onError = ToastThen{onError},
                         .onSuccess =
-                            [assistantId, onSuccess = std::move(onSuccess)](const Assistant &assistant) {
-                                if (!assignRequestedId(*assistant, assistantId))
+                            [assistantId, onSuccess = std::move(onSuccess), onError](const Assistant &assistant) {
+                                if (!assignRequestedId(*assistant, assistantId)) {
+                                    if (onError)
+                                        onError();
                                     return;
+                                }
                                 assistant->draftId = assistant->id;
                                 if (onSuccess)
                                     onSuccess(assistant);

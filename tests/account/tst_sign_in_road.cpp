@@ -2,6 +2,7 @@
 // against the local service, from typing the number to signing out again.
 
 #include "account/user_utils.h"
+#include "account/view/feed_back_page.h"
 #include "account/view/new_login_page.h"
 #include "account/view/privacy_view.h"
 #include "app/app_pages.h"
@@ -20,6 +21,7 @@
 #include "home/view/left_menu_button.h"
 #include "home/view/new_pc_home_page.h"
 #include "support/fake_service.h"
+#include "support/web_steps.h"
 #include "support/widget_steps.h"
 #include "ui/shell/shell_window.h"
 #include "ui/web/web_page.h"
@@ -38,6 +40,7 @@
 #include <memory>
 
 using widget_steps::button;
+using web_steps::js;
 using widget_steps::click;
 
 namespace {
@@ -46,19 +49,6 @@ const QString kSendSms = QStringLiteral("/api/app/sms/sendSms");
 const QString kAssistants = QStringLiteral("/api/v1/user/get-all-accessed-aiassistants/");
 
 using Segments = std::vector<PrivacyView::Segment>;
-
-
-// Runs a JavaScript expression in the page and waits for its value as text.
-QString js(QWebEngineView *view, const QString &script)
-{
-    QString result;
-    bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant &v) {
-        result = v.toString();
-        done = true;
-    });
-    return QTest::qWaitFor([&] { return done; }, 20000) ? result : QStringLiteral("<timeout>");
-}
 } // namespace
 
 Q_DECLARE_METATYPE(Segments)
@@ -266,6 +256,13 @@ private slots:
         QTRY_VERIFY(home->overflowMenu());
         QVERIFY(home->overflowMenu()->choose(QStringLiteral("关于")));
         QTRY_COMPARE(router()->currentRoute(), QStringLiteral("/about_page"));
+
+        nav().back();
+        QTRY_COMPARE(router()->currentRoute(), QStringLiteral("/home"));
+        home->openOverflowMenu();
+        QTRY_VERIFY(home->overflowMenu());
+        QVERIFY(home->overflowMenu()->choose(QStringLiteral("帮助与反馈")));
+        QTRY_VERIFY(page<FeedBackPage>());
     }
 
     void theAgreementsOpenFromTheSignInPage_data()

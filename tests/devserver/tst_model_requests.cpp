@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPdfDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using devserver::Json;
@@ -176,6 +177,7 @@ void TestModelRequests::knowledgeBaseFromUploadedText()
 {
     SignedInModel model;
     QVERIFY(model.signedIn);
+    model.service.aiModel.documentProcessing = devserver::ms{400};
     ModelClient &client = model.client;
     const QByteArray text = QStringLiteral("第一段：猫喜欢晒太阳。\n第二段：狗喜欢在草地上奔跑。\n第三段：鱼在水里游。").toUtf8();
     const auto uploaded = client.upload(client.aiUrl("/api/v1/chat/create-document/"), "Bearer " + client.token.toUtf8(),
@@ -199,9 +201,10 @@ void TestModelRequests::knowledgeBaseFromUploadedText()
     QCOMPARE(created.code(), 200);
     const qint64 datasetId = created.data()["dataset_id"].get<qint64>();
 
-    // Processing moves on with each read of the document list: waiting, processing, done.
+    // Processing goes on over time: waiting, processing, then done.
     const QString search = QStringLiteral("/api/v1/chat/get-documents-by-search/?dataset_id=%1&search_query=&page=1&size=10").arg(datasetId);
-    QCOMPARE_JSON(client.ai("GET", search).data()["records"][0]["status"], Json(2));
+    QCOMPARE_JSON(client.ai("GET", search).data()["records"][0]["status"], Json(3));
+    QTRY_VERIFY_WITH_TIMEOUT(client.ai("GET", search).data()["records"][0]["status"] == Json(1), 5000);
     const auto done = client.ai("GET", search);
     QCOMPARE_JSON(done.data()["records"][0]["status"], Json(1));
     QCOMPARE_JSON(done.data()["records"][0]["segment_count"], Json(3));
@@ -294,9 +297,28 @@ void TestModelRequests::feedbackWithImagesReachesTheHistory()
     QCOMPARE_JSON(newest["type"], Json(1));
     QVERIFY(newest["createTime"].is_string());
 
+    // Older entries follow, newest first, some with the support team's reply.
+    const Json &records = list.data()["records"];
+    QVERIFY(records.size() > 2);
+    for (size_t i = 1; i + 1 < records.size(); ++i)
+        QVERIFY(records[i]["createTime"].get<std::string>() >= records[i + 1]["createTime"].get<std::string>());
+    QVERIFY(std::any_of(records.begin(), records.end(), [](const Json &r) { return r["replyContent"].is_string(); }));
+
+    // The help answers are HTML with headings and lists; one shows a picture the service serves.
     const auto help = client.business("GET", "/api/app/user/common/problem/list");
-    QVERIFY(!help.data()["records"].empty());
-    QVERIFY(help.data()["records"][0]["content"].get<std::string>().starts_with("<p>"));
+    QVERIFY(help.data()["records"].size() > 2);
+    std::string picture;
+    for (const Json &p : help.data()["records"]) {
+        const QString html = QString::fromStdString(p["content"].get<std::string>());
+        QVERIFY(html.contains(QLatin1String("<h2>")));
+        QVERIFY(html.contains(QLatin1String("<ol>")) || html.contains(QLatin1String("<ul>")));
+        const auto img = QRegularExpression(QStringLiteral("<img src=\"([^\"]+)\"")).match(html);
+        if (img.hasMatch())
+            picture = img.captured(1).toStdString();
+    }
+    QVERIFY(!picture.empty());
+    const auto served = client.send("GET", QString::fromStdString(picture), QByteArray());
+    QVERIFY(served.body.startsWith("\x89PNG"));
 }
 
 void TestModelRequests::ownAssistantEditedThroughItsDraft()

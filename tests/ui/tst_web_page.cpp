@@ -66,6 +66,9 @@ private slots:
     void navigationPolicy();
     void sharedEnvironment();
     void htmlPageBackLeavesAtOnce();
+    void htmlAnswerPolicy_data();
+    void htmlAnswerPolicy();
+    void htmlAnswerFollowsOnlyClickedWebLinks();
     void backStepsThroughHistoryFirst();
     void otherSchemeGoesToSystemOnlyOnUserClick();
     void permissionsAreDenied();
@@ -168,6 +171,60 @@ void TestWebPage::htmlPageBackLeavesAtOnce()
     QTest::mouseClick(page.body()->backButton(), Qt::LeftButton);
     QCOMPARE(m_nav.calls.size(), size_t(1));
     QCOMPARE(m_nav.calls[0].op, QStringLiteral("back"));
+}
+
+void TestWebPage::htmlAnswerPolicy_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<bool>("userClicked");
+    QTest::addColumn<int>("decision");
+    using D = WebNavigationDecision;
+    QTest::newRow("web link clicked") << "https" << true << int(D::allow);
+    QTest::newRow("plain web link clicked") << "HTTP" << true << int(D::allow);
+    QTest::newRow("web by script") << "https" << false << int(D::cancel);
+    for (const char *s : {"file", "chrome", "data", "javascript", "about", "mailto"})
+        QTest::addRow("%s clicked", s) << QString::fromLatin1(s) << true << int(D::cancel);
+}
+
+void TestWebPage::htmlAnswerPolicy()
+{
+    QFETCH(QString, scheme);
+    QFETCH(bool, userClicked);
+    QFETCH(int, decision);
+    QCOMPARE(int(decideHtmlAnswerNavigation(scheme, userClicked)), decision);
+}
+
+// A help answer's own scripts lead nowhere; the user's click on a web link opens it in
+// the view, and back returns to the answer.
+void TestWebPage::htmlAnswerFollowsOnlyClickedWebLinks()
+{
+    MyLog::setEnabled(false);
+    const QString answer = QStringLiteral("<!doctype html><html><body style='margin:0'><h2>回答</h2>"
+                                          "<a id='next' href='%1' style='display:block;width:100vw;height:90vh'>更多</a>"
+                                          "</body></html>")
+                               .arg(m_http.url("/c.html"));
+    CustomWebWidget web(answer, QStringLiteral("帮助"), true);
+    web.resize(600, 400);
+    web.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&web));
+    QVERIFY(waitLoaded(&web));
+
+    js(&web, QStringLiteral("location.href = '%1'").arg(m_http.url("/b.html")));
+    js(&web, QStringLiteral("document.getElementById('next').click()"));
+    js(&web, QStringLiteral("location.href = 'file:///etc/hostname'"));
+    QCOMPARE(js(&web, QStringLiteral("location.protocol")), QStringLiteral("data:"));
+    QCOMPARE(js(&web, QStringLiteral("document.querySelector('h2').innerText")), QStringLiteral("回答"));
+    QCOMPARE(m_http.hits("/b.html"), 0);
+    QCOMPARE(m_http.hits("/c.html"), 0);
+
+    QSignalSpy loaded(web.webView()->page(), &QWebEnginePage::loadFinished);
+    userClick(web.webView());
+    QVERIFY(loaded.wait(20000));
+    QCOMPARE(web.webView()->url().path(), QStringLiteral("/c.html"));
+
+    QTest::mouseClick(web.backButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(web.webView()->url().scheme(), QStringLiteral("data"), 20000);
+    QVERIFY(m_nav.calls.empty());
 }
 
 void TestWebPage::backStepsThroughHistoryFirst()

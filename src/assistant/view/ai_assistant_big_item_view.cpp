@@ -6,7 +6,9 @@
 #include "ui/shell/dialog_frame.h"
 #include "ui/shell/kavri_common_dialog.h"
 #include "ui/widgets/common_image_view.h"
+#include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well_icon.h"
+#include "ui/widgets/raised_card.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -34,25 +36,6 @@ const QColor kCreateDisc(0x02, 0x57, 0xF6);
 const QColor kBrief(0xBA, 0xBA, 0xBA);
 const QColor kBubble(0x0B, 0x4D, 0x84);
 
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t);
-}
-
-// At most two lines of `text` in `width`, the second with an ellipsis when cut.
-QStringList twoLines(const QString &text, const QFontMetrics &metrics, int width)
-{
-    QString rest = text.simplified();
-    if (rest.isEmpty() || width <= 0)
-        return {};
-    int fit = 0;
-    while (fit < rest.size() && metrics.horizontalAdvance(rest.left(fit + 1)) <= width)
-        ++fit;
-    if (fit >= rest.size())
-        return {rest};
-    return {rest.left(fit), metrics.elidedText(rest.mid(fit), Qt::ElideRight, width)};
-}
 
 // The "删除" bubble: a rounded box over a small triangle pointing down at the icon.
 class DeleteBubble : public QWidget
@@ -170,18 +153,7 @@ void AiAssistantBigItemView::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const qreal top = kShadowRoom + kRise * (1 - m_progress);
     const QRectF card(kShadowRoom, top, width() - 2 * kShadowRoom, height() - 2 * kShadowRoom - kRise);
-    if (m_progress > 0) {
-        // A soft shadow: a few widening layers, 3 px down.
-        for (int i = 5; i >= 1; --i) {
-            QPainterPath layer;
-            layer.addRoundedRect(card.translated(0, 3).adjusted(-2 - i * 0.6, -2 - i * 0.6, 2 + i * 0.6, 2 + i * 0.6),
-                                 kRadius + i, kRadius + i);
-            p.fillPath(layer, QColor(0, 0, 0, int(18 * m_progress)));
-        }
-    }
-    QPainterPath box;
-    box.addRoundedRect(card, kRadius, kRadius);
-    p.fillPath(box, mix(kGround, kHoverGround, m_progress));
+    paintRaisedCard(p, card, kRadius, m_progress, kGround, kHoverGround);
 
     const QRectF disc(card.left() + kAvatarLeft, card.center().y() - kAvatar / 2.0, kAvatar, kAvatar);
     if (_id() < 0) {
@@ -201,7 +173,7 @@ void AiAssistantBigItemView::paintEvent(QPaintEvent *)
     briefFont.setPixelSize(14);
     const QFontMetrics nameMetrics(nameFont);
     const QFontMetrics briefMetrics(briefFont);
-    const QStringList brief = twoLines(m_assistant->brief_intro, briefMetrics, textWidth);
+    const QStringList brief = elidedLines(m_assistant->brief_intro, briefMetrics, textWidth, 2);
     const int briefLine = briefMetrics.lineSpacing() + 3;
     const int deleteRoom = _offersDelete() ? 35 : 0;
     const int blockHeight = nameMetrics.height() + kNameBriefGap + int(brief.size()) * briefLine + deleteRoom;

@@ -2,16 +2,9 @@
 
 #include <QScrollArea>
 
-namespace {
-constexpr int kSide = 38;
-constexpr int kTop = 30;
-constexpr int kBottom = 20;
-constexpr int kRowGap = 16;
-constexpr int kColumnGap = 9;
-constexpr double kAspect = 2.63125;
-} // namespace
+AssistantGrid::AssistantGrid(QWidget *parent) : AssistantGrid(Shape{}, parent) {}
 
-AssistantGrid::AssistantGrid(QWidget *parent) : QWidget(parent)
+AssistantGrid::AssistantGrid(Shape shape, QWidget *parent) : QWidget(parent), m_shape(shape)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -43,16 +36,20 @@ QScrollArea *AssistantGrid::scrolling(AssistantGrid *grid)
 
 QSize AssistantGrid::cellSize(int width) const
 {
-    const int cellWidth = qMax(1, (width - 2 * kSide - (kColumns - 1) * kColumnGap) / kColumns);
-    return {cellWidth, int(cellWidth / kAspect)};
+    const QMargins &m = m_shape.margins;
+    const int columns = m_shape.columns;
+    const int cellWidth = qMax(1, (width - m.left() - m.right() - (columns - 1) * m_shape.columnGap) / columns);
+    return {cellWidth, int(cellWidth / m_shape.aspect)};
 }
 
 int AssistantGrid::heightForWidth(int width) const
 {
     if (m_cells.isEmpty())
         return 0;
-    const int rows = int((m_cells.size() + kColumns - 1) / kColumns);
-    return kTop + rows * cellSize(width).height() + (rows - 1) * kRowGap + kBottom;
+    const int columns = m_shape.columns;
+    const int rows = int((m_cells.size() + columns - 1) / columns);
+    return m_shape.margins.top() + rows * cellSize(width).height() + (rows - 1) * m_shape.rowGap +
+           m_shape.margins.bottom();
 }
 
 QSize AssistantGrid::sizeHint() const { return {800, heightForWidth(800)}; }
@@ -60,10 +57,11 @@ QSize AssistantGrid::sizeHint() const { return {800, heightForWidth(800)}; }
 void AssistantGrid::resizeEvent(QResizeEvent *)
 {
     const QSize cell = cellSize(width());
+    const QMargins &m = m_shape.margins;
     for (int i = 0; i < m_cells.size(); ++i) {
-        const int row = i / kColumns;
-        const int column = i % kColumns;
-        m_cells[i]->setGeometry(kSide + column * (cell.width() + kColumnGap), kTop + row * (cell.height() + kRowGap),
-                                cell.width(), cell.height());
+        const int row = i / m_shape.columns;
+        const int column = i % m_shape.columns;
+        m_cells[i]->setGeometry(m.left() + column * (cell.width() + m_shape.columnGap),
+                                m.top() + row * (cell.height() + m_shape.rowGap), cell.width(), cell.height());
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QWidget>
 
 class QScrollArea;
@@ -14,7 +15,17 @@ class AssistantGrid : public QWidget
 public:
     static constexpr int kColumns = 3;
 
+    // The shape of a card grid; the default is the assistants' own.
+    struct Shape {
+        int columns = kColumns;
+        double aspect = 2.63125; // cell width over height
+        QMargins margins{38, 30, 38, 20};
+        int rowGap = 16;
+        int columnGap = 9;
+    };
+
     explicit AssistantGrid(QWidget *parent = nullptr);
+    explicit AssistantGrid(Shape shape, QWidget *parent = nullptr);
 
     // The grid's cells, in order; the grid takes them over.
     void setCells(const QList<QWidget *> &cells);
@@ -33,5 +44,6 @@ protected:
 private:
     QSize cellSize(int width) const;
 
+    Shape m_shape;
     QList<QWidget *> m_cells;
 };

@@ -1,7 +1,6 @@
 #include "chat/view/new_home_chat_drawer.h"
 
 #include "assistant/select_ai_assistant_controller.h"
-#include "base/durations.h"
 #include "base/registry.h"
 #include "chat/home_chat_controller.h"
 #include "chat/new_home_chat_drawer_controller.h"
@@ -14,13 +13,13 @@
 #include "ui/widgets/common_refresh_layout.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/ink_well_icon.h"
+#include "ui/widgets/panel_slide.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -86,11 +85,9 @@ QLabel *groupHeading(const QString &date, QWidget *parent)
 NewHomeChatDrawer::NewHomeChatDrawer(QWidget *parent)
     : QWidget(parent), m_chat(Registry::find<HomeChatController>()), m_setting(AppSettingModel::current()),
       m_drawer(Registry::find<NewHomeChatDrawerController>()), m_select(Registry::find<SelectAiAssistantController>()),
-      m_slide(new QPropertyAnimation(this, "pos", this))
+      m_slide(new PanelSlide(this, [this] { return QPoint(_openX(), 0); }))
 {
     ExTheme::fill(this, ExTheme::pcHomeLeftMenuColor());
-    m_slide->setDuration(int(Durations::drawerSlide.count()));
-    m_slide->setEasingCurve(QEasingCurve::InOutCubic);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, kTopGap, 0, kBottomGap);
@@ -161,7 +158,7 @@ NewHomeChatDrawer::NewHomeChatDrawer(QWidget *parent)
     }
     if (m_drawer) {
         m_drawer->editNameId.listen(this, [this] { _scheduleListRebuild(); });
-        m_drawer->showLeftDrawer.listen(this, [this] { _slide(true); });
+        m_drawer->showLeftDrawer.listen(this, [this] { m_slide->slide(true); });
     }
     if (parent) {
         parent->installEventFilter(this);
@@ -172,7 +169,7 @@ NewHomeChatDrawer::NewHomeChatDrawer(QWidget *parent)
     _syncHeader();
     _syncButtons();
     _rebuildList();
-    _slide(false);
+    m_slide->slide(false);
 }
 
 QWidget *NewHomeChatDrawer::_buildHeader()
@@ -278,33 +275,13 @@ int NewHomeChatDrawer::_openX() const
     return open ? 0 : -(window() ? window()->width() : width());
 }
 
-void NewHomeChatDrawer::_slide(bool animate)
-{
-    m_slide->stop();
-    const QPoint target(_openX(), 0);
-    if (!animate || Durations::drawerSlide.count() <= 0 || !isVisible()) {
-        move(target);
-        return;
-    }
-    m_slide->setDuration(int(Durations::drawerSlide.count()));
-    m_slide->setStartValue(pos());
-    m_slide->setEndValue(target);
-    m_slide->start();
-}
-
-void NewHomeChatDrawer::finishSlide()
-{
-    if (m_slide->state() == QAbstractAnimation::Running) {
-        m_slide->stop();
-        move(_openX(), 0);
-    }
-}
+void NewHomeChatDrawer::finishSlide() { m_slide->finish(); }
 
 bool NewHomeChatDrawer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         resize(kWidth, parentWidget()->height());
-        if (m_slide->state() != QAbstractAnimation::Running)
+        if (!m_slide->isRunning())
             move(_openX(), 0);
     }
     return QWidget::eventFilter(watched, event);

@@ -10,7 +10,7 @@ class HomeChatController;
 class InkWell;
 class InkWellIconTextBtn;
 class NewHomeChatDrawerController;
-class QPropertyAnimation;
+class PanelSlide;
 class QScrollArea;
 class QVBoxLayout;
 class SelectAiAssistantController;
@@ -45,7 +45,6 @@ private:
     void _rebuildList();
     void _syncHeader();
     void _syncButtons();
-    void _slide(bool animate);
     int _openX() const;
 
     QPointer<HomeChatController> m_chat;
@@ -61,6 +60,6 @@ private:
     QPointer<QWidget> m_listContent;
     InkWellIconTextBtn *m_edit = nullptr;
     InkWellIconTextBtn *m_collapse = nullptr;
-    QPropertyAnimation *m_slide = nullptr;
+    PanelSlide *m_slide = nullptr;
     bool m_rebuildQueued = false;
 };

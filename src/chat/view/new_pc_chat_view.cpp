@@ -1,7 +1,9 @@
 #include "chat/view/new_pc_chat_view.h"
 
+#include "assistant/view/new_home_role_edit_drawer.h"
 #include "base/registry.h"
 #include "chat/new_home_chat_drawer_controller.h"
+#include "chat/view/chat_doc_preview_widget.h"
 #include "chat/view/new_home_chat_drawer.h"
 #include "chat/view/new_home_conversation_list_view.h"
 #include "config/app_setting_model.h"
@@ -11,8 +13,8 @@ NewPcChatView::NewPcChatView(QWidget *parent)
 {
     m_pane = new NewHomeConversationListView(this);
     m_drawerView = new NewHomeChatDrawer(this);
-    _addReferencePanelLayer();
-    _addRoleSettingsLayer();
+    m_referencePanel = new ChatDocPreviewWidget(this);
+    m_roleSettings = new NewHomeRoleEditDrawer(this);
 
     if (m_drawer) {
         m_drawer->showLeftDrawer.listen(this, [this] { _layout(); });
@@ -23,14 +25,9 @@ NewPcChatView::NewPcChatView(QWidget *parent)
     _layout();
 }
 
-void NewPcChatView::_addReferencePanelLayer() {}
-
-void NewPcChatView::_addRoleSettingsLayer() {}
-
-int NewPcChatView::_halfWidth() const
+int NewPcChatView::halfWidthOf(const QWidget *w)
 {
-    const int windowWidth = window() ? window()->width() : width() + kLeftMenuWidth;
-    return std::max(0, (windowWidth - kLeftMenuWidth) / 2);
+    return std::max(0, (w->window()->width() - kLeftMenuWidth) / 2);
 }
 
 int NewPcChatView::leftMargin() const
@@ -38,11 +35,11 @@ int NewPcChatView::leftMargin() const
     if (m_drawer && m_drawer->showLeftDrawer())
         return NewHomeChatDrawer::kWidth;
     if (m_setting && m_setting->showMoreSetting())
-        return _halfWidth();
+        return halfWidthOf(this);
     return 0;
 }
 
-int NewPcChatView::rightMargin() const { return m_drawer && m_drawer->showRightDrawer() ? _halfWidth() : 0; }
+int NewPcChatView::rightMargin() const { return m_drawer && m_drawer->showRightDrawer() ? halfWidthOf(this) : 0; }
 
 void NewPcChatView::_layout()
 {

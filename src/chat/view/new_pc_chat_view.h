@@ -4,6 +4,8 @@
 #include <QWidget>
 
 class AppSettingModel;
+class ChatDocPreviewWidget;
+class NewHomeRoleEditDrawer;
 class NewHomeChatDrawer;
 class NewHomeChatDrawerController;
 class NewHomeConversationListView;
@@ -25,20 +27,22 @@ public:
     // The pane's margins for the panels open now.
     int leftMargin() const;
     int rightMargin() const;
+    // Half the area right of the left menu in the window of `w`: the width of the
+    // reference panel and of the role settings.
+    static int halfWidthOf(const QWidget *w);
+    ChatDocPreviewWidget *referencePanel() const { return m_referencePanel; }
+    NewHomeRoleEditDrawer *roleSettings() const { return m_roleSettings; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // The reference panel's and the role settings' layers: each half of the area right of
-    // the left menu. Their views are added here when they exist.
-    void _addReferencePanelLayer();
-    void _addRoleSettingsLayer();
-    int _halfWidth() const;
     void _layout();
 
     QPointer<NewHomeChatDrawerController> m_drawer;
     QPointer<AppSettingModel> m_setting;
     NewHomeConversationListView *m_pane;
     NewHomeChatDrawer *m_drawerView;
+    ChatDocPreviewWidget *m_referencePanel;
+    NewHomeRoleEditDrawer *m_roleSettings;
 };

@@ -9,3 +9,11 @@ WebNavigationDecision decideWebNavigation(const QString &scheme, bool userClicke
         return WebNavigationDecision::allow;
     return userClickedLink ? WebNavigationDecision::askSystem : WebNavigationDecision::cancel;
 }
+
+WebNavigationDecision decideHtmlAnswerNavigation(const QString &scheme, bool userClickedLink)
+{
+    const QString lower = scheme.toLower();
+    if (userClickedLink && (lower == u"http" || lower == u"https"))
+        return WebNavigationDecision::allow;
+    return WebNavigationDecision::cancel;
+}

@@ -12,3 +12,7 @@ enum class WebNavigationDecision {
 // Schemes "http", "https", "file", "chrome", "data", "javascript" and "about" stay in
 // the view; any other goes to the system only when the user clicked a link.
 WebNavigationDecision decideWebNavigation(const QString &scheme, bool userClickedLink);
+
+// An HTML answer shown in the view (its own load aside) follows only http and https
+// links, and only those the user clicked; anything else stays where it is.
+WebNavigationDecision decideHtmlAnswerNavigation(const QString &scheme, bool userClickedLink);

@@ -62,10 +62,25 @@ CustomWebEnginePage::CustomWebEnginePage(QObject *parent) : QWebEnginePage(webVi
 
 void CustomWebEnginePage::noteUserInput() { m_lastUserInput = Clock::monotonicMs(); }
 
-bool CustomWebEnginePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool)
+void CustomWebEnginePage::showHtmlAnswer(const QString &html)
+{
+    m_htmlAnswer = true;
+    m_answerPending = true;
+    setHtml(html); // a data address: an opaque origin that reads no local files
+}
+
+bool CustomWebEnginePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     const bool userClicked = type == NavigationTypeLinkClicked && m_lastUserInput >= 0 &&
                              Clock::monotonicMs() - m_lastUserInput <= kUserGestureMs;
+    if (m_htmlAnswer) {
+        // The answer itself, and steps back and forth through what the user opened.
+        if (isMainFrame && ((m_answerPending && url.scheme() == u"data") || type == NavigationTypeBackForward)) {
+            m_answerPending = false;
+            return true;
+        }
+        return decideHtmlAnswerNavigation(url.scheme(), userClicked) == WebNavigationDecision::allow;
+    }
     switch (decideWebNavigation(url.scheme(), userClicked)) {
     case WebNavigationDecision::allow:
         return true;
@@ -109,7 +124,7 @@ CustomWebWidget::CustomWebWidget(const QString &url, const QString &title, bool 
     m_view->setPage(m_page);
     _watchInput();
     if (isHtml)
-        m_page->setHtml(url); // a data address: an opaque origin that reads no local files
+        m_page->showHtmlAnswer(url);
     else
         m_page->load(QUrl(url));
 }

@@ -18,6 +18,8 @@ public:
 
     // When the user last pressed a mouse button or a key in the view (monotonic ms).
     void noteUserInput();
+    // Shows `html` under the stricter rule for HTML answers (decideHtmlAnswerNavigation).
+    void showHtmlAnswer(const QString &html);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -25,6 +27,8 @@ protected:
 
 private:
     qint64 m_lastUserInput = -1;
+    bool m_htmlAnswer = false;
+    bool m_answerPending = false;
 };
 
 // A title bar with a back arrow above the web view, loading an address or HTML text.

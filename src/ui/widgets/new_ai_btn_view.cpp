@@ -32,6 +32,12 @@ void NewAiBtnView::setIsEnable(bool isEnable)
     update();
 }
 
+void NewAiBtnView::setTextStyle(TextStyle textStyle)
+{
+    m_textStyle = std::move(textStyle);
+    update();
+}
+
 void NewAiBtnView::setText(const QString &text)
 {
     m_text = text;

@@ -23,6 +23,7 @@ public:
                  QColor unableColor, QWidget *parent = nullptr);
 
     void setIsEnable(bool isEnable);
+    void setTextStyle(TextStyle textStyle);
     bool isEnable() const { return m_isEnable; }
     void setText(const QString &text);
     QString text() const { return m_text; }

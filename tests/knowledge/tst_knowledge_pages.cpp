@@ -1,0 +1,392 @@
+// The knowledge-base pages as the user meets them: the tab's cards, the detail page, the
+// wizard and the hit test, real widgets over the local service.
+
+#include "assistant/view/assistant_grid.h"
+#include "base/durations.h"
+#include "knowledge/hit_content_controller.h"
+#include "knowledge/new_file_panel_controller.h"
+#include "knowledge/view/data_set_file_item_view.h"
+#include "knowledge/view/dataset_document_table.h"
+#include "knowledge/view/document_view_dialog.h"
+#include "knowledge/view/file_data_set_list_view.h"
+#include "knowledge/view/file_data_set_edit_view.h"
+#include "knowledge/view/file_data_set_preview_part_view.h"
+#include "knowledge/view/hit_content_test_item_view.h"
+#include "knowledge_pages.h"
+#include "knowledge_world.h"
+#include "chat/view/new_send_btn_view.h"
+#include "ui/shell/kavri_error_view.h"
+#include "ui/viewers/ai_pdf_viewer.h"
+#include "ui/viewers/ai_txt_viewer.h"
+#include "ui/widgets/elided_label.h"
+#include "ui/widgets/ink_well_icon.h"
+#include "ui/widgets/new_ai_btn_view.h"
+#include "ui/widgets/page_number_bar.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include <memory>
+
+using devserver::Reply;
+using namespace knowledge_world;
+using namespace knowledge_pages;
+using namespace std::chrono_literals;
+using widget_steps::button;
+using widget_steps::click;
+
+namespace {
+const QString kList = QStringLiteral("/api/v1/chat/get-datasets/");
+
+Json dataset(qint64 id, const char *name, const char *description = "d")
+{
+    return Json{{"id", id}, {"name", name}, {"description", description}, {"document_count", id}, {"assistant_count", 1}};
+}
+} // namespace
+
+class TestKnowledgePages : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<FakeService> m_fake;
+    std::unique_ptr<ShellWindow> m_window;
+    ScriptedPicker m_picker;
+
+    // The window on the "知识库" tab, its first load done.
+    FileDataSetListView *openTab()
+    {
+        m_window = openWindow();
+        showKnowledgeTab(*m_window);
+        auto *panel = Registry::find<NewFilePanelController>();
+        if (!panel || !QTest::qWaitFor([panel] { return !panel->dataSetList.isEmpty(); }, 5000))
+            return nullptr;
+        return currentPage<MyPanel>(*m_window)->findChild<FileDataSetListView *>();
+    }
+    QList<DataSetFileItemView *> cards(FileDataSetListView *tab)
+    {
+        QList<DataSetFileItemView *> out;
+        for (QWidget *w : tab->grid()->cells())
+            out << static_cast<DataSetFileItemView *>(w);
+        return out;
+    }
+    QString route() const { return m_window->router()->currentRoute(); }
+    // The pointer comes onto `w` from outside it.
+    static void hover(QWidget *w)
+    {
+        QTest::mouseMove(w->window(), QPoint(1, 1));
+        QTest::mouseMove(w, w->rect().center());
+    }
+    QPushButton *dialogButton(const QString &text) { return button(m_window->dialogLayer(), text); }
+    // The detail page of a knowledge base of `count` documents, its first run over.
+    DatasetDetailPageView *openDetail(qint64 id)
+    {
+        m_window = openWindow();
+        nav().toNamed(QStringLiteral("/data_set_detail"), QVariantMap{{"id", id}});
+        auto *page = currentPage<DatasetDetailPageView>(*m_window);
+        const auto shown = [page] {
+            return page->controller()->pollDone() && !page->controller()->docList.isEmpty();
+        };
+        if (!page || !QTest::qWaitFor(shown, 5000))
+            return nullptr;
+        return page;
+    }
+
+private slots:
+    void initTestCase() { Durations::pageSlide = Durations::ms(0); }
+    void init()
+    {
+        m_fake = std::make_unique<FakeService>();
+        FilePicker::install(&m_picker);
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        FilePicker::install(nullptr);
+        Navigator::install(nullptr);
+        m_fake.reset();
+    }
+
+    void fourKnowledgeBasesGiveFiveCellsLedByTheAddCard()
+    {
+        m_fake->ai().script(kList, Reply::envelope(200, "ok", Json::array({dataset(4, "丁"), dataset(1, "甲"),
+                                                                           dataset(3, "丙"), dataset(2, "乙")})));
+        FileDataSetListView *tab = openTab();
+        QVERIFY(tab);
+        const auto cells = cards(tab);
+        QCOMPARE(cells.size(), qsizetype(5));
+        QCOMPARE(cells[0]->item()->itemType, 0);
+        QVERIFY(!cells[0]->deleteIcon());
+        QStringList names;
+        for (int i = 1; i < 5; ++i)
+            names << cells[i]->item()->name;
+        QCOMPARE(names, (QStringList{"丁", "甲", "丙", "乙"}));
+        // Three to a row, each cell 2.1 times as wide as high.
+        QCOMPARE(cells[3]->y(), cells[0]->y() + cells[0]->height() + 16);
+        QVERIFY(qAbs(double(cells[0]->width()) / cells[0]->height() - 2.1) < 0.05);
+    }
+
+    void aFailedLoadShowsTheErrorBlockAndRefreshRetries()
+    {
+        m_fake->ai().script(kList, Reply::envelope(500, QStringLiteral("服务繁忙")));
+        m_window = openWindow();
+        showKnowledgeTab(*m_window);
+        auto *tab = currentPage<MyPanel>(*m_window)->findChild<FileDataSetListView *>();
+        QTRY_VERIFY(tab->errorView()->isNetError());
+        QVERIFY(tab->errorView()->errorBlock()->isVisible());
+        m_fake->ai().clearScripts();
+        click(tab->errorView()->errorBlock()->findChild<NewAiBtnView *>());
+        QTRY_VERIFY(!tab->errorView()->isNetError());
+        QCOMPARE(cards(tab).size(), qsizetype(3));
+    }
+
+    void hoveringACardShowsItsDeleteIconAndCutsALongDescription()
+    {
+        const std::string longText(400, 'x');
+        m_fake->ai().script(kList, Reply::envelope(200, "ok", Json::array({dataset(1, "甲", longText.c_str()),
+                                                                           dataset(2, "乙")})));
+        FileDataSetListView *tab = openTab();
+        QVERIFY(tab);
+        DataSetFileItemView *first = cards(tab)[1];
+        DataSetFileItemView *second = cards(tab)[2];
+        QVERIFY(!first->deleteIcon()->isVisible());
+        hover(first);
+        QTRY_VERIFY(first->isHovered());
+        QVERIFY(first->deleteIcon()->isVisible());
+        hover(second);
+        QTRY_VERIFY(!first->isHovered());
+        QVERIFY(!first->deleteIcon()->isVisible());
+
+        const QStringList lines = first->descriptionLines();
+        QVERIFY(!lines.isEmpty());
+        QVERIFY(lines.last().endsWith(QChar(0x2026)) || lines.last().endsWith(QStringLiteral("……")));
+        QVERIFY(lines.join("").size() < int(longText.size()));
+    }
+
+    void confirmingADeletionReloadsCancellingChangesNothing()
+    {
+        FileDataSetListView *tab = openTab();
+        QVERIFY(tab);
+        DataSetFileItemView *study = cards(tab)[2];
+        const qint64 id = study->item()->id;
+        const size_t loads = m_fake->ai().requestsTo(kList).size();
+        hover(study);
+        QTRY_VERIFY(study->deleteIcon()->isVisible());
+        click(study->deleteIcon());
+        QCOMPARE(route(), QStringLiteral("/home")); // the icon's tap is not the card's
+        QTRY_VERIFY(dialogButton(QStringLiteral("取消")));
+        click(dialogButton(QStringLiteral("取消")));
+        QTRY_COMPARE(m_window->router()->dialogCount(), 0);
+        QVERIFY(m_fake->ai().requestsTo(QStringLiteral("/api/v1/chat/delete-dataset/")).empty());
+
+        hover(study);
+        QTRY_VERIFY(study->deleteIcon()->isVisible());
+        click(study->deleteIcon());
+        QTRY_VERIFY(dialogButton(QStringLiteral("确定")));
+        click(dialogButton(QStringLiteral("确定")));
+        QTRY_COMPARE(cards(tab).size(), qsizetype(2));
+        QCOMPARE(m_window->router()->dialogCount(), 0);
+        QCOMPARE(m_fake->ai().requestsTo(kList).size(), loads + 1);
+        QVERIFY(!m_fake->service.data.dataset(id));
+    }
+
+    void tappingTheCardsOpensTheWizardAndTheDetailPage()
+    {
+        FileDataSetListView *tab = openTab();
+        QVERIFY(tab);
+        const qint64 id = cards(tab)[1]->item()->id;
+        click(cards(tab)[0]);
+        QTRY_COMPARE(route(), QStringLiteral("/add_data_set"));
+        auto *wizard = currentPage<AddDataSetView>(*m_window);
+        QVERIFY(wizard->controller()->isInfoEditable());
+        QCOMPARE(wizard->controller()->datasetId(), qint64(0));
+        nav().back();
+        QTRY_COMPARE(route(), QStringLiteral("/home"));
+        click(cards(tab)[1]);
+        QTRY_COMPARE(route(), QStringLiteral("/data_set_detail"));
+        QCOMPARE(currentPage<DatasetDetailPageView>(*m_window)->controller()->datasetId, id);
+        nav().back();
+        QTRY_COMPARE(route(), QStringLiteral("/home"));
+        click(tab->hitTestButton());
+        QTRY_COMPARE(route(), QStringLiteral("/hit_content_test"));
+    }
+
+    void theSecondPageNumbersItsRowsFromOne()
+    {
+        ScopedDuration poll(Durations::datasetStatusPoll, 150ms);
+        DatasetDetailPageView *page = openDetail(addDataset(*m_fake, 23, 1));
+        QVERIFY(page);
+        QVERIFY(page->body()->isVisible());
+        QVERIFY(page->pageBar()->isVisible());
+        QCOMPARE(page->pageBar()->shownNumbers(), (QList<int>{1, 2, 3}));
+        click(page->pageBar()->numberButton(2));
+        QTRY_COMPARE(page->table()->cellText(0, 1), QStringLiteral("doc-11.txt"));
+        QCOMPARE(page->table()->rowCount(), 10);
+        QCOMPARE(page->table()->cellText(0, 0), QStringLiteral("1"));
+        QCOMPARE(page->table()->cellText(9, 0), QStringLiteral("10"));
+        QCOMPARE(page->table()->cellText(0, 5), QStringLiteral("成功"));
+        QCOMPARE(page->pageBar()->current(), 2);
+    }
+
+    void removingTheOnlyDocumentOfAPageLeavesTheEmptyNote()
+    {
+        ScopedDuration poll(Durations::datasetStatusPoll, 150ms);
+        DatasetDetailPageView *page = openDetail(addDataset(*m_fake, 11, 1));
+        QVERIFY(page);
+        click(page->pageBar()->numberButton(2));
+        QTRY_COMPARE(page->table()->rowCount(), 1);
+        click(page->table()->deleteButton(0));
+        QTRY_VERIFY(dialogButton(QStringLiteral("确定")));
+        click(dialogButton(QStringLiteral("确定")));
+        QTRY_VERIFY(page->table()->showsEmptyNote());
+        QVERIFY(page->pageBar()->isVisible()); // the old page count stays
+    }
+
+    void cancellingAnEditKeepsTheNameButNotTheTypedText()
+    {
+        ScopedDuration poll(Durations::datasetStatusPoll, 150ms);
+        DatasetDetailPageView *page = openDetail(addDataset(*m_fake, 1, 1));
+        QVERIFY(page);
+        QVERIFY(!page->nameBox()->isVisible());
+        click(page->editButton());
+        QVERIFY(page->nameBox()->isVisible());
+        page->nameBox()->setFocus();
+        page->nameBox()->selectAll();
+        typeText(page->nameBox(), QStringLiteral("新名"));
+        click(page->cancelButton());
+        QVERIFY(page->nameLabel()->isVisible());
+        QCOMPARE(page->nameLabel()->fullText(), QStringLiteral("测试库"));
+        click(page->editButton());
+        QCOMPARE(page->nameBox()->text(), QStringLiteral("新名"));
+        click(page->saveButton());
+        QTRY_COMPARE(page->nameLabel()->fullText(), QStringLiteral("新名"));
+        QVERIFY(page->nameLabel()->isVisible());
+    }
+
+    void theViewerFollowsTheAddress_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("PDF in capitals") << "http://h/media/1/A.PDF" << int(DocumentViewDialog::Kind::pdf);
+        QTest::newRow("txt") << "http://h/media/2/a.txt" << int(DocumentViewDialog::Kind::txt);
+        QTest::newRow("pdf wins over txt") << "http://h/a.txt.pdf" << int(DocumentViewDialog::Kind::pdf);
+        QTest::newRow("word") << "http://h/a.docx" << int(DocumentViewDialog::Kind::none);
+    }
+    void theViewerFollowsTheAddress()
+    {
+        QFETCH(QString, url);
+        QFETCH(int, kind);
+        QCOMPARE(int(DocumentViewDialog::kindOf(url)), kind);
+    }
+
+    void viewOpensTheTextOfTheDocumentAndItsCloseIconCloses()
+    {
+        ScopedDuration poll(Durations::datasetStatusPoll, 150ms);
+        DatasetDetailPageView *page = openDetail(addDataset(*m_fake, 1, 1));
+        QVERIFY(page);
+        click(page->table()->viewButton(0));
+        QTRY_COMPARE(m_window->router()->dialogCount(), 1);
+        auto *dialog = m_window->dialogLayer()->findChild<DocumentViewDialog *>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->width(), qRound(m_window->width() * 0.8));
+        auto *viewer = qobject_cast<AiTxtViewer *>(dialog->viewer());
+        QVERIFY(viewer);
+        QTRY_VERIFY(viewer->textView()->toPlainText().contains(QStringLiteral("第1份文档的内容")));
+        click(dialog->closeIcon());
+        QTRY_COMPARE(m_window->router()->dialogCount(), 0);
+    }
+
+    void theWizardWalksBothStepsAndKeepsWhatWasEntered()
+    {
+        m_window = openWindow();
+        nav().toNamed(QStringLiteral("/add_data_set"));
+        auto *wizard = currentPage<AddDataSetView>(*m_window);
+        QVERIFY(wizard);
+        FileDataSetEditView *edit = wizard->editStep();
+        click(edit->nextButton());
+        QCOMPARE(m_fake->feedback.toastTexts(), QStringList{QStringLiteral("请输入知识库的名称")});
+        typeText(edit->nameBox(), QStringLiteral("旅行"));
+        typeText(edit->descBox(), QStringLiteral("旅行笔记"));
+        const QString path = m_fake->dir.filePath(QStringLiteral("trip.txt"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("第一天去了海边。第二天爬山。");
+        f.close();
+        m_picker.paths = {path};
+        click(edit->uploadArea());
+        QTRY_COMPARE(edit->fileRows().size(), qsizetype(1));
+        click(edit->nextButton());
+        QCOMPARE(wizard->steps()->currentIndex(), 1);
+        QVERIFY(wizard->stepLabel(1)->styleSheet().contains("#0257f6"));
+
+        FileDataSetPreviewPartView *preview = wizard->previewStep();
+        QVERIFY(preview->showsEmptyNote());
+        click(preview->customOption());
+        QVERIFY(wizard->controller()->isCustomStrategy());
+        preview->separatorBox()->setFocus();
+        typeText(preview->separatorBox(), QStringLiteral("。"));
+        preview->maxLengthBox()->selectAll();
+        QTest::keyClicks(preview->maxLengthBox(), QStringLiteral("2a0"));
+        QCOMPARE(preview->maxLengthBox()->text(), QStringLiteral("20")); // digits only
+        QTest::keyClicks(preview->maxLengthBox(), QStringLiteral("0"));
+        click(preview->previewButton());
+        QTRY_COMPARE(preview->segmentCards().size(), qsizetype(2));
+        QVERIFY(!preview->showsEmptyNote());
+
+        click(preview->backButton());
+        QCOMPARE(wizard->steps()->currentIndex(), 0);
+        QCOMPARE(edit->nameBox()->text(), QStringLiteral("旅行"));
+        click(edit->nextButton());
+        QCOMPARE(preview->segmentCards().size(), qsizetype(2));
+        QCOMPARE(preview->separatorBox()->text(), QStringLiteral("。"));
+
+        click(preview->finishButton());
+        QTRY_COMPARE(route(), QStringLiteral("/home"));
+        bool found = false;
+        for (const auto &ds : m_fake->service.data.datasets)
+            found = found || ds.name == QStringLiteral("旅行");
+        QVERIFY(found);
+    }
+
+    void theHitTestKeepsItsStateBetweenVisits()
+    {
+        FileDataSetListView *tab = openTab();
+        QVERIFY(tab);
+        click(tab->hitTestButton());
+        QTRY_COMPARE(route(), QStringLiteral("/hit_content_test"));
+        auto *page = currentPage<HitContentTestView>(*m_window);
+        QVERIFY(page->showsEmptyNote());
+        QCOMPARE(page->dataSetRows().size(), qsizetype(2)); // the add card takes no row
+        click(page->sendButton());
+        QCOMPARE(m_fake->feedback.toastTexts(), QStringList{QStringLiteral("请先选择知识库")});
+        click(page->dataSetRows()[0]);
+        page->questionBox()->setFocus();
+        QTest::keyClicks(page->questionBox(), QStringLiteral("knowledge base"));
+        QTest::keyClick(page->questionBox(), Qt::Key_Return);
+        QTRY_VERIFY(!page->showsEmptyNote());
+        QCOMPARE(page->questionBox()->toPlainText(), QString());
+        QCOMPARE(static_cast<ElidedLabel *>(page->lastQuestionLabel())->fullText(), QStringLiteral("knowledge base"));
+        auto *card = static_cast<HitContentTestItemView *>(page->hitGrid()->cells().front());
+        QVERIFY(card->scoreText().startsWith(QStringLiteral("命中率：")));
+        QCOMPARE(card->datasetText(), QStringLiteral("知识库：产品手册"));
+        const qsizetype hits = page->hitGrid()->cells().size();
+
+        page->questionBox()->setFocus();
+        typeText(page->questionBox(), QStringLiteral("留着"));
+        nav().back();
+        QTRY_COMPARE(route(), QStringLiteral("/home"));
+        click(tab->hitTestButton());
+        QTRY_COMPARE(route(), QStringLiteral("/hit_content_test"));
+        page = currentPage<HitContentTestView>(*m_window);
+        QCOMPARE(page->hitGrid()->cells().size(), hits);
+        QCOMPARE(page->questionBox()->toPlainText(), QStringLiteral("留着"));
+        QCOMPARE(Registry::find<HitContentController>()->selectedDataSets.size(), qsizetype(1));
+    }
+};
+
+QTEST_MAIN(TestKnowledgePages)
+#include "tst_knowledge_pages.moc"
