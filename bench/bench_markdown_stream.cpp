@@ -8,10 +8,12 @@
 //    to the event loop, and the resident memory after it.
 //  - one paragraph with 4,000 links, 4,000 tags, 20,000 tags: one fresh render and layout.
 //   bench_markdown_stream [20k] [100k] [anchors] [1mb] [10mb]      (all rows when none is named)
+#include "bench_probes.h"
+#include "long_reply.h"
+
 #include "base/durations.h"
 #include "ui/markdown/markdown_view.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -21,58 +23,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <time.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 constexpr int kWidth = 720;
 constexpr int kViewport = 800;
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-double rssMb()
-{
-    long pages = 0, resident = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-QString section(int i)
-{
-    QString s = QStringLiteral("## 第 %1 节：要点\n\n").arg(i);
-    s += QStringLiteral("这一节讲的是**第 %1 个**问题。快速排序先选基准，再把数组分成两部分，"
-                        "小的放左边、大的放右边，然后分别递归处理，参见 [资料](https://example.com/%1) 和 `partition()`。\n\n")
-             .arg(i);
-    s += QStringLiteral("- 选择基准：取中间的元素\n- 分区：双指针从两端向中间扫描\n- 递归：对左右两部分重复\n\n");
-    s += QStringLiteral("1. 时间复杂度平均为 O(n log n)\n2. 最坏情况为 O(n²)\n3. 空间复杂度 O(log n)\n\n");
-    if (i % 10 == 4)
-        s += QStringLiteral("| 算法 | 平均 | 最坏 | 稳定 |\n|:--|:-:|:-:|--:|\n| 快速排序 | O(n log n) | O(n²) | 否 |\n"
-                            "| 归并排序 | O(n log n) | O(n log n) | 是 |\n| 堆排序 | O(n log n) | O(n log n) | 否 |\n\n");
-    if (i % 20 == 10)
-        s += QStringLiteral("```java\npublic class QuickSort {\n    public static void sort(int[] a, int lo, int hi) {\n"
-                            "        if (lo >= hi) return; // 结束\n        int p = partition(a, lo, hi);\n"
-                            "        sort(a, lo, p - 1);\n        sort(a, p + 1, hi);\n    }\n}\n```\n\n");
-    return s;
-}
-
-// A reply of at least `chars` characters.
-QString reply(qsizetype chars)
-{
-    QString s = QStringLiteral("# 快速排序详解\n\n");
-    for (int i = 1; s.size() < chars; ++i)
-        s += section(i);
-    return s + QStringLiteral("> 小结：试试 #换个基准# 看看效果。\n");
-}
 
 struct Window {
     double mean = 0, median = 0, max = 0;
@@ -102,7 +57,7 @@ void perUpdate(const char *name, const QString &text)
     auto *rng = QRandomGenerator::global();
     for (qsizetype at = 0; at < text.size();) {
         at = qMin(text.size(), at + 2 + qsizetype(rng->bounded(5)));
-        const double start = threadCpuMs();
+        const double start = bench::threadCpuMs();
         view.setText(text.left(at));
         view.flush();
         view.resize(kWidth, view.heightForWidth(kWidth));
@@ -112,7 +67,7 @@ void perUpdate(const char *name, const QString &text)
         // What the event loop would deliver next; left queued, the queue itself would grow
         // into the cost measured.
         QCoreApplication::sendPostedEvents();
-        costs.push_back(threadCpuMs() - start);
+        costs.push_back(bench::threadCpuMs() - start);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     const size_t window = std::max<size_t>(1, costs.size() / 10);
@@ -127,28 +82,9 @@ void perUpdate(const char *name, const QString &text)
     Durations::markdownFrame = std::chrono::milliseconds(16);
 }
 
-// The longest time between the event loop waking and blocking again.
-class BusyProbe
-{
-public:
-    BusyProbe()
-    {
-        auto *dispatcher = QAbstractEventDispatcher::instance();
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { m_awake.start(); });
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
-            if (m_awake.isValid())
-                longest = std::max(longest, double(m_awake.nsecsElapsed()) / 1e6);
-        });
-    }
-    double longest = 0;
-
-private:
-    QElapsedTimer m_awake;
-};
-
 void streamed(const char *name, const QString &text, qsizetype chunk)
 {
-    const double rssBefore = rssMb();
+    const double rssBefore = bench::rssMb();
     // In a window of the list's size, scrolled to the end, as the message list shows it.
     QScrollArea list;
     list.setWidgetResizable(true);
@@ -172,13 +108,13 @@ void streamed(const char *name, const QString &text, qsizetype chunk)
             QTimer::singleShot(100, qApp, &QCoreApplication::quit);
         }
     });
-    BusyProbe probe;
+    bench::StallProbe probe;
     QElapsedTimer wall;
     wall.start();
     feed.start();
     QCoreApplication::exec();
     std::printf("%s: %.1f MB streamed in %.1f s, longest busy stretch %.1f ms, RSS %.0f MB (%.0f MB before)\n", name,
-                double(text.toUtf8().size()) / 1e6, double(wall.elapsed()) / 1e3, probe.longest, rssMb(), rssBefore);
+                double(text.toUtf8().size()) / 1e6, double(wall.elapsed()) / 1e3, probe.longestMs(), bench::rssMb(), rssBefore);
 }
 
 void inlineHeavy(const char *name, const QString &piece, int count)
@@ -202,9 +138,9 @@ int main(int argc, char **argv)
     QStringList rows = app.arguments().mid(1);
     const auto wanted = [&](const char *row) { return rows.isEmpty() || rows.contains(QLatin1String(row)); };
     if (wanted("20k"))
-        perUpdate("reply of 20k", reply(20'000));
+        perUpdate("reply of 20k", bench::longReply(20'000));
     if (wanted("100k"))
-        perUpdate("reply of 100k", reply(100'000));
+        perUpdate("reply of 100k", bench::longReply(100'000));
     if (wanted("anchors")) {
         inlineHeavy("4,000 links in one paragraph", QStringLiteral("[链接%1](https://example.com/%1) "), 4000);
         inlineHeavy("4,000 tags in one paragraph", QStringLiteral("#标签%1# "), 4000);
@@ -213,7 +149,7 @@ int main(int argc, char **argv)
     if (wanted("1mb")) {
         QString lines;
         while (lines.toUtf8().size() < 1'000'000)
-            lines += reply(20'000);
+            lines += bench::longReply(20'000);
         streamed("1 MB reply, many lines", lines, 1'000);
     }
     // Seven characters of three UTF-8 bytes each.
