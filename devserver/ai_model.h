@@ -31,6 +31,8 @@ private:
     void installStream(DevServer &ai);
     void installKnowledge(DevServer &ai);
     void installPaint(DevServer &ai);
+    // Describe, blend and shorten.
+    void installPaintTools(DevServer &ai);
 
     Reply sendMessage(Call &call);
     // Passages of the documents of the assistant's knowledge bases that best match the
@@ -51,6 +53,12 @@ private:
     // The status of a document now, as its processing has gone on since it was queued.
     qint64 statusOf(const DocumentRecord &d) const;
     Json taskJson(const Call &call, const DrawTaskRecord &t) const;
+    // What a finished describe reports in place of the client's prompt.
+    void describedTaskJson(const Call &call, const DrawTaskRecord &t, Json &j) const;
+    // A new task of the caller, and the reply of the submit that made it.
+    DrawTaskRecord &addDrawTask(const Call &call, const QString &action, const QString &textPrompt,
+                                const QString &parameters, const QString &status = QStringLiteral("SUBMITTED"));
+    static Json commitJson(const DrawTaskRecord &t);
     static Json chatJson(const ChatRecord &c);
     static Json messageJson(const Call &call, const MessageRecord &m);
 

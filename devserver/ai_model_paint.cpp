@@ -1,35 +1,11 @@
 #include "devserver/ai_model.h"
 
 #include "devserver/dev_server.h"
-
-#include <QRegularExpression>
+#include "devserver/draw_images.h"
+#include "devserver/paint_request_checks.h"
 
 namespace devserver {
 namespace {
-const QString kImagePrefix = QStringLiteral("data:image/png;base64,");
-
-void checkBot(const Fields &b)
-{
-    if (b.text("botType") != QLatin1String("MID_JOURNEY"))
-        throw Rejected{kBadRequest, QStringLiteral("botType 只支持 MID_JOURNEY")};
-}
-
-// An image of a drawing command: "data:image/png;base64," and Base64 text.
-void checkImage(const QString &image, const QString &key)
-{
-    static const QRegularExpression base64(QStringLiteral("^[A-Za-z0-9+/]+={0,2}$"));
-    if (!image.startsWith(kImagePrefix) || !base64.match(image.mid(kImagePrefix.size())).hasMatch())
-        throw Rejected{kBadRequest, QStringLiteral("参数 %1 应为 data:image/png;base64, 开头的图片").arg(key)};
-}
-
-QStringList checkedImages(const Fields &b, const char *key)
-{
-    const QStringList images = b.texts(key);
-    for (qsizetype i = 0; i < images.size(); ++i)
-        checkImage(images[i], QStringLiteral("%1[%2]").arg(QLatin1String(key)).arg(i));
-    return images;
-}
-
 Json button(const QString &customId, const QString &label, const QString &emoji = {})
 {
     return {{"customId", u8(customId)}, {"emoji", u8(emoji)}, {"label", u8(label)}, {"style", 2}, {"type", 2}};
@@ -112,29 +88,39 @@ Json AiModel::taskJson(const Call &call, const DrawTaskRecord &t) const
               {"created_at", u8(timeText(t.createdAt))},
               {"textPrompt", u8(t.textPrompt)},
               {"buttons", done ? buttonsFor(t) : Json::array()}};
+    if (t.action == QLatin1String("DESCRIBE"))
+        describedTaskJson(call, t, j);
     return j;
+}
+
+DrawTaskRecord &AiModel::addDrawTask(const Call &call, const QString &action, const QString &textPrompt,
+                                     const QString &parameters, const QString &status)
+{
+    DrawTaskRecord t;
+    // A way to see a failed task: ask for one.
+    t.fails = textPrompt.contains(QStringLiteral("失败"));
+    t.id = m_data.nextId();
+    t.ownerId = call.userId();
+    t.taskId = QString::number(QDateTime::currentMSecsSinceEpoch()) + QString::number(t.id);
+    t.action = action;
+    t.textPrompt = textPrompt;
+    t.parameters = parameters;
+    t.status = status;
+    t.createdAt = QDateTime::currentDateTime();
+    t.startTime = t.createdAt.toMSecsSinceEpoch();
+    m_data.drawTasks.push_back(t);
+    return m_data.drawTasks.back();
+}
+
+Json AiModel::commitJson(const DrawTaskRecord &t)
+{
+    return {{"code", 1}, {"id", t.id}, {"description", "提交成功"}, {"result", u8(t.taskId)},
+            {"properties", {{"discordInstanceId", "1001"}}}};
 }
 
 void AiModel::installPaint(DevServer &ai)
 {
     const auto Bearer = AuthForm::Bearer;
-    const auto submit = [this](const Call &call, const QString &action, const QString &textPrompt, const QString &parameters,
-                               const QString &status = QStringLiteral("SUBMITTED")) -> Json {
-        DrawTaskRecord t;
-        t.id = m_data.nextId();
-        t.ownerId = call.userId();
-        t.taskId = QString::number(QDateTime::currentMSecsSinceEpoch()) + QString::number(t.id);
-        t.action = action;
-        t.textPrompt = textPrompt;
-        t.parameters = parameters;
-        t.status = status;
-        t.createdAt = QDateTime::currentDateTime();
-        t.startTime = t.createdAt.toMSecsSinceEpoch();
-        m_data.drawTasks.push_back(t);
-        return {{"code", 1}, {"id", t.id}, {"description", "提交成功"}, {"result", u8(t.taskId)},
-                {"properties", {{"discordInstanceId", "1001"}}}};
-    };
-
     endpoint(ai, m_data, "GET", "/api/v1/chat/ai-drawing-tasks/", Bearer, [this](Call &call) -> Json {
         Json out = Json::array(); // oldest first
         for (const DrawTaskRecord &t : m_data.drawTasks) {
@@ -155,15 +141,14 @@ void AiModel::installPaint(DevServer &ai)
                 t.status = QStringLiteral("FAILURE");
             } else {
                 t.status = QStringLiteral("SUCCESS");
-                if (t.action != QLatin1String("DESCRIBE") && t.action != QLatin1String("SHORTEN"))
-                    t.imagePath = m_data.addImage(QStringLiteral("%1.png").arg(t.taskId), 512,
-                                                  t.parameters.contains(QLatin1String("16:9")) ? 288 : 512, quint32(t.id));
+                if (t.imagePath.isEmpty() && t.action != QLatin1String("DESCRIBE") && t.action != QLatin1String("SHORTEN"))
+                    t.imagePath = addDrawImage(m_data, t);
             }
         }
         return taskJson(call, t);
     });
 
-    endpoint(ai, m_data, "POST", "/api/v1/chat/mj/submit/imagine", Bearer, [submit](Call &call) -> Json {
+    endpoint(ai, m_data, "POST", "/api/v1/chat/mj/submit/imagine", Bearer, [this](Call &call) -> Json {
         const Fields b = call.body();
         const QString prompt = b.text("textPrompt");
         const QString parameters = b.text("parameters");
@@ -173,10 +158,10 @@ void AiModel::installPaint(DevServer &ai)
         checkedImages(b, "base64Array");
         if (prompt.trimmed().isEmpty())
             throw Rejected{kBadRequest, QStringLiteral("提示词不能为空")};
-        return submit(call, QStringLiteral("IMAGINE"), prompt, parameters);
+        return commitJson(addDrawTask(call, QStringLiteral("IMAGINE"), prompt, parameters));
     });
 
-    endpoint(ai, m_data, "POST", "/api/v1/chat/mj/submit/action", Bearer, [this, submit](Call &call) -> Json {
+    endpoint(ai, m_data, "POST", "/api/v1/chat/mj/submit/action", Bearer, [this](Call &call) -> Json {
         const Fields b = call.body();
         const QString customId = b.text("customId");
         const DrawTaskRecord &source = ownTask(call, b.text("taskId"));
@@ -191,7 +176,8 @@ void AiModel::installPaint(DevServer &ai)
             throw Rejected{kBadRequest, QStringLiteral("该任务没有这个操作")};
         const bool modal = customId.contains(QLatin1String("CustomZoom")) || customId.contains(QLatin1String("Inpaint")) ||
                            customId.contains(QLatin1String("PromptAnalyzer")) || customId.contains(QLatin1String("PicReader"));
-        return submit(call, actionOf(customId), prompt, parameters, modal ? QStringLiteral("MODAL") : QStringLiteral("SUBMITTED"));
+        return commitJson(addDrawTask(call, actionOf(customId), prompt, parameters,
+                                      modal ? QStringLiteral("MODAL") : QStringLiteral("SUBMITTED")));
     });
 
     endpoint(ai, m_data, "POST", "/api/v1/chat/mj/submit/modal", Bearer, [this](Call &call) -> Json {
@@ -203,8 +189,7 @@ void AiModel::installPaint(DevServer &ai)
         if (!prompt.isEmpty())
             t.textPrompt = prompt;
         t.status = QStringLiteral("SUBMITTED");
-        return {{"code", 1}, {"id", t.id}, {"description", "提交成功"}, {"result", u8(t.taskId)},
-                {"properties", {{"discordInstanceId", "1001"}}}};
+        return commitJson(t);
     });
 
     endpoint(ai, m_data, "POST", "/api/v1/chat/delete-ai-drawing-task/", Bearer, [this](Call &call) -> Json {
@@ -215,47 +200,7 @@ void AiModel::installPaint(DevServer &ai)
         return Json::object();
     });
 
-    endpoint(ai, m_data, "POST", "/api/v1/chat/mj/submit/describe", Bearer, [this, submit](Call &call) -> Json {
-        const Fields b = call.body();
-        checkBot(b);
-        checkImage(b.text("base64"), QStringLiteral("base64"));
-        Json commit = submit(call, QStringLiteral("DESCRIBE"), QStringLiteral("图生文"), QString());
-        m_data.drawTasks.back().description =
-            QStringLiteral("1️⃣ a quiet lake at dawn, mist over the water, soft pastel colors --ar 1:1\n\n"
-                           "2️⃣ mountain landscape, golden light, cinematic composition --ar 1:1\n\n"
-                           "3️⃣ watercolor painting of hills under a warm sky --ar 1:1\n\n"
-                           "4️⃣ minimalist scenery, layered hills, sunrise, calm mood --ar 1:1");
-        return commit;
-    });
-
-    endpoint(ai, m_data, "POST", "/api/v1/chat/mj/submit/blend", Bearer, [submit](Call &call) -> Json {
-        const Fields b = call.body();
-        const QString dimensions = b.text("dimensions");
-        checkBot(b);
-        const QStringList images = checkedImages(b, "base64Array");
-        static const QStringList known{QStringLiteral("PORTRAIT"), QStringLiteral("SQUARE"), QStringLiteral("LANDSCAPE")};
-        if (!known.contains(dimensions))
-            throw Rejected{kBadRequest, QStringLiteral("dimensions 只支持 PORTRAIT、SQUARE、LANDSCAPE")};
-        if (images.size() < 2 || images.size() > 5)
-            throw Rejected{kBadRequest, QStringLiteral("混图需要 2 到 5 张图片")};
-        return submit(call, QStringLiteral("BLEND"), QStringLiteral("混图中"), QString());
-    });
-
-    endpoint(ai, m_data, "POST", "/api/v1/chat/mj/submit/shorten", Bearer, [this, submit](Call &call) -> Json {
-        const Fields b = call.body();
-        const QString prompt = b.text("textPrompt");
-        const QString parameters = b.text("parameters");
-        checkBot(b);
-        if (prompt.trimmed().isEmpty())
-            throw Rejected{kBadRequest, QStringLiteral("提示词不能为空")};
-        Json commit = submit(call, QStringLiteral("SHORTEN"), prompt, parameters);
-        const QStringList words = prompt.split(QRegularExpression(QStringLiteral("[,，\\s]+")), Qt::SkipEmptyParts);
-        QStringList options;
-        for (int i = 0; i < 4; ++i)
-            options << QStringLiteral("%1️⃣ %2").arg(i + 1).arg(words.mid(0, std::max<qsizetype>(1, words.size() - i)).join(' '));
-        m_data.drawTasks.back().description = options.join(QStringLiteral("\n\n"));
-        return commit;
-    });
+    installPaintTools(ai);
 
     endpoint(ai, m_data, "GET", "/api/v1/chat/get-categories-with-drawings/", Bearer, [this](Call &call) -> Json {
         Json out = Json::array();

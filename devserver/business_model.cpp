@@ -1,6 +1,7 @@
 #include "devserver/business_model.h"
 
 #include "devserver/dev_server.h"
+#include "devserver/draw_images.h"
 #include "devserver/model_call.h"
 
 #include <QFileInfo>
@@ -91,6 +92,8 @@ void BusinessModel::install(DevServer &business)
         m_data.smsCodes.remove(phone); // one use only
         bool created = false;
         const qint64 userId = m_data.userForSignIn(phone, created).id;
+        if (created)
+            addSampleDrawTasks(m_data, userId);
         return {{"id", userId}, {"newRegist", created ? 1 : 0}, {"token", u8(m_data.openSession(userId))}};
     });
 

@@ -55,6 +55,10 @@ Reply methodNotAllowed(const QByteArray &method)
 
 Call::Call(const DevRequest &request, ModelData &data, AuthForm auth) : m_request(request)
 {
+    for (const QByteArray &name : kDeviceHeaders) {
+        if (!request.header(name))
+            reject(QStringLiteral("缺少请求头 %1").arg(QLatin1String(name)));
+    }
     if (auth != AuthForm::None) {
         m_userId = data.userForToken(tokenOf(request, auth));
         if (m_userId == 0)

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -23,6 +24,10 @@ struct Rejected {
 inline constexpr qint64 kBadRequest = 400;
 inline constexpr qint64 kTokenInvalid = 4001;
 inline constexpr qint64 kNotFound = 404;
+
+// The device headers every client request carries (an empty value counts as sent).
+inline const QList<QByteArray> kDeviceHeaders = {"deviceid", "phonemodel", "phonesystemversion", "channel",
+                                                 "systemtype", "version",  "platform",           "appName"};
 
 // How a server expects the token in "authorization".
 enum class AuthForm {

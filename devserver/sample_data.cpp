@@ -1,8 +1,14 @@
 #include "devserver/model_data.h"
 
+#include "devserver/draw_images.h"
 #include "devserver/model_call.h"
 #include "devserver/sample_files.h"
 #include "devserver/text_segments.h"
+
+#include <QSize>
+
+#include <array>
+#include <map>
 
 namespace devserver {
 namespace {
@@ -210,7 +216,7 @@ void ModelData::loadSample()
              code.createdAt);
 
     // Drawing tasks: finished ones with images, and one still running.
-    const auto addTask = [&](const QString &prompt, const QString &parameters, const QString &status, int ageDays, quint32 seed) {
+    const auto addTask = [&](const QString &prompt, const QString &parameters, const QString &status, int ageDays) {
         DrawTaskRecord t;
         t.id = nextId();
         t.ownerId = 1;
@@ -223,30 +229,55 @@ void ModelData::loadSample()
         t.startTime = t.createdAt.toMSecsSinceEpoch();
         if (status == QLatin1String("SUCCESS")) {
             t.polls = 99;
-            t.imagePath = addImage(QStringLiteral("%1.png").arg(t.taskId), 512, 512, seed);
+            t.imagePath = addDrawImage(*this, t);
         }
         drawTasks.push_back(t);
     };
-    addTask(QStringLiteral("湖边的清晨，薄雾，水彩风格"), QStringLiteral("--ar 1:1 --v 6"), QStringLiteral("SUCCESS"), 3, 11);
-    addTask(QStringLiteral("赛博朋克城市夜景，霓虹灯"), QStringLiteral("--ar 1:1 --v 6"), QStringLiteral("SUCCESS"), 1, 230);
-    addTask(QStringLiteral("雪山下的小木屋"), QStringLiteral("--ar 1:1 --v 6"), QStringLiteral("IN_PROGRESS"), 0, 90);
+    addTask(QStringLiteral("湖边的清晨，薄雾，水彩风格"), QStringLiteral("--ar 1:1 --v 6"), QStringLiteral("SUCCESS"), 3);
+    addTask(QStringLiteral("赛博朋克城市夜景，霓虹灯"), QStringLiteral("--ar 1:1 --v 6"), QStringLiteral("SUCCESS"), 1);
+    addTask(QStringLiteral("雪山下的小木屋"), QStringLiteral("--ar 1:1 --v 6"), QStringLiteral("IN_PROGRESS"), 0);
 
     // Recommended works.
     const auto work = [&](const QString &title, const QString &prompt, const QString &ratio, const QString &style, quint32 seed) {
-        const bool wide = ratio == QLatin1String("radio_16_9");
-        const bool tall = ratio == QLatin1String("radio_9_16");
+        // The picture has the work's own ratio.
+        static const std::map<QString, QSize> sizes{{QStringLiteral("radio_16_9"), {512, 288}},
+                                                    {QStringLiteral("radio_9_16"), {288, 512}},
+                                                    {QStringLiteral("radio_4_3"), {512, 384}},
+                                                    {QStringLiteral("radio_3_4"), {384, 512}}};
+        const auto it = sizes.find(ratio);
+        const QSize size = it == sizes.end() ? QSize(448, 448) : it->second;
         return RecommendWork{nextId(), title,
-                             addImage(QStringLiteral("work-%1.png").arg(seed), wide ? 512 : tall ? 288 : 448, wide ? 288 : tall ? 512 : 448, seed),
+                             addImage(QStringLiteral("work-%1.png").arg(seed), size.width(), size.height(), seed),
                              prompt, ratio, style};
     };
+    const auto works = [&](std::initializer_list<std::array<const char16_t *, 4>> rows, quint32 seed) {
+        std::vector<RecommendWork> out;
+        for (const auto &row : rows) {
+            out.push_back(work(QString::fromUtf16(row[0]), QString::fromUtf16(row[1]), QString::fromUtf16(row[2]),
+                               QString::fromUtf16(row[3]), seed));
+            seed += 53;
+        }
+        return out;
+    };
     recommends.push_back({1, QStringLiteral("风景"), QStringLiteral("山川湖海"),
-                          {work(QStringLiteral("晨雾"), QStringLiteral("湖边的清晨，薄雾，柔和的光线"), QStringLiteral("radio_16_9"), QStringLiteral("watercolor"), 12),
-                           work(QStringLiteral("山谷"), QStringLiteral("金色阳光下的山谷，电影感构图"), QStringLiteral("radio_1_1"), QStringLiteral("realistic"), 77),
-                           work(QStringLiteral("晚霞"), QStringLiteral("海边晚霞，剪影，温暖的色调"), QStringLiteral("radio_9_16"), QStringLiteral("oil_painting"), 145)}});
+                          works({{u"晨雾", u"湖边的清晨，薄雾，柔和的光线", u"radio_16_9", u"watercolorPainting"},
+                                 {u"山谷", u"金色阳光下的山谷，电影感构图", u"radio_1_1", u"cinematic"},
+                                 {u"晚霞", u"海边晚霞，剪影，温暖的色调", u"radio_9_16", u"landscape"},
+                                 {u"雪山", u"雪山倒映在湖面，清澈的天空", u"radio_4_3", u"fmPhotography"},
+                                 {u"竹林", u"雨后的竹林小径，水墨意境", u"radio_3_4", u"inkWashPaintingStyle"}},
+                                12)});
     recommends.push_back({2, QStringLiteral("城市"), QStringLiteral("街景与建筑"),
-                          {work(QStringLiteral("霓虹"), QStringLiteral("赛博朋克城市夜景，霓虹灯，雨夜"), QStringLiteral("radio_16_9"), QStringLiteral("cyberpunk"), 231),
-                           work(QStringLiteral("小巷"), QStringLiteral("老城区的小巷，午后阳光"), QStringLiteral("radio_4_3"), QStringLiteral("realistic"), 300)}});
-    recommends.push_back({3, QStringLiteral("插画"), QStringLiteral("可爱的插画"), {}});
+                          works({{u"霓虹", u"赛博朋克城市夜景，霓虹灯，雨夜", u"radio_16_9", u"cyberpunk"},
+                                 {u"小巷", u"老城区的小巷，午后阳光", u"radio_4_3", u"illustration"},
+                                 {u"星港", u"未来的太空港口，飞船起降", u"radio_9_16", u"star"},
+                                 {u"街角", u"街角的咖啡馆，黑白胶片", u"radio_1_1", u"blackAndWhite"}},
+                                231)});
+    recommends.push_back({3, QStringLiteral("插画"), QStringLiteral("可爱的插画"),
+                          works({{u"少女", u"樱花树下的少女，日系动漫", u"radio_3_4", u"anime"},
+                                 {u"猫咪", u"窗台上打盹的橘猫，温暖的午后", u"radio_1_1", u"manga"},
+                                 {u"海报", u"复古电影海报，宇航员与月亮", u"radio_9_16", u"posterstyle"},
+                                 {u"梦境", u"漂浮的岛屿与时钟，超现实", u"radio_16_9", u"surrealism"}},
+                                402)});
 
     // Feedback and help.
     const auto stamp = [&](int daysAgo, int hour) {

@@ -24,13 +24,16 @@ QByteArray pdfString(const QString &line)
 }
 } // namespace
 
-QByteArray makePng(int width, int height, quint32 seed)
+namespace {
+// A soft landscape whose colours and shapes follow `seed`, into `area` of `image`.
+void paintScene(QImage &image, const QRect &area, quint32 seed)
 {
-    QImage image(width, height, QImage::Format_RGB32);
+    const int width = area.width();
+    const int height = area.height();
     const double hue = double(seed % 360);
     const double sunX = 0.25 + 0.5 * double((seed / 7) % 100) / 100.0;
     for (int y = 0; y < height; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(area.top() + y)) + area.left();
         const double fy = double(y) / height;
         for (int x = 0; x < width; ++x) {
             const double fx = double(x) / width;
@@ -59,11 +62,37 @@ QByteArray makePng(int width, int height, quint32 seed)
             line[x] = qRgb(channel(r), channel(g), channel(b));
         }
     }
+}
+
+QByteArray pngBytes(const QImage &image)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+} // namespace
+
+QByteArray makePng(int width, int height, quint32 seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    paintScene(image, image.rect(), seed);
+    return pngBytes(image);
+}
+
+QByteArray makeGridPng(int width, int height, quint32 seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(qRgb(20, 20, 20));
+    constexpr int gap = 4;
+    const int cellW = (width - gap) / 2;
+    const int cellH = (height - gap) / 2;
+    for (int i = 0; i < 4; ++i) {
+        const QRect cell((i % 2) * (cellW + gap), (i / 2) * (cellH + gap), cellW, cellH);
+        paintScene(image, cell, seed + quint32(i) * 97u);
+    }
+    return pngBytes(image);
 }
 
 QByteArray makePdf(const QString &title, const std::vector<QStringList> &pages)

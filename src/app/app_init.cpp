@@ -7,6 +7,7 @@
 #include "app/sorvel_application.h"
 #include "base/error_zone.h"
 #include "base/file_picker.h"
+#include "base/image_probe.h"
 #include "base/my_log.h"
 #include "base/preference_store.h"
 #include "base/registry.h"
@@ -19,7 +20,9 @@
 #include "config/app_setting_model.h"
 #include "config/pref_keys.h"
 #include "net/http_clients.h"
+#include "paint/home_paint_chat_controller.h"
 #include "ui/desktop_services.h"
+#include "ui/image_file_probe.h"
 #include "ui/shell/shell_window.h"
 #include "ui/viewers/document_viewers.h"
 
@@ -102,7 +105,7 @@ void AppInit::initAppSetting()
     auto *chat = new HomeChatController;
     chat->initSetting();
     Registry::put(chat);
-    // HOOK: HomePaintChatController (construct, register) once the painting controller lands.
+    Registry::put(new HomePaintChatController);
     MessageUtils::initActionMap();
 }
 
@@ -130,6 +133,7 @@ ShellWindow *_getAppWidget()
     auto *services = new DesktopServices(window);
     SystemServices::install(services);
     FilePicker::install(services);
+    ImageProbe::install(&isDecodableImageFile);
     QObject::connect(window, &QObject::destroyed, [services] {
         SystemServices::install(nullptr);
         FilePicker::install(nullptr);

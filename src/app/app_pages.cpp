@@ -13,7 +13,6 @@
 #include "account/view/new_login_page.h"
 #include "assistant/create_ai_controller.h"
 #include "assistant/view/create_ai_page.h"
-#include "app/placeholder_pages.h"
 #include "app/splash_page.h"
 #include "base/registry.h"
 #include "chat/view/chat_upload_file_preview_page.h"
@@ -24,6 +23,8 @@
 #include "knowledge/view/add_data_set_view.h"
 #include "knowledge/view/dataset_detail_page_view.h"
 #include "knowledge/view/hit_content_test_view.h"
+#include "paint/view/new_paint_chat_list_page.h"
+#include "paint/view/paint_recommend_detail_page.h"
 #include "ui/shared_pages.h"
 #include "ui/shell/page_lifecycle.h"
 

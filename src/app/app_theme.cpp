@@ -1,5 +1,7 @@
 #include "app/app_theme.h"
 
+#include "ui/shell/ex_theme.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QLocale>
@@ -26,7 +28,7 @@ void AppTheme::apply()
     QApplication::setPalette(pal);
 
     // Slim scroll bars that sit quietly on the dark pages.
-    qApp->setStyleSheet(QStringLiteral(
+    qApp->setStyleSheet(QString::fromLatin1(
         "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
         "QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px; }"
         "QScrollBar::handle { background: rgba(255, 255, 255, 50); border-radius: 2px; }"
@@ -34,7 +36,13 @@ void AppTheme::apply()
         "QScrollBar::handle:vertical { min-height: 30px; }"
         "QScrollBar::handle:horizontal { min-width: 30px; }"
         "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"
+        // Toggles: the theme's primary when on, its unselected-control colour when off.
+        "QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid %1; border-radius: 2px;"
+        " background: transparent; }"
+        "QCheckBox::indicator:checked { border-color: %2; background: %2;"
+        " image: url(:/assets/images/ic_check.svg); }")
+                            .arg(ExTheme::unselectedWidgetColor().name(), ExTheme::themePrimaryColor().name()));
 
     // The toolkit's own texts (context menus and the like) are English; ours are Chinese.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

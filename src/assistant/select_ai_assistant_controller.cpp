@@ -106,8 +106,7 @@ void SelectAiAssistantController::getRoleTempList()
 bool SelectAiAssistantController::_isCurrent(const Assistant &assistant) const
 {
     const Assistant current = m_appSetting ? m_appSetting->curAssistant() : nullptr;
-    const std::optional<qint64> currentId = current ? current->assistantId : std::nullopt;
-    return (assistant ? assistant->assistantId : std::nullopt) == currentId;
+    return sameAssistantId(assistant.get(), current.get());
 }
 
 void SelectAiAssistantController::_clearHoverMarks()

@@ -22,11 +22,11 @@ std::optional<QString> PreferenceStore::getString(const QString &key) const
     return v.toString();
 }
 
-std::optional<int> PreferenceStore::getInt(const QString &key) const
+std::optional<qint64> PreferenceStore::getInt(const QString &key) const
 {
     const QVariant v = m_settings->value(key);
     bool ok = false;
-    const int n = v.toInt(&ok);
+    const qint64 n = v.toLongLong(&ok);
     if (!v.isValid() || !ok)
         return std::nullopt;
     return n;
@@ -38,7 +38,7 @@ void PreferenceStore::setString(const QString &key, const QString &value)
     m_settings->sync();
 }
 
-void PreferenceStore::setInt(const QString &key, int value)
+void PreferenceStore::setInt(const QString &key, qint64 value)
 {
     m_settings->setValue(key, value);
     m_settings->sync();

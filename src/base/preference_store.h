@@ -17,9 +17,10 @@ public:
     explicit PreferenceStore(const QString &iniPath, QObject *parent = nullptr);
 
     std::optional<QString> getString(const QString &key) const;
-    std::optional<int> getInt(const QString &key) const;
+    // Integers are 64-bit: ids do not fit in 32 bits.
+    std::optional<qint64> getInt(const QString &key) const;
     void setString(const QString &key, const QString &value);
-    void setInt(const QString &key, int value);
+    void setInt(const QString &key, qint64 value);
     void remove(const QString &key);
     bool contains(const QString &key) const;
 

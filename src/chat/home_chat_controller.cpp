@@ -51,15 +51,27 @@ qint64 HomeChatController::curChatId() const
     return chat && chat->id ? *chat->id : -1;
 }
 
-int HomeChatController::readPrefInt(const QString &key) const
+qint64 HomeChatController::readPrefInt(const QString &key) const
 {
     return m_prefs ? m_prefs->getInt(key).value_or(-1) : -1;
 }
 
-void HomeChatController::writePrefInt(const QString &key, int value)
+void HomeChatController::writePrefInt(const QString &key, qint64 value)
 {
     if (m_prefs)
         m_prefs->setInt(key, value);
+}
+
+qint64 HomeChatController::_beginLoading()
+{
+    isLoading.set(true);
+    return ++m_loadToken;
+}
+
+void HomeChatController::_endLoading(qint64 token)
+{
+    if (token == m_loadToken)
+        isLoading.set(false);
 }
 
 void HomeChatController::initSetting()
@@ -67,11 +79,11 @@ void HomeChatController::initSetting()
     inputController.listen(this, [this] { updateCheckCanSendMsg(); });
     chatStatus.listen(this, [this] { updateCheckCanSendMsg(); });
     // The two listeners of the position share one load-more check, so one position loads once.
-    connect(&scrollController, &ChatScrollController::positionChanged, this, [this] {
+    connect(&scrollController, &ListScrollController::positionChanged, this, [this] {
         _onScroll();
         showBackToBottom.set(scrollController.pixels() - kBackToBottomDistance > 0);
     });
-    connect(&scrollController, &ChatScrollController::positionChanged, this, [this] { _onScroll(); });
+    connect(&scrollController, &ListScrollController::positionChanged, this, [this] { _onScroll(); });
     lastSelectEventMs = 0;
     EventManager::on<SelectAiAssistantEvent>([this](const SelectAiAssistantEvent &e) { onSelectAiAssistantEvent(e); },
                                              this);
@@ -82,8 +94,9 @@ void HomeChatController::initSetting()
 
 void HomeChatController::_onScroll()
 {
+    // Without a conversation there is nothing older to load; the list may still report.
     if (scrollController.pixels() >= scrollController.maxScrollExtent() && hasMoreMsg() && !isLoadingMore
-        && !isLoading())
+        && !isLoading() && m_appSetting->curChat.value())
         _onLoadMore();
 }
 
@@ -99,7 +112,7 @@ void HomeChatController::onSelectAiAssistantEvent(const SelectAiAssistantEvent &
     if (now - lastSelectEventMs <= qint64(Durations::selectAssistantGate.count()))
         return;
     lastSelectEventMs = now;
-    writePrefInt(PrefKeys::lastAiAssistantId, int(curAssistantId().value_or(-1)));
+    writePrefInt(PrefKeys::lastAiAssistantId, curAssistantId().value_or(-1));
     if (!event.isNeedReload)
         return;
     chatListPage = 1;
@@ -128,8 +141,7 @@ void HomeChatController::_showFetchedAssistant(const std::shared_ptr<AvailableAi
 void HomeChatController::onDeleteAiAssistantEvent(const DeleteAiAssistantEvent &event)
 {
     const auto &current = m_appSetting->curAssistant.value();
-    const std::optional<qint64> deleted = event.aiAssistant ? event.aiAssistant->assistantId : std::nullopt;
-    if (current && deleted != current->assistantId)
+    if (current && !sameAssistantId(event.aiAssistant.get(), current.get()))
         return;
     m_appSetting->curAssistant.set(nullptr);
     writePrefInt(PrefKeys::lastAiAssistantId, -1);
@@ -148,7 +160,7 @@ void HomeChatController::getUserAssistantList()
         return;
     stopRequestMsg(false, [this] {
         m_homeService.getUserAssistantList(this, [this](const std::vector<UserAssistantModel> &list) {
-            const int last = readPrefInt(PrefKeys::lastAiAssistantId);
+            const qint64 last = readPrefInt(PrefKeys::lastAiAssistantId);
             std::shared_ptr<AvailableAiAssistants> chosen;
             for (const auto &entry : list) {
                 if (entry.ai_assistant && entry.ai_assistant->assistantId == last)
@@ -168,12 +180,14 @@ void HomeChatController::getUserAssistantList()
 void HomeChatController::getAiAssistantChatList(bool needCheckLast)
 {
     stopRequestMsg(false, [this, needCheckLast] {
-        isLoading.set(true);
+        const qint64 token = _beginLoading();
         chatListPage = 1;
         hasMoreChatList.set(true);
         const auto assistant = m_appSetting->curAssistant.value();
-        if (!assistant || !assistant->assistantId)
+        if (!assistant || !assistant->assistantId) {
+            _endLoading(token);
             return;
+        }
         const qint64 assistantId = *assistant->assistantId;
         if (!assistant->can_upload_file) {
             m_homeService.getAssistantInfo(this, QString::number(assistantId),
@@ -191,9 +205,9 @@ void HomeChatController::getAiAssistantChatList(bool needCheckLast)
         }
         m_homeService.getAiAssistantChatList(
             this, QString::number(assistantId), 1,
-            [this, assistantId, needCheckLast](const std::shared_ptr<AiAssistantChatListModel> &list) {
+            [this, token, assistantId, needCheckLast](const std::shared_ptr<AiAssistantChatListModel> &list) {
                 if (curAssistantId() != assistantId) {
-                    isLoading.set(false); // a reply for an assistant no longer current
+                    _endLoading(token); // a reply for an assistant no longer current
                     return;
                 }
                 dealWithChatResult(assistantId, list, needCheckLast);
@@ -207,11 +221,12 @@ void HomeChatController::dealWithChatResult(qint64 assistantId, const std::share
 {
     m_appSetting->aiCache.setAiAssistantChatListModel(assistantId, list);
     if (list->records.empty()) {
+        const qint64 token = m_loadToken;
         m_homeService.createAiAssistantNewConversatioin(
             this, assistantId,
-            [this, assistantId, list](const ChatItem &item) {
+            [this, token, assistantId, list](const ChatItem &item) {
                 if (curAssistantId() != assistantId) {
-                    isLoading.set(false);
+                    _endLoading(token);
                     return;
                 }
                 list->records.push_back(NewAiChatListDateModel{QStringLiteral("今天"), {item}});
@@ -226,7 +241,7 @@ void HomeChatController::dealWithChatResult(qint64 assistantId, const std::share
     }
     bool selected = false;
     if (needCheckLast) {
-        const int last = readPrefInt(PrefKeys::lastAiConversationId);
+        const qint64 last = readPrefInt(PrefKeys::lastAiConversationId);
         for (const auto &group : list->records) {
             const auto it = std::find_if(group.list.begin(), group.list.end(),
                                          [last](const ChatItem &c) { return c && c->id == last; });
@@ -249,7 +264,7 @@ void HomeChatController::clickConversation(const ChatItem &item)
     stopRequestMsg(false, [this, item] {
         _clearMessageList();
         m_appSetting->curChat.set(item);
-        writePrefInt(PrefKeys::lastAiConversationId, int(item && item->id ? *item->id : -1));
+        writePrefInt(PrefKeys::lastAiConversationId, item && item->id ? *item->id : -1);
         inputController.set(QString());
         getConversationList(1);
     });
@@ -257,6 +272,8 @@ void HomeChatController::clickConversation(const ChatItem &item)
 
 void HomeChatController::_clearMessageList()
 {
+    // No page of the new list is loaded yet: a retry after a failed first page asks page 1.
+    msgPage = 0;
     msgList.set(std::make_shared<ChatMsgList>());
     msgEditing.set(0);
     msgIsHover.set(0);
@@ -279,13 +296,17 @@ void HomeChatController::resetStatus()
 
 void HomeChatController::getConversationList(int page, Callback onSuccess, Callback onError)
 {
-    if (page == 1)
+    // Load-more's retry of a failed first page keeps what the user typed meanwhile.
+    if (page == 1 && !isLoadingMore)
         resetStatus();
     const ChatItem chat = m_appSetting->curChat.value();
-    if (!chat)
+    if (!chat) {
+        if (onError)
+            onError();
         return;
+    }
     const qint64 chatId = chat->id.value_or(-1);
-    isLoading.set(true);
+    const qint64 token = _beginLoading();
     const ChatMsgListPtr list = msgList();
     const ChatMsgListPtr cached = m_appSetting->aiCache.getChatMsgModelList(chatId);
     const qint64 cachedPage = m_appSetting->aiCache.getChatMsgModelListPage(chatId);
@@ -296,7 +317,8 @@ void HomeChatController::getConversationList(int page, Callback onSuccess, Callb
         updateNeedCenterInput();
         if (onSuccess)
             onSuccess();
-        isLoading.set(false);
+        _endLoading(token);
+        _deliverPendingQuestion(chatId, true);
         return;
     }
     // A reply is used only while its conversation and its list object are still the ones
@@ -304,9 +326,10 @@ void HomeChatController::getConversationList(int page, Callback onSuccess, Callb
     const auto stillCurrent = [this, chat, list] { return m_appSetting->curChat.value() == chat && msgList() == list; };
     m_homeService.getConversationChatList(
         this, page, chatId,
-        [this, page, chatId, list, stillCurrent, onSuccess, onError](const ApiPageResult<ConversationListModel> &reply) {
+        [this, token, page, chatId, list, stillCurrent, onSuccess,
+         onError](const ApiPageResult<ConversationListModel> &reply) {
             if (!stillCurrent()) {
-                isLoading.set(false);
+                _endLoading(token);
                 if (onError)
                     onError();
                 return;
@@ -323,20 +346,31 @@ void HomeChatController::getConversationList(int page, Callback onSuccess, Callb
             m_appSetting->aiCache.setChatMsgModelList(chatId, list, msgPage, hasMoreMsg());
             if (onSuccess)
                 onSuccess();
-            isLoading.set(false);
-            if (page == 1 && m_pendingQuestion) {
-                const QString question = *std::exchange(m_pendingQuestion, std::nullopt);
-                if (m_pendingQuestionChatId == chatId)
-                    sendRequestMsg(question);
-            }
+            _endLoading(token);
+            if (page == 1)
+                _deliverPendingQuestion(chatId, true);
         },
-        [this, stillCurrent, onError] {
-            isLoading.set(false);
-            if (stillCurrent())
+        [this, token, page, chatId, stillCurrent, onError] {
+            const bool current = stillCurrent();
+            _endLoading(token);
+            if (current)
                 hasMoreMsg.set(true);
             if (onError)
                 onError();
+            if (current && page == 1)
+                _deliverPendingQuestion(chatId, false);
         });
+}
+
+void HomeChatController::_deliverPendingQuestion(qint64 loadedChatId, bool loaded)
+{
+    if (!m_pendingQuestion)
+        return;
+    const QString question = *std::exchange(m_pendingQuestion, std::nullopt);
+    if (loaded && m_pendingQuestionChatId == loadedChatId)
+        sendRequestMsg(question);
+    else
+        inputController.set(question);
 }
 
 void HomeChatController::_checkNeedRemoveFirstMsg()
@@ -367,10 +401,10 @@ void HomeChatController::creatNewConversation(std::function<void(const ChatItem 
         kavriCommonToast(QStringLiteral("已经处于新对话"), 0);
         return;
     }
+    const qint64 token = _beginLoading();
     stopRequestMsg(
         false,
-        [this, id = *assistantId, onSuccess] {
-            isLoading.set(true);
+        [this, token, id = *assistantId, onSuccess] {
             m_homeService.createAiAssistantNewConversatioin(
                 this, id,
                 [this, id, onSuccess](const ChatItem &item) {
@@ -380,9 +414,9 @@ void HomeChatController::creatNewConversation(std::function<void(const ChatItem 
                     m_appSetting->aiCache.removeAiAssistantChatListModel(id);
                     getAiAssistantChatList();
                 },
-                [this] { isLoading.set(false); });
+                [this, token] { _endLoading(token); });
         },
-        [this] { isLoading.set(false); });
+        [this, token] { _endLoading(token); });
 }
 
 void HomeChatController::getAiAssistantChatListLoadmore()
@@ -392,11 +426,13 @@ void HomeChatController::getAiAssistantChatListLoadmore()
         return;
     chatListPage += 1;
     const int page = chatListPage;
+    // The page belongs to the list shown now; a list reloaded meanwhile starts its own paging.
+    const auto requested = chatListModel();
     m_homeService.getAiAssistantChatList(
         this, QString::number(*assistantId), page,
-        [this, id = *assistantId, page](const std::shared_ptr<AiAssistantChatListModel> &more) {
+        [this, id = *assistantId, page, requested](const std::shared_ptr<AiAssistantChatListModel> &more) {
             const auto shown = chatListModel();
-            if (curAssistantId() != id || !shown)
+            if (curAssistantId() != id || !shown || shown != requested)
                 return;
             std::vector<NewAiChatListDateModel> appended;
             for (const auto &group : more->records) {
@@ -412,8 +448,8 @@ void HomeChatController::getAiAssistantChatListLoadmore()
             chatListModel.refresh();
             hasMoreChatList.set(conversationCount(*shown) < shown->total);
         },
-        [this, id = *assistantId, page] {
-            if (curAssistantId() == id && chatListPage == page)
+        [this, id = *assistantId, page, requested] {
+            if (curAssistantId() == id && chatListPage == page && chatListModel() == requested)
                 chatListPage -= 1;
         });
 }
@@ -429,15 +465,15 @@ void HomeChatController::editConversationName(const QString &title, const ChatIt
     });
 }
 
-void HomeChatController::deleteConversation(NewAiChatListDateModel *group, const ChatItem &item)
+void HomeChatController::deleteConversation(const QString &groupDate, const ChatItem &item)
 {
     if (!item || !item->id)
         return;
-    m_homeService.deleteConversatioin(this, *item->id, [this, group, item] {
+    m_homeService.deleteConversatioin(this, *item->id, [this, groupDate, item] {
         // The group is looked up again: the shown list may have changed while deleting.
         if (const auto shown = chatListModel()) {
             for (auto it = shown->records.begin(); it != shown->records.end(); ++it) {
-                if (&*it != group)
+                if (it->date != groupDate || std::find(it->list.begin(), it->list.end(), item) == it->list.end())
                     continue;
                 std::erase(it->list, item);
                 if (it->list.empty())
@@ -519,6 +555,7 @@ void HomeChatController::_resetForSignOut()
     msgEditing.set(0);
     msgIsHover.set(0);
     hoverChatId.set(0);
+    ++m_loadToken; // no load of the previous user may end the next one's
     isLoading.set(false);
     isLoadingMore = false;
     hasMoreMsg.set(true);

@@ -5,7 +5,7 @@
 #include "model/chat/ai_assistant_chat_list_model.h"
 #include "model/chat/chat_api_upload_file_model.h"
 #include "model/chat/chat_msg_model.h"
-#include "chat/chat_scroll_controller.h"
+#include "base/list_scroll_controller.h"
 #include "model/chat/chat_status_type.h"
 #include "model/chat/chat_upload_file_model.h"
 #include "net/home_service.h"
@@ -60,7 +60,7 @@ public:
     Rx<QString> inputController;
     Rx<qint64> msgIsHover{0};
     Rx<qint64> msgEditing{0};
-    ChatScrollController scrollController;
+    ListScrollController scrollController;
     bool forceNew = false;
 
     // --- assistants and conversations ---
@@ -76,7 +76,8 @@ public:
     void closePreviewConversation();
     void getConversationList(int page, Callback onSuccess = {}, Callback onError = {});
     void editConversationName(const QString &title, const ChatItem &item);
-    void deleteConversation(NewAiChatListDateModel *group, const ChatItem &item);
+    // The group is named by its date: its position in the list may change while deleting.
+    void deleteConversation(const QString &groupDate, const ChatItem &item);
     void setCurHoverChatId(qint64 id) { hoverChatId.set(id); }
     void scrollToBottom();
     void updateNeedCenterInput();
@@ -125,8 +126,14 @@ private:
 
     std::optional<qint64> curAssistantId() const;
     qint64 curChatId() const;
-    int readPrefInt(const QString &key) const;
-    void writePrefInt(const QString &key, int value);
+    qint64 readPrefInt(const QString &key) const;
+    void writePrefInt(const QString &key, qint64 value);
+    // Loads share `isLoading`: each takes a token, and only the newest one clears the flag.
+    qint64 _beginLoading();
+    void _endLoading(qint64 token);
+    // A question that waited for its conversation: sent there once it has loaded, otherwise
+    // put back into the composer.
+    void _deliverPendingQuestion(qint64 loadedChatId, bool loaded);
 
     static qint64 s_requestToken;
 
@@ -134,8 +141,9 @@ private:
     AppSettingModel *m_appSetting = nullptr;
     HomeService m_homeService;
     qint64 lastSelectEventMs = 0;
-    // A question typed while no conversation was current; sent once the conversation created
-    // for it has loaded.
+    qint64 m_loadToken = 0;
+    // A question typed while no conversation was current, and the conversation created for it
+    // (-1 until created).
     std::optional<QString> m_pendingQuestion;
     qint64 m_pendingQuestionChatId = -1;
 };

@@ -29,12 +29,18 @@ void HomeChatController::sendRequestMsg(QString text, const QString &fromMsgId,
     scrollToBottom();
     msgEditing.set(0);
     if (!m_appSetting->curChat.value()) {
-        // Sent once the new conversation is current and loaded, so the reload that shows it
-        // does not stop the reply.
-        creatNewConversation([this, text](const ChatItem &item) {
-            m_pendingQuestion = text;
+        // Sent once the conversation created for it is current and loaded, so the reload that
+        // shows it does not stop the reply; any other conversation loaded first gets it back
+        // in the composer. While its conversation is being made, a second send waits too.
+        if (m_pendingQuestion && isLoading())
+            return;
+        m_pendingQuestion = text;
+        m_pendingQuestionChatId = -1;
+        forceNew = true; // the question needs a conversation even in an empty pane
+        creatNewConversation([this](const ChatItem &item) {
             m_pendingQuestionChatId = item && item->id ? *item->id : -1;
         });
+        forceNew = false;
         return;
     }
     inputController.set(QString());

@@ -12,6 +12,7 @@
 #include "base/ui_feedback.h"
 #include "config/app_events.h"
 #include "config/app_setting_model.h"
+#include "paint/home_paint_chat_controller.h"
 
 HomeController::HomeController(QObject *parent) : Controller(parent), appSettings(AppSettingModel::current()) {}
 
@@ -79,6 +80,8 @@ void HomeController::_onTokenInvalid()
     UserUtils::logout();
     if (appSettings)
         appSettings->clearAll();
+    if (auto *paint = Registry::find<HomePaintChatController>())
+        paint->clearForSignOut();
     _goToLogin();
 }
 

@@ -21,6 +21,16 @@ Json prefixedImages(const QStringList &base64List)
 
 // The errors of a follow-up action and of its modal step: the server's own reason for the
 // codes that carry one, otherwise the task is taken as expired.
+// Every submission answers with the new task's id; a reply without one started nothing
+// that could be followed, so it takes the failure path like an unreadable reply.
+std::optional<MidjourneyCommitData> submitted(const Json &json)
+{
+    auto data = MidjourneyCommitData::fromJson(json);
+    if (!data || !data->result || data->result->isEmpty())
+        return std::nullopt;
+    return data;
+}
+
 HomeService::CodeMsgCallback actionFailure(HomeService::Done onError)
 {
     return [onError = std::move(onError)](int code, const QString &msg) {
@@ -71,7 +81,7 @@ void HomeService::paintImage(QObject *context, const QString &textPrompt, const 
                                        {"state", ""},
                                        {"botType", kBotType},
                                        {"base64Array", prefixedImages(base64List)}},
-                                  &MidjourneyCommitData::fromJson,
+                                  &submitted,
                                   {.onError = ToastThen{std::move(onError)}, .onSuccess = std::move(onSuccess)});
 }
 
@@ -87,18 +97,13 @@ void HomeService::paintImageActionPay(QObject *context, const QString &textPromp
              {"taskId", text(taskId)},
              {"textPrompt", text(textPrompt)},
              {"parameters", text(parameters)}},
-        &MidjourneyCommitData::fromJson,
+        &submitted,
         {.onError = fail,
          .onSuccess = [context, needModal, modalPrompt, fail,
                        onSuccess = std::move(onSuccess)](const MidjourneyCommitData &data) {
              if (!needModal) {
                  if (onSuccess)
                      onSuccess(data);
-                 return;
-             }
-             // Without the new task's id there is nothing the modal step could refer to.
-             if (!data.result || data.result->isEmpty()) {
-                 fail(kNetworkErrorCode, kNetworkErrorMsg);
                  return;
              }
              HomeService().paintImageModal(context, modalPrompt, *data.result, onSuccess, fail);
@@ -114,7 +119,7 @@ void HomeService::paintImageModal(QObject *context, const QString &prompt, const
         body["prompt"] = text(prompt);
     body["taskId"] = text(taskId);
     postApi<MidjourneyCommitData>(context, QStringLiteral("/v1/chat/mj/submit/modal"), body,
-                                  &MidjourneyCommitData::fromJson,
+                                  &submitted,
                                   {.onStart = overlay.onStart,
                                    .onError = std::move(onError),
                                    .onSuccess = std::move(onSuccess),
@@ -137,7 +142,7 @@ void HomeService::paintDescribe(QObject *context, const QString &base64, Result<
     const CallOverlay overlay = callOverlay(context);
     postApi<MidjourneyCommitData>(context, QStringLiteral("/v1/chat/mj/submit/describe"),
                                   Json{{"botType", kBotType}, {"base64", prefixedImage(base64)}},
-                                  &MidjourneyCommitData::fromJson,
+                                  &submitted,
                                   {.onStart = overlay.onStart,
                                    .onError = ToastThen{std::move(onError)},
                                    .onSuccess = std::move(onSuccess),
@@ -151,7 +156,7 @@ void HomeService::blendImage(QObject *context, const QString &dimensions, const 
     postApi<MidjourneyCommitData>(
         context, QStringLiteral("/v1/chat/mj/submit/blend"),
         Json{{"dimensions", text(dimensions)}, {"botType", kBotType}, {"base64Array", prefixedImages(base64List)}},
-        &MidjourneyCommitData::fromJson,
+        &submitted,
         {.onStart = overlay.onStart,
          .onError = ToastThen{std::move(onError)},
          .onSuccess = std::move(onSuccess),
@@ -165,7 +170,7 @@ void HomeService::paintShorten(QObject *context, const QString &textPrompt, cons
     postApi<MidjourneyCommitData>(
         context, QStringLiteral("/v1/chat/mj/submit/shorten"),
         Json{{"textPrompt", text(textPrompt)}, {"parameters", text(parameters)}, {"botType", kBotType}},
-        &MidjourneyCommitData::fromJson,
+        &submitted,
         {.onStart = overlay.onStart,
          .onError = ToastThen{std::move(onError)},
          .onSuccess = std::move(onSuccess),

@@ -11,10 +11,11 @@ HttpClient::HttpClient(std::chrono::milliseconds connectTimeout, std::chrono::mi
 {
 }
 
+QByteArray headerValue(const QString &value) { return value.isEmpty() ? QByteArray("") : value.toUtf8(); }
+
 void HttpClient::setHeader(const QByteArray &name, const QString &value)
 {
-    // A null value would drop the header; these go out even when empty.
-    const QByteArray bytes = value.isEmpty() ? QByteArray("") : value.toUtf8();
+    const QByteArray bytes = headerValue(value);
     for (auto &h : m_headers) {
         if (h.first.compare(name, Qt::CaseInsensitive) == 0) {
             h.second = bytes;

@@ -16,6 +16,10 @@ class QNetworkRequest;
 // joined to each path as text, default headers sent with every request, a connect time-out
 // (a timer that stops once the request is on the wire) and a receive time-out (the
 // transfer time-out of each request).
+// A header value as it goes out: Qt drops a header whose value is a null byte array, so an
+// empty text becomes "" and the header is still sent.
+QByteArray headerValue(const QString &value);
+
 class HttpClient : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "config/api_config.h"
 #include "config/app_setting_model.h"
+#include "net/http_client.h"
 
 std::optional<QString> StreamUtils::_getAuthorization()
 {
@@ -16,15 +17,15 @@ QList<QPair<QByteArray, QByteArray>> StreamUtils::getHeaderbuild()
     const DeviceInfoModel info = AppSettingModel::current() ? AppSettingModel::current()->deviceInfo : DeviceInfoModel{};
     return {
         {"Content-Type", "application/json"},
-        {"authorization", _getAuthorization().value_or(QString()).toUtf8()},
+        {"authorization", headerValue(_getAuthorization().value_or(QString()))},
         {"deviceid", ""},
         {"phonemodel", ""},
         {"phonesystemversion", ""},
-        {"channel", info.channel.toUtf8()},
-        {"systemtype", info.systemtype.toUtf8()},
-        {"version", info.version.toUtf8()},
-        {"appName", info.appName.toUtf8()},
-        {"platform", info.platform.toUtf8()},
+        {"channel", headerValue(info.channel)},
+        {"systemtype", headerValue(info.systemtype)},
+        {"version", headerValue(info.version)},
+        {"appName", headerValue(info.appName)},
+        {"platform", headerValue(info.platform)},
     };
 }
 

@@ -34,6 +34,7 @@ inline constexpr char16_t edit = 0xe3c9;
 inline constexpr char16_t error = 0xe000;
 inline constexpr char16_t errorOutline = 0xe001;
 inline constexpr char16_t fileDownload = 0xe2c4;
+inline constexpr char16_t helpOutline = 0xe8fd;
 inline constexpr char16_t insertDriveFile = 0xe24d;
 inline constexpr char16_t keyboardArrowDown = 0xe313;
 inline constexpr char16_t keyboardArrowUp = 0xe316;

@@ -50,6 +50,7 @@ PreviewFileDialog::PreviewFileDialog(const QString &url, QSize windowSize, QWidg
         break;
     case KavriUtils::PreviewKind::unsupported: {
         auto *label = new QLabel(KavriUtils::unsupportedPreviewText(url), this);
+        label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: white; font-size: 16px; background: transparent;"));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -89,6 +89,15 @@ private slots:
             QCOMPARE(tabs->tabText(i), m_select->categoryList[i].name);
         const auto &first = *m_select->categoryList[0].available_ai_assistants;
         QTRY_COMPARE(panel->currentCards().size(), qsizetype(first.size()));
+        // The visible cards keep the grid: 38 at the sides, 9 between columns, 2.63 wide as high.
+        if (panel->currentCards().size() >= 2) {
+            const QMargins room = AiAssistantBigItemView::kCardMargins;
+            const QRect a = panel->currentCards()[0]->geometry().marginsRemoved(room);
+            const QRect b = panel->currentCards()[1]->geometry().marginsRemoved(room);
+            QCOMPARE(a.left(), 38);
+            QCOMPARE(b.left() - a.right() - 1, 9);
+            QCOMPARE(a.height(), int(a.width() / 2.63125));
+        }
 
         // Hover marks the card; leaving clears it with "-1".
         AiAssistantBigItemView *card = panel->currentCards().front();

@@ -80,6 +80,26 @@ private slots:
         QCOMPARE(w.sent(chat_paths::msgs).size(), size_t(2));
     }
 
+    // Ids beyond 32 bits are saved and matched whole.
+    void idsBeyond32Bits()
+    {
+        constexpr qint64 assistant = 4'294'967'297;
+        constexpr qint64 older = 6'000'000'001;
+        ChatWorld w;
+        w.scriptDefaults();
+        w.ai().script(chat_paths::assistants, assistantsReply({assistantJson(1), assistantJson(assistant)}));
+        w.ai().script(chat_paths::chats, chatListReply({{"今天", {older + 1, older}}}, 2));
+        w.fs.prefs->setInt(PrefKeys::lastAiAssistantId, assistant);
+        w.fs.prefs->setInt(PrefKeys::lastAiConversationId, older);
+        QVERIFY(w.open());
+        QCOMPARE(w.curAssistantId(), assistant);
+        QCOMPARE(w.curChatId(), older);
+
+        w.chat->clickConversation(w.chat->chatListModel()->records[0].list[0]);
+        QTRY_VERIFY(w.curChatId() == older + 1 && !w.chat->isLoading());
+        QCOMPARE(w.fs.prefs->getInt(PrefKeys::lastAiConversationId), std::optional<qint64>(older + 1));
+    }
+
     void partialAssistantIsFetchedInFull()
     {
         ChatWorld w;
@@ -219,6 +239,85 @@ private slots:
         QCOMPARE(w.msgs().size(), size_t(60));
     }
 
+    // After another conversation's page 2, a failed first page is retried as page 1 of the
+    // conversation shown, and nothing of the wrong page is cached.
+    void retryAfterAFailedFirstPageAsksPageOne()
+    {
+        ChatWorld w;
+        w.scriptDefaults();
+        w.ai().scriptOnce(chat_paths::msgs, msgsReply(60, 1, 2));
+        w.ai().scriptOnce(chat_paths::msgs, msgsReply(5, 2, 2, 840));
+        QVERIFY(w.open());
+        w.chat->scrollController.updatePosition(10, 10);
+        QTRY_COMPARE(w.msgs().size(), size_t(65));
+        QTRY_VERIFY(!w.chat->isLoadingMore && !w.chat->isLoading());
+        QCOMPARE(w.chat->msgPage, 2);
+
+        w.ai().scriptOnce(chat_paths::msgs, Reply::envelope(500, "busy"));
+        w.chat->clickConversation(w.chat->chatListModel()->records[1].list[0]);
+        QTRY_COMPARE(w.toasts(), QStringList{"busy"});
+        QTRY_VERIFY(!w.chat->isLoading());
+        w.chat->inputController.set("typed meanwhile");
+        w.ai().scriptOnce(chat_paths::msgs, msgsReply(4, 1, 1, 400));
+        w.chat->scrollController.updatePosition(0, 0);
+        QTRY_COMPARE(w.msgs().size(), size_t(4));
+        QTRY_VERIFY(!w.chat->isLoadingMore && !w.chat->isLoading());
+        const auto retry = w.sent(chat_paths::msgs).back();
+        QCOMPARE(retry.queryValue("chat_id"), "11");
+        QCOMPARE(retry.queryValue("page"), "1");
+        QCOMPARE(w.chat->msgPage, 1);
+        QCOMPARE(w.app->aiCache.getChatMsgModelListPage(11), 1);
+        QCOMPARE(w.chat->inputController(), QString("typed meanwhile"));
+    }
+
+    // A stale reply that arrives first leaves the newer load's spinner alone: conversation
+    // pages, and conversation lists of an assistant no longer current.
+    void staleReplyLeavesTheSpinner()
+    {
+        ChatWorld w;
+        w.scriptDefaults();
+        QVERIFY(w.open());
+        const auto groups = w.chat->chatListModel()->records;
+        bool endedEarly = false;
+        size_t wanted = 3;
+        w.chat->isLoading.listen(w.chat, [&] {
+            if (!w.chat->isLoading() && w.msgs().size() != wanted)
+                endedEarly = true;
+        });
+        w.ai().scriptOnce(chat_paths::msgs, msgsReply(5, 1, 1, 500).after(std::chrono::milliseconds(20)));
+        w.ai().scriptOnce(chat_paths::msgs, msgsReply(3, 1, 1, 300).after(std::chrono::milliseconds(600)));
+        // The user moves on the moment the service has the first page's request, so that
+        // page's reply is stale whenever it arrives, however fast the machine.
+        bool movedOn = false;
+        QObject::connect(&w.ai(), &devserver::DevServer::requestReceived, w.chat, [&](const QString &path) {
+            if (path == chat_paths::msgs && !std::exchange(movedOn, true))
+                w.chat->clickConversation(groups[1].list[0]);
+        });
+        w.chat->clickConversation(groups[0].list[1]);
+        QTRY_COMPARE(w.sent(chat_paths::msgs).size(), size_t(3));
+        QTRY_COMPARE(w.msgs().size(), size_t(3));
+        QTRY_VERIFY(!w.chat->isLoading());
+        QVERIFY(!endedEarly);
+
+        // Assistant 2's list arrives after assistant 1 was chosen again, while 1's list loads.
+        w.ai().scriptOnce(chat_paths::chats, chatListReply({{"今天", {21}}}, 1).after(std::chrono::milliseconds(20)));
+        w.ai().scriptOnce(chat_paths::chats, chatListReply({{"今天", {13, 12}}, {"昨天", {11}}}, 3)
+                                                 .after(std::chrono::milliseconds(600)));
+        w.ai().script(chat_paths::msgs, msgsReply(2));
+        const auto first = w.app->curAssistant.value();
+        w.app->curAssistant.set(std::make_shared<AvailableAiAssistants>(
+            *AvailableAiAssistants::fromJson(assistantJson(2))));
+        w.app->aiCache.removeAiAssistantChatListModel(2);
+        w.app->aiCache.removeAiAssistantChatListModel(1);
+        w.chat->getAiAssistantChatList();
+        w.app->curAssistant.set(first);
+        w.chat->getAiAssistantChatList();
+        wanted = 2;
+        QTRY_COMPARE(w.fs.service.ai.pendingCount(), 0);
+        QTRY_VERIFY(w.curChatId() == 13 && !w.chat->isLoading());
+        QVERIFY(!endedEarly);
+    }
+
     void newConversation()
     {
         ChatWorld w;
@@ -281,6 +380,41 @@ private slots:
         QCOMPARE(w.sent(chat_paths::chats).back().queryValue("page"), "3");
     }
 
+    // A page of the list that answers after the list was reloaded is not merged into the new
+    // list; a deletion finds its group although the groups moved in memory meanwhile.
+    void listChangesWhileARequestRuns()
+    {
+        ChatWorld w;
+        w.scriptDefaults();
+        w.ai().script(chat_paths::chats, chatListReply({{"今天", {13, 12}}, {"昨天", {11}}}, 6, 1, 2));
+        QVERIFY(w.open());
+        w.ai().scriptOnce(chat_paths::chats, chatListReply({{"更早", {9}}}, 6, 2, 2).after(std::chrono::milliseconds(300)));
+        w.chat->getAiAssistantChatListLoadmore();
+        QTRY_COMPARE(w.sent(chat_paths::chats).size(), size_t(2));
+        w.app->aiCache.removeAiAssistantChatListModel(1);
+        w.chat->getAiAssistantChatList();
+        QTRY_COMPARE(w.fs.service.ai.pendingCount(), 0);
+        QTRY_VERIFY(!w.chat->isLoading());
+        const auto reloaded = w.chat->chatListModel();
+        QCOMPARE(reloaded->records.size(), size_t(2));
+        QCOMPARE(w.chat->chatListPage, 1);
+
+        // Page 2 brings many groups while "昨天"'s conversation is being deleted.
+        std::vector<std::pair<std::string, std::vector<qint64>>> many;
+        for (int i = 0; i < 40; ++i)
+            many.push_back({"第" + std::to_string(i) + "组", {qint64(100 + i)}});
+        w.ai().scriptOnce(chat_paths::chats, chatListReply(many, 43, 2, 2));
+        w.ai().scriptOnce(chat_paths::deleteChat, envelope(Json::object()).after(std::chrono::milliseconds(300)));
+        const auto doomed = reloaded->records[1].list[0];
+        w.chat->deleteConversation(reloaded->records[1].date, doomed);
+        w.chat->getAiAssistantChatListLoadmore();
+        QTRY_COMPARE(w.fs.service.ai.pendingCount(), 0);
+        QTRY_COMPARE(reloaded->records.size(), size_t(41));
+        for (const auto &group : reloaded->records)
+            QVERIFY(std::find(group.list.begin(), group.list.end(), doomed) == group.list.end());
+        QCOMPARE(reloaded->records[1].date, "第0组");
+    }
+
     void renameAndDelete()
     {
         ChatWorld w;
@@ -295,14 +429,14 @@ private slots:
 
         // Deleting a conversation that is not current only removes it and its empty group.
         auto &groups = w.chat->chatListModel()->records;
-        w.chat->deleteConversation(&groups[1], groups[1].list[0]);
+        w.chat->deleteConversation(groups[1].date, groups[1].list[0]);
         QTRY_COMPARE(groups.size(), size_t(1));
         QCOMPARE(w.curChatId(), 13);
         QCOMPARE(w.fs.feedback.loadingShown, QStringList{"删除中"});
 
         // Deleting the current one reloads the list from the server and selects the newest.
         w.ai().script(chat_paths::chats, chatListReply({{"今天", {12}}}, 1));
-        w.chat->deleteConversation(&groups[0], groups[0].list[0]);
+        w.chat->deleteConversation(groups[0].date, groups[0].list[0]);
         QTRY_COMPARE(w.curChatId(), 12);
         QCOMPARE(w.sent(chat_paths::chats).size(), size_t(2));
         QCOMPARE(w.sent(chat_paths::deleteChat).at(1).json()->at("chat_id"), "13");
@@ -326,6 +460,46 @@ private slots:
         QCOMPARE(w.msgs().size(), size_t(3));
         QCOMPARE(w.curChatId(), 11);
         QVERIFY(!w.app->aiCache.getChatMsgModelList(12));
+    }
+
+    // A question sent while no conversation is current goes to the conversation created for
+    // it; when another becomes current first, it goes back into the composer.
+    void questionWithoutAConversation()
+    {
+        ChatWorld w;
+        w.scriptDefaults();
+        w.ai().script(chat_paths::deleteChat, envelope(Json::object()));
+        w.ai().script(chat_paths::send, Reply::lines({tokenLine("好的")}));
+        QVERIFY(w.open());
+        // The reload after deleting the current conversation fails: none is current.
+        w.ai().scriptOnce(chat_paths::chats, Reply::envelope(500, "busy"));
+        const auto groups = w.chat->chatListModel()->records;
+        w.chat->deleteConversation(groups[0].date, groups[0].list[0]);
+        QTRY_COMPARE(w.toasts(), QStringList{"busy"});
+        QVERIFY(!w.app->curChat.value());
+
+        w.ai().script(chat_paths::create, envelope({{"id", 20}, {"title", nullptr}}));
+        w.ai().script(chat_paths::chats, chatListReply({{"今天", {20, 12}}, {"昨天", {11}}}, 3));
+        w.ai().script(chat_paths::msgs, msgsReply(0));
+        w.chat->sendRequestMsg("第一个问题");
+        QTRY_COMPARE(w.sent(chat_paths::send).size(), size_t(1));
+        QCOMPARE(w.sent(chat_paths::send)[0].json()->at("chat_id"), 20);
+        QCOMPARE(w.sent(chat_paths::send)[0].json()->at("message"), "第一个问题");
+        QVERIFY(w.idle());
+
+        // Now the newest conversation of the reloaded list is not the one created for it.
+        w.ai().scriptOnce(chat_paths::chats, Reply::envelope(500, "busy"));
+        w.chat->deleteConversation(w.chat->chatListModel()->records[0].date, w.app->curChat.value());
+        QTRY_VERIFY(!w.app->curChat.value() && !w.chat->chatListModel()->records.empty());
+        QTRY_COMPARE(w.toasts().size(), 2);
+        w.ai().script(chat_paths::create, envelope({{"id", 30}, {"title", nullptr}}));
+        w.ai().script(chat_paths::chats, chatListReply({{"今天", {12}}, {"昨天", {11}}}, 2));
+        w.ai().script(chat_paths::msgs, msgsReply(2));
+        w.chat->sendRequestMsg("第二个问题");
+        QTRY_COMPARE(w.curChatId(), 12);
+        QTRY_COMPARE(w.chat->inputController(), QString("第二个问题"));
+        QVERIFY(!w.chat->isLoading());
+        QCOMPARE(w.sent(chat_paths::send).size(), size_t(1));
     }
 
     void previewConversation()

@@ -17,6 +17,7 @@
 #include "ui/widgets/new_ai_btn_view.h"
 
 #include <QLabel>
+#include <QTextEdit>
 #include <QtTest>
 
 namespace {
@@ -160,6 +161,11 @@ private slots:
         QVERIFY(!view->loading()->isVisible());
         QCOMPARE(view->body()->answerText(), QString());
         QCOMPARE(view->referenceRows().size(), 1);
+        // The same number of references with new content: the row follows.
+        message->references = {ChatReferModel{.url = "https://d/b.pdf", .file_name = "新名.pdf"}};
+        QVERIFY(item.sync({}));
+        QCOMPARE(view->referenceRows().size(), 1);
+        QVERIFY(view->referenceRows().front()->toolTip().contains(QStringLiteral("新名.pdf")));
         message->stopByUser = true;
         QVERIFY(item.sync({}));
         QVERIFY(view->stopLabel()->isVisible());
@@ -201,6 +207,23 @@ private slots:
             click(view->editIcon());
             QCOMPARE(edited, qint64(5));
         }
+    }
+
+    // A long unbroken question (an address, code) wraps inside the bubble instead of being cut.
+    void longUnbrokenQuestionWraps()
+    {
+        const QString url = QStringLiteral("https://example.com/") + QString(300, QLatin1Char('a'));
+        auto question = std::make_shared<ChatMsgModel>(ChatMsgModel{.msgId = 5, .text = url, .isMe = true});
+        ChatMsgWidget item(question, {}, {});
+        item.resize(800, 300);
+        item.show();
+        QTextEdit *text = item.userView()->bubbleText();
+        QTRY_VERIFY(text->isVisible());
+        QCOMPARE(text->toPlainText(), url);
+        QVERIFY(text->width() <= 800);
+        QVERIFY(text->document()->idealWidth() <= text->width());
+        QVERIFY(text->document()->size().height() > 2 * text->fontMetrics().lineSpacing()); // several lines
+        QVERIFY(text->height() >= int(text->document()->size().height())); // every line shows
     }
 
     // The typed text lives in the message: it survives closing and reopening the editor;

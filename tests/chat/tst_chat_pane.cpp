@@ -24,6 +24,8 @@
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
 
 using namespace std::chrono_literals;
 
@@ -154,8 +156,11 @@ private slots:
         QCOMPARE(pane()->messageList()->isVisible(), !intro);
         QCOMPARE(composer()->isCentred(), intro);
         QCOMPARE(composer()->newChatButton()->isVisible(), newChat);
-        if (intro)
+        if (intro) {
             QCOMPARE(composer()->introTitle()->text(), QStringLiteral("我是 小助手，很高兴见到你!"));
+            // Centred, the box is as wide as the cap allows, not as its content.
+            QTRY_COMPARE(composer()->inputBox()->width(), std::min(700, composer()->width()));
+        }
         QCOMPARE(pane()->messageList()->items().size(), count);
         if (newChat) {
             // The newest message stands at the bottom.
@@ -163,6 +168,35 @@ private slots:
             QCOMPARE(items.last()->chatMsgModel(), m_world->msgs().front());
             QVERIFY(items.last()->state().isNewest && !items.first()->state().isNewest);
         }
+    }
+
+    // After sign-out the emptied list reports its position while no conversation is current;
+    // back in, scrolling to the oldest end still loads the older page, once.
+    void olderMessagesLoadAfterAReportWithoutConversation()
+    {
+        openChat(false, 30);
+        QSignalSpy reported(&chat()->scrollController, &ListScrollController::positionChanged);
+        m_world->app->clearAll();
+        pane()->messageList()->syncNow();
+        QTRY_VERIFY(!reported.isEmpty());
+        QVERIFY(!m_world->app->curChat.value());
+
+        UserUtils::saveSession(LoginInfoModel{1, QStringLiteral("tok-1"), QStringLiteral("r")});
+        m_world->ai().script(chat_paths::msgs, msgsReply(60, 1, 2));
+        m_world->ai().scriptOnce(chat_paths::msgs, msgsReply(60, 1, 2));
+        m_world->ai().scriptOnce(chat_paths::msgs, msgsReply(5, 2, 2, 840));
+        chat()->onResume();
+        QTRY_VERIFY(m_world->curChatId() > 0 && !chat()->isLoading() && m_world->msgs().size() == 60);
+        ChatMessageListView *list = pane()->messageList();
+        list->syncNow();
+        QTRY_VERIFY(list->isVisible() && list->verticalScrollBar()->maximum() > 0);
+        for (int i = 0; i < 200 && list->verticalScrollBar()->value() > 0; ++i)
+            QTest::keyClick(list, Qt::Key_PageUp);
+        QTRY_COMPARE(m_world->msgs().size(), size_t(65));
+        int pageTwo = 0;
+        for (const auto &r : m_world->sent(chat_paths::msgs))
+            pageTwo += r.queryValue("page") == "2";
+        QCOMPARE(pageTwo, 1);
     }
 
     // Enter sends what is typed, only while sending is allowed; the send button stops a

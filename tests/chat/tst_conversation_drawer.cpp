@@ -15,9 +15,19 @@
 #include "ui/shell/window_popup.h"
 #include "ui/widgets/ink_well_icon.h"
 
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QImage>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
+
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
 
 using widget_steps::button;
 using widget_steps::click;
@@ -117,35 +127,46 @@ private slots:
         QTRY_COMPARE(m_world->chat->hoverChatId(), qint64(0));
     }
 
-    void renameSavesOnEnterAndOnFocusLoss_data()
+    // Enter saves; so does leaving the field as a user does, by Tab or by clicking another
+    // conversation, also without an edit (an untitled one is then named "新建对话").
+    void renameSavesOnEnterAndOnLeaving_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<QString>("leave");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("typed, Enter") << QStringLiteral("周报") << true << QStringLiteral("新建对话周报");
-        // Leaving an untitled conversation's field untouched names it "新建对话".
-        QTest::newRow("untouched, focus lost") << QString() << false << QStringLiteral("新建对话");
+        QTest::newRow("typed, Enter") << QStringLiteral("周报") << "enter" << QStringLiteral("新建对话周报");
+        QTest::newRow("untouched, Tab") << QString() << "tab" << QStringLiteral("新建对话");
+        QTest::newRow("untouched, another conversation") << QString() << "other" << QStringLiteral("新建对话");
     }
-    void renameSavesOnEnterAndOnFocusLoss()
+    void renameSavesOnEnterAndOnLeaving()
     {
         QFETCH(QString, typed);
-        QFETCH(bool, byEnter);
+        QFETCH(QString, leave);
         QFETCH(QString, saved);
-        DrawerConversationItem *current = item(m_world->curChatId());
+        const qint64 renamed = m_world->curChatId();
+        DrawerConversationItem *current = item(renamed);
         click(current->editIcon());
-        QTRY_VERIFY(item(m_world->curChatId()) && item(m_world->curChatId())->titleField());
-        QLineEdit *field = item(m_world->curChatId())->titleField();
+        QTRY_VERIFY(item(renamed) && item(renamed)->titleField());
+        QLineEdit *field = item(renamed)->titleField();
         QTRY_VERIFY(field->hasFocus());
         QCOMPARE(field->placeholderText(), QStringLiteral("请输入修改的标题"));
-        field->insert(typed); // as typed: Chinese text comes through the input method
-        if (byEnter)
+        if (!typed.isEmpty())
+            field->insert(typed); // as typed: Chinese text comes through the input method
+        const qint64 other = renamed == 11 ? 12 : 11;
+        if (leave == "enter")
             QTest::keyClick(field, Qt::Key_Return);
+        else if (leave == "tab")
+            QTest::keyClick(field, Qt::Key_Tab);
         else
-            m_drawerView->newChatButton()->setFocus();
+            click(item(other));
         QTRY_COMPARE(m_drawer->editNameId(), qint64(0));
         QTRY_COMPARE(m_world->sent(chat_paths::editTitle).size(), size_t(1)); // saved once
-        QCOMPARE(m_world->sent(chat_paths::editTitle).front().json()->value("title", ""), saved.toStdString());
-        QTRY_VERIFY(item(m_world->curChatId()) && !item(m_world->curChatId())->titleField());
+        const auto body = *m_world->sent(chat_paths::editTitle).front().json();
+        QCOMPARE(body.value("title", ""), saved.toStdString());
+        QCOMPARE(body.value("chat_id", ""), std::to_string(renamed));
+        QTRY_VERIFY(item(renamed) && !item(renamed)->titleField());
+        QTRY_COMPARE(m_world->curChatId(), leave == "other" ? other : renamed);
+        QTRY_COMPARE(DrawerConversationItem::shownTitle(*item(renamed)->item()), saved);
     }
 
     void deleteAsksInAPopup()
@@ -169,6 +190,58 @@ private slots:
         QTRY_VERIFY(!shown<WindowPopup>(m_window.get()));
         QTRY_VERIFY(!item(current));
         QCOMPARE(m_world->sent(chat_paths::deleteChat).front().json()->value("chat_id", ""), std::to_string(current));
+    }
+
+    // Titles, date headings and assistant names from the server are drawn as literal text:
+    // an image tag naming a local file shows as typed, and the file is never opened.
+    void serverTextIsShownLiterally()
+    {
+#ifdef Q_OS_LINUX
+        // A short relative name, so that no title is elided; it resolves in the working folder.
+        QTemporaryDir dir;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+        QImage(40, 40, QImage::Format_RGB32).save(dir.filePath(QStringLiteral("p.png")));
+        const int watch = inotify_init1(IN_NONBLOCK);
+        QVERIFY(watch >= 0 && inotify_add_watch(watch, QFile::encodeName(dir.filePath("p.png")).constData(), IN_OPEN) >= 0);
+        const std::string tag = "<img src=p.png>";
+        const QString shownTag = QString::fromStdString(tag);
+
+        Json hostile = assistantJson(7, tag);
+        m_world->ai().script(chat_paths::assistants, assistantsReply({assistantJson(1, "官方助理", true), hostile}));
+        m_world->ai().script(chat_paths::chats,
+                             envelope({{"current", 1}, {"pages", 1}, {"total", 2}, {"size", 20},
+                                       {"records", Json::array({{{"date", tag},
+                                                                 {"list", Json::array({{{"id", 13}, {"title", tag}},
+                                                                                       {{"id", 12}, {"title", "<b>粗</b>"}}})}}})}}));
+        m_select->getUserAssistantList();
+        QTRY_VERIFY(std::any_of(m_select->userAssistantList.begin(), m_select->userAssistantList.end(),
+                                [](const UserAssistantModel &e) { return e.ai_assistant && e.ai_assistant->assistantId == 7; }));
+        m_world->app->aiCache.removeAiAssistantChatListModel(m_world->curAssistantId());
+        m_world->chat->getAiAssistantChatList();
+        QTRY_VERIFY(item(12) && m_world->curChatId() == 13 && !m_world->chat->isLoading());
+        click(m_drawerView->assistantButton());
+        QTRY_VERIFY(shown<DrawerAssistantMenu>(m_window.get()));
+        m_window->grab();
+
+        QStringList literal;
+        for (QLabel *label : m_window->findChildren<QLabel *>()) {
+            if (label->text().contains(QStringLiteral("<img")) || label->text().contains(QStringLiteral("<b>"))) {
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+                literal << label->text();
+            }
+        }
+        // The heading, the title and the menu entry (a title may end elided).
+        QVERIFY2(literal.filter(QStringLiteral("<img src=")).size() >= 3, qPrintable(literal.join(" | ")));
+        QVERIFY(literal.contains(shownTag));
+        QVERIFY(literal.contains(QStringLiteral("<b>粗</b>")));
+        char events[4096];
+        QCOMPARE(read(watch, events, sizeof events), ssize_t(-1)); // nothing opened the file
+        close(watch);
+#else
+        QSKIP("watches file opens with inotify");
+#endif
     }
 
     void theAssistantMenu()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/dev_service.h"
+#include "devserver/model_call.h"
 
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -38,11 +39,20 @@ public:
     QString aiUrl(const QString &path) const { return service.ai.origin() + path; }
     QString businessUrl(const QString &path) const { return service.business.origin() + path; }
 
+    // A request as the app sends it: the authorization and every device header, empty ones as "".
+    static QNetworkRequest request(const QString &url, const QByteArray &authorization)
+    {
+        QNetworkRequest request{QUrl(url)};
+        request.setRawHeader("authorization", authorization.isNull() ? QByteArray("") : authorization);
+        for (const QByteArray &name : devserver::kDeviceHeaders)
+            request.setRawHeader(name, name == "version" ? QByteArray("1.0.0") : QByteArray(""));
+        return request;
+    }
+
     Answer send(const QByteArray &method, const QString &url, const QByteArray &authorization,
                 const std::optional<devserver::Json> &body = std::nullopt, QHttpMultiPart *form = nullptr)
     {
-        QNetworkRequest request{QUrl(url)};
-        request.setRawHeader("authorization", authorization);
+        QNetworkRequest request = ModelClient::request(url, authorization);
         QNetworkReply *reply = nullptr;
         if (form) {
             reply = m_nam.post(request, form);

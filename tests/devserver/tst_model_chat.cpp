@@ -114,8 +114,7 @@ void TestModelChat::stopEndsTheReply()
     const qint64 chatId = newChat(client, 1);
 
     QNetworkAccessManager nam;
-    QNetworkRequest request{QUrl(client.aiUrl("/api/v1/chat/send-msg/"))};
-    request.setRawHeader("authorization", "Bearer " + client.token.toUtf8());
+    QNetworkRequest request = ModelClient::request(client.aiUrl("/api/v1/chat/send-msg/"), "Bearer " + client.token.toUtf8());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     QNetworkReply *stream = nam.post(request, QByteArray::fromStdString(Json{{"message", "讲个故事"}, {"chat_id", chatId}}.dump()));
     QSignalSpy finished(stream, &QNetworkReply::finished);

@@ -21,6 +21,8 @@ class TestModelRequests : public QObject
 private slots:
     void rejectsWrongRequests_data();
     void rejectsWrongRequests();
+    void refusesAMissingDeviceHeader_data();
+    void refusesAMissingDeviceHeader();
     void signInAcceptsOnlyTheSentCode();
     void signOutEndsTheSessionOnBothServers();
     void agreementPagesAreServed();
@@ -97,8 +99,7 @@ void TestModelRequests::rejectsWrongRequests()
     const QByteArray authorization = auth == NoAuth ? QByteArray() : auth == BearerToken ? "Bearer " + client.token.toUtf8()
                                                                                          : client.token.toUtf8();
     QNetworkAccessManager nam;
-    QNetworkRequest request{QUrl(aiSide ? client.aiUrl(path) : client.businessUrl(path))};
-    request.setRawHeader("authorization", authorization);
+    QNetworkRequest request = ModelClient::request(aiSide ? client.aiUrl(path) : client.businessUrl(path), authorization);
     if (!body.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     QNetworkReply *reply = nam.sendCustomRequest(request, method, body);
@@ -110,6 +111,40 @@ void TestModelRequests::rejectsWrongRequests()
     QCOMPARE(envelope.value("code", qint64(0)), code);
     QVERIFY2(QString::fromStdString(envelope["msg"].get<std::string>()).contains(msgPart), bytes.constData());
     QVERIFY(!envelope.contains("data"));
+    reply->deleteLater();
+}
+
+// Every request carries the device headers, the open ones and the streamed reply included.
+void TestModelRequests::refusesAMissingDeviceHeader_data()
+{
+    QTest::addColumn<QByteArray>("missing");
+    QTest::addColumn<bool>("aiSide");
+    QTest::addColumn<QString>("path");
+    for (const QByteArray &name : devserver::kDeviceHeaders) {
+        QTest::newRow("stream without " + name) << name << true << "/api/v1/chat/send-msg/";
+        QTest::newRow("SMS without " + name) << name << false << "/api/app/sms/sendSms";
+    }
+}
+
+void TestModelRequests::refusesAMissingDeviceHeader()
+{
+    QFETCH(QByteArray, missing);
+    QFETCH(bool, aiSide);
+    QFETCH(QString, path);
+    SignedInModel model;
+    QVERIFY(model.signedIn);
+    ModelClient &client = model.client;
+    QNetworkRequest request = ModelClient::request(aiSide ? client.aiUrl(path) : client.businessUrl(path),
+                                                   aiSide ? "Bearer " + client.token.toUtf8() : QByteArray());
+    request.setRawHeader(missing, QByteArray()); // a null value removes the header
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    QNetworkAccessManager nam;
+    QNetworkReply *reply = nam.post(request, QByteArray(R"({"message":"hi","chat_id":1})"));
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    QVERIFY(done.wait());
+    const Json envelope = streamLines(reply->readAll()).at(0);
+    QCOMPARE(envelope.value("code", qint64(0)), qint64(400));
+    QVERIFY(QString::fromStdString(envelope["msg"].get<std::string>()).contains(QString::fromLatin1(missing)));
     reply->deleteLater();
 }
 

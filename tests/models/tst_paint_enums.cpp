@@ -10,6 +10,8 @@ class TestPaintEnums : public QObject
 private slots:
     void texts_data();
     void texts();
+    void everyValue_data();
+    void everyValue();
     void declarationOrder();
     void calculateHeight_data();
     void calculateHeight();
@@ -48,6 +50,76 @@ void TestPaintEnums::texts()
     QFETCH(QString, sent);
     QCOMPARE(value->getStr(), shown);
     QCOMPARE(apiValue, sent);
+}
+
+// Each enum's values in declaration order: names, display texts and request texts, joined by "|".
+template <class E>
+static void everyValueRow(const char *name, const char16_t *shown, const char *sent, const char *names)
+{
+    QStringList n, d, a;
+    for (const E *value : E::values()) {
+        n << value->name();
+        d << value->getStr();
+        if constexpr (requires { value->getApiValue(); })
+            a << value->getApiValue();
+    }
+    QTest::newRow(name) << n.join('|') << d.join('|') << a.join('|') << QString::fromLatin1(names)
+                        << QString::fromUtf16(shown) << QString::fromLatin1(sent);
+}
+
+void TestPaintEnums::everyValue_data()
+{
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("expectedNames");
+    QTest::addColumn<QString>("expectedShown");
+    QTest::addColumn<QString>("expectedSent");
+    everyValueRow<AiPaintRadioModeEnum>("ratio", u"1:1|4:3|3:4|16:9|9:16",
+                                        "--ar 1:1|--ar 4:3|--ar 3:4|--ar 16:9|--ar 9:16",
+                                        "radio_1_1|radio_4_3|radio_3_4|radio_16_9|radio_9_16");
+    everyValueRow<AiPaintStyleModeEnum>(
+        "style", u"赛博朋克|星际|动漫|日本漫画|水墨画|风景画|插画|漫画|现代自然|创世纪|海报风格|超现实主义|素描|水彩画|立体主义|黑白|胶片摄影|电影化|清晰的面部", "",
+        "cyberpunk|star|anime|japaneseComicsManga|inkWashPaintingStyle|landscape|illustration|manga|modernOrganic|"
+        "genesis|posterstyle|surrealism|sketch|watercolorPainting|cubism|blackAndWhite|fmPhotography|cinematic|"
+        "clearFacialFeatures");
+    everyValueRow<AiPaintDimensionsModeEnum>("dimensions", u"1:1|2:3|3:2", "SQUARE |PORTRAIT |LANDSCAPE ",
+                                             "square|portrait|landscape");
+    everyValueRow<AiPaintQualityModeEnum>("quality", u"一般|清晰|高清|超高清", "--q 0.25 |--q 0.5 |--q 1 |--q 2 ",
+                                          "general|clear|hd|ultraHd");
+    everyValueRow<AiPaintArtModeEnum>("art strength", u"低强度风格|中等强度风格|高强度风格|非常高强度风格",
+                                      "--s 50 |--s 100 |--s 250 |--s 750 ", "styleLow|styleMed|styleHigh|styleVeryHigh");
+    everyValueRow<AiPaintVerModeEnum>("version", u"MJ V6|MJ V5.2|MJ V5.1|Niji V6|Niji V5|Niji V4|Niji Journey",
+                                      "--v 6.0 |--v 5.2 |--v 5.1 |--niji 6 |--niji 5 |--niji 4 |NIJI_JOURNEY ",
+                                      "mjV6|mjV52|mjV51|nijiV6|nijiV5|nijiV4|nijiJourney");
+    everyValueRow<AiPaintAngleModeEnum>(
+        "angle", u"宽视角|鸟瞰视角|顶视角|仰视角|正面视角|头部特写|超广角视角|中景|远景|景深",
+        "Wide view, |Aerial view, |Top view, |Upview, |Front view, |Headshot, |Ultrawideshot, |Medium Shot(MS), |"
+        "Long Shot(LS), |depth offield(dof), ",
+        "wideView|birdView|topView|upview|frontView|headshot|ultrawideshot|mediumShot|longShot|depthOfField");
+    everyValueRow<AiPaintPeopleShotModeEnum>(
+        "person shot", u"脸部特写|大特写|特写|腰部以上|膝盖以上|全身照|极远景",
+        "Face Shot (VCU), |Big Close-Up(BCU), |Close-Up(CU), |Waist Shot(WS), |KneeShot(KS), |"
+        "Full Length Shot(FLS), |Extra Long Shot(ELS), ",
+        "faceShot|bigCloseUp|closeUp|waistShot|kneeShot|fullLengthShot|extraLongShot");
+    everyValueRow<AiPaintLightModeEnum>(
+        "light", u"冷光|暖光|硬光|戏剧性光线|反射光|薄雾|自然光|阳光|情绪化",
+        "Cold light, |Warm light, |hard lighting, |Dramatic light, |reflection light, |Misty foggy, |"
+        "Natural light, |Sun light, |moody, ",
+        "coldLight|warmLight|hardLighting|dramaticLight|reflectionLight|mistyFoggy|naturalLight|sunLight|moody");
+}
+
+void TestPaintEnums::everyValue()
+{
+    QFETCH(QString, names);
+    QFETCH(QString, shown);
+    QFETCH(QString, sent);
+    QFETCH(QString, expectedNames);
+    QFETCH(QString, expectedShown);
+    QFETCH(QString, expectedSent);
+    QCOMPARE(names, expectedNames);
+    QCOMPARE(shown, expectedShown);
+    QCOMPARE(sent, expectedSent);
 }
 
 void TestPaintEnums::declarationOrder()

@@ -2,6 +2,8 @@
 #include "support/fake_service.h"
 
 #include "base/durations.h"
+#include "config/app_setting_model.h"
+#include "devserver/model_call.h"
 #include "net/stream_utils.h"
 
 #include <QtTest>
@@ -59,6 +61,32 @@ private slots:
         QCOMPARE(r.header("authorization"), QByteArray("Bearer tok-1"));
         QCOMPARE(r.header("appName"), QByteArray("sorvel"));
         QCOMPARE(r.json(), std::optional<Json>(Json{{"message", "问题"}, {"chat_id", 5}}));
+    }
+
+    // Every header goes out, empty ones as "": signed out, and before the version is known.
+    void everyHeaderGoesOut_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("signed in") << true << "1.0.0";
+        QTest::newRow("signed out, no version yet") << false << QString();
+    }
+    void everyHeaderGoesOut()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, version);
+        FakeService f(signedIn ? std::optional<QString>(QStringLiteral("tok-1")) : std::nullopt);
+        f.appSetting->deviceInfo.version = version;
+        f.ai().script(kSend, Reply::lines({streamLine(200, "ok", Json{{"token", "好"}})}));
+        StreamLog log;
+        log.start(f, 1);
+        QTRY_VERIFY(log.done());
+        const auto &r = f.ai().requests().back();
+        for (const QByteArray &name : devserver::kDeviceHeaders)
+            QVERIFY2(r.header(name).has_value(), name.constData());
+        QCOMPARE(r.header("version"), std::optional<QByteArray>(version.toUtf8()));
+        QCOMPARE(r.header("phonesystemversion"), std::optional<QByteArray>(QByteArray()));
+        QCOMPARE(r.header("authorization"), std::optional<QByteArray>(signedIn ? "Bearer tok-1" : ""));
     }
 
     void linesAcrossChunksAndLineBreaks()

@@ -33,6 +33,14 @@ struct Endpoint {
     bool upload = false;   // multipart with one file part "file" holding uploadFilePath
 };
 
+} // namespace services_test
+
+// Declared before the first QFETCH below uses them.
+Q_DECLARE_METATYPE(services_test::Endpoint)
+Q_DECLARE_METATYPE(devserver::Reply)
+
+namespace services_test {
+
 // A readable file for the upload endpoints, made by ServiceHarness::start.
 inline QString uploadFilePath;
 inline const QByteArray uploadBytes = "第一行\nline two\n";
@@ -200,6 +208,3 @@ public:
 };
 
 } // namespace services_test
-
-Q_DECLARE_METATYPE(services_test::Endpoint)
-Q_DECLARE_METATYPE(services_test::Reply)

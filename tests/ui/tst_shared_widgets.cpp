@@ -238,11 +238,18 @@ void TestSharedWidgets::inputClearIcon()
     QCOMPARE(withText.text(), QString());
     QCOMPARE(changes, 0);
 
+    // An empty field shows the icon once it holds text, and hides it when emptied again.
     AiInputView empty("", 1, "", "", {}, options);
-    QVERIFY(!empty.clearIcon());
+    empty.show();
+    QVERIFY(empty.clearIcon() && !empty.clearIcon()->isVisible());
+    QTest::keyClicks(empty.lineEdit(), "x");
+    QVERIFY(empty.clearIcon()->isVisible());
+    QTest::mouseClick(empty.clearIcon(), Qt::LeftButton);
+    QVERIFY(!empty.clearIcon()->isVisible());
 }
 
-// Every paragraph of the multi-line field keeps the 1.5 line height, however it came in.
+// Every paragraph of the multi-line field keeps the line height of 1.5 × 14 px, however it
+// came in, and the box is as high as its lines.
 void TestSharedWidgets::inputLineHeight()
 {
     int changes = 0;
@@ -257,11 +264,13 @@ void TestSharedWidgets::inputLineHeight()
     auto blocksAt150 = [edit] {
         for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
             const QTextBlockFormat f = b.blockFormat();
-            if (f.lineHeightType() != QTextBlockFormat::ProportionalHeight || f.lineHeight() != 150)
+            if (f.lineHeightType() != QTextBlockFormat::FixedHeight || f.lineHeight() != 21)
                 return false;
         }
         return true;
     };
+    const int margins = 2 * int(edit->document()->documentMargin()) + 32 + 2; // padding 16 twice, border
+    QCOMPARE(edit->height(), 3 * 21 + margins);
     QVERIFY(blocksAt150());
 
     edit->setFocus();

@@ -43,7 +43,7 @@ private slots:
     void cacheRefusesNonWebAddresses();
     void cacheFileNames_data();
     void cacheFileNames();
-    void htmlViewerLoadsNoResources();
+    void htmlViewerLoadsOnlyWebImages();
     void pdfPageIndex_data();
     void pdfPageIndex();
     void pdfOpensAtPage_data();
@@ -344,15 +344,20 @@ void TestDocumentViewers::cacheFileNames()
     QVERIFY(name != DownloadCache::fileNameFor(url + "&other"));
 }
 
-void TestDocumentViewers::htmlViewerLoadsNoResources()
+// Pictures from the web show; a local file named by the document is never read.
+void TestDocumentViewers::htmlViewerLoadsOnlyWebImages()
 {
     AiHtmlViewer viewer(m_http.url("/page.html"));
     viewer.resize(300, 300);
     viewer.show();
     QTRY_VERIFY(!viewer.controller()->isLoading());
     QVERIFY(viewer.browser()->toPlainText().contains(QStringLiteral("帮助内容")));
-    QCoreApplication::processEvents();
-    QCOMPARE(m_http.hits("/tracker.png"), 0);
+    QTextDocument *doc = viewer.browser()->document();
+    const QUrl picture(m_http.url("/tracker.png"));
+    QTRY_VERIFY(!doc->resource(QTextDocument::ImageResource, picture).isNull());
+    QCOMPARE(m_http.hits("/tracker.png"), 1);
+    // Had the document read the file, its bytes would be the answer.
+    QVERIFY(doc->resource(QTextDocument::ImageResource, QUrl("file:///etc/hostname")).toByteArray().isEmpty());
 }
 
 void TestDocumentViewers::pdfPageIndex_data()

@@ -18,6 +18,7 @@ constexpr char16_t kUpgradeIcon = 0xe8d7; // "system_update_alt"
 QLabel *whiteLabel(const QString &text, int pixelSize, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     QFont f = label->font();
     f.setPixelSize(pixelSize);
     f.setBold(true);

@@ -19,6 +19,8 @@
 namespace {
 constexpr int kRise = 6;
 constexpr int kShadowRoom = 6;
+static_assert(AiAssistantBigItemView::kCardMargins
+              == QMargins(kShadowRoom, kShadowRoom + kRise, kShadowRoom, kShadowRoom));
 constexpr qreal kRadius = 20;
 constexpr int kAvatar = 45;
 constexpr int kAvatarLeft = 44;

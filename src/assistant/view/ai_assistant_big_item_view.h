@@ -3,6 +3,7 @@
 #include "model/assistant/available_ai_assistants.h"
 
 #include <QPointer>
+#include <QMargins>
 #include <QWidget>
 
 #include <functional>
@@ -22,6 +23,10 @@ public:
 
     AiAssistantBigItemView(Assistant aiAssistant, bool isHover, std::function<void(qint64)> onHover, bool isSquare,
                            std::function<void()> onTap, QWidget *parent = nullptr);
+
+    // Room around the card at rest for its shadow and its rise on hover: a grid places the
+    // view this much larger than the card's cell.
+    static constexpr QMargins kCardMargins{6, 12, 6, 6};
 
     const Assistant &aiAssistant() const { return m_assistant; }
     bool isHover() const { return m_isHover; }

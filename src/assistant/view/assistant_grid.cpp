@@ -61,7 +61,8 @@ void AssistantGrid::resizeEvent(QResizeEvent *)
     for (int i = 0; i < m_cells.size(); ++i) {
         const int row = i / m_shape.columns;
         const int column = i % m_shape.columns;
-        m_cells[i]->setGeometry(m.left() + column * (cell.width() + m_shape.columnGap),
-                                m.top() + row * (cell.height() + m_shape.rowGap), cell.width(), cell.height());
+        const QRect card(m.left() + column * (cell.width() + m_shape.columnGap),
+                         m.top() + row * (cell.height() + m_shape.rowGap), cell.width(), cell.height());
+        m_cells[i]->setGeometry(card.marginsAdded(m_shape.cellOutset));
     }
 }

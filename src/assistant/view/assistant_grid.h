@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assistant/view/ai_assistant_big_item_view.h"
+
 #include <QList>
 #include <QMargins>
 #include <QWidget>
@@ -22,6 +24,8 @@ public:
         QMargins margins{38, 30, 38, 20};
         int rowGap = 16;
         int columnGap = 9;
+        // How far a cell's view reaches around its card (the assistant card's shadow and rise).
+        QMargins cellOutset = AiAssistantBigItemView::kCardMargins;
     };
 
     explicit AssistantGrid(QWidget *parent = nullptr);

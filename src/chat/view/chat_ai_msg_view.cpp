@@ -5,6 +5,7 @@
 #include "chat/view/ellipsis_loading.h"
 #include "config/kavri_utils.h"
 #include "ui/material_icons.h"
+#include "ui/plain_tool_tip.h"
 #include "ui/shell/ex_theme.h"
 #include "ui/widgets/ink_well_icon.h"
 
@@ -26,6 +27,7 @@ const QColor kIconHover(0x3A, 0x3A, 0x3E);
 QLabel *note(int pixelSize, const QColor &color, QWidget *parent)
 {
     auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; background: transparent;")
@@ -42,7 +44,7 @@ public:
         : InkWell(std::move(onTap), parent), m_name(name)
     {
         setFixedHeight(26);
-        setToolTip(name);
+        setToolTip(plainToolTip(name));
     }
     QString name() const { return m_name; }
 
@@ -176,8 +178,12 @@ void ChatAiMsgView::render(const ChatMsgState &state)
     if (m_body)
         m_body->setVisible(showBody);
 
-    if (m_referenceCount != m.references.size())
+    // Rebuilt when anything of them changes: a later event may fill a name or an address.
+    Json references = ChatMsgSnapshot::referencesOf(m);
+    if (references != m_shownReferences) {
+        m_shownReferences = std::move(references);
         _rebuildReferences();
+    }
     m_references->setVisible(!waiting && !m.references.empty());
     m_stop->setVisible(m.stopByUser);
     m_error->setVisible(m.isError);
@@ -192,7 +198,6 @@ void ChatAiMsgView::render(const ChatMsgState &state)
 
 void ChatAiMsgView::_rebuildReferences()
 {
-    m_referenceCount = m_message->references.size();
     QLayout *column = m_references->layout();
     while (QLayoutItem *item = column->takeAt(0)) {
         delete item->widget();

@@ -49,7 +49,7 @@ private:
     QLabel *m_violation;
     ChatReplyBody *m_body = nullptr;
     QWidget *m_references;
-    size_t m_referenceCount = size_t(-1);
+    Json m_shownReferences; // the references the rows show, as JSON; null before the first
     QLabel *m_stop;
     QLabel *m_error;
     QWidget *m_actions;

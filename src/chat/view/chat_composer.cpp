@@ -7,6 +7,7 @@
 #include "chat/view/new_send_btn_view.h"
 #include "config/app_setting_model.h"
 #include "ui/material_icons.h"
+#include "ui/plain_tool_tip.h"
 #include "ui/shell/ex_theme.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/new_ai_btn_view.h"
@@ -18,6 +19,8 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int kFloatingHeight = 32;
@@ -65,9 +68,11 @@ ChatComposer::ChatComposer(HomeChatController *chat, QWidget *parent)
     intro->setContentsMargins(0, 0, 0, 24);
     intro->setSpacing(10);
     m_introTitle = new QLabel(m_intro);
+    m_introTitle->setTextFormat(Qt::PlainText);
     m_introTitle->setStyleSheet(QStringLiteral("color: white; font-size: 22px; font-weight: bold;"));
     m_introTitle->setAlignment(Qt::AlignCenter);
     m_introBrief = new QLabel(m_intro);
+    m_introBrief->setTextFormat(Qt::PlainText);
     m_introBrief->setWordWrap(true);
     m_introBrief->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_introBrief->setStyleSheet(QStringLiteral("color: %1; font-size: 18px;").arg(ExTheme::secondTextColor().name()));
@@ -232,6 +237,7 @@ void ChatComposer::_syncMode()
     m_box->setVisible(!error);
     m_box->setMinimumHeight(m_centred ? kCentredBoxMinHeight : kBottomBoxMinHeight);
     m_box->setMaximumWidth(m_centred ? kCentredBoxMaxWidth : QWIDGETSIZE_MAX);
+    _fitCentredBox();
     m_box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     layout()->setAlignment(m_box, m_centred ? Qt::AlignHCenter : Qt::Alignment());
     const auto assistant = m_setting ? m_setting->curAssistant() : nullptr;
@@ -244,7 +250,8 @@ void ChatComposer::_syncIntro()
     const auto assistant = m_setting ? m_setting->curAssistant() : nullptr;
     const QString name = assistant ? assistant->name.value_or(QString()) : QString();
     const QString title = QStringLiteral("我是 ") + name + QStringLiteral("，很高兴见到你!");
-    m_introTitle->setToolTip(title);
+    m_introText = title;
+    m_introTitle->setToolTip(plainToolTip(title));
     _elideIntroTitle();
     m_introBrief->setText(assistant ? assistant->brief_intro : QString());
     // At most two lines.
@@ -254,7 +261,7 @@ void ChatComposer::_syncIntro()
 void ChatComposer::_elideIntroTitle()
 {
     // One line: a long assistant name ends in an ellipsis.
-    const QString title = m_introTitle->toolTip();
+    const QString &title = m_introText;
     m_introTitle->setText(width() > 0 ? m_introTitle->fontMetrics().elidedText(title, Qt::ElideRight, width()) : title);
 }
 
@@ -262,6 +269,14 @@ void ChatComposer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     _elideIntroTitle();
+    _fitCentredBox();
+}
+
+void ChatComposer::_fitCentredBox()
+{
+    // Centred, the box takes the free width up to its cap rather than its content's width.
+    if (m_box)
+        m_box->setMinimumWidth(m_centred ? std::min(kCentredBoxMaxWidth, width()) : 0);
 }
 
 void ChatComposer::_syncFloating()

@@ -56,6 +56,7 @@ private:
     void _syncMode();
     void _syncIntro();
     void _elideIntroTitle();
+    void _fitCentredBox();
     void _syncFloating();
     void _syncSend();
     void _syncAttachments();
@@ -66,6 +67,7 @@ private:
     bool m_centred = false;
     QWidget *m_intro;
     QLabel *m_introTitle;
+    QString m_introText; // the whole title; the label may show it elided
     QLabel *m_introBrief;
     QWidget *m_floating;
     InkWellIconTextBtn *m_newChat;

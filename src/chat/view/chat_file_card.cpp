@@ -1,6 +1,7 @@
 #include "chat/view/chat_file_card.h"
 
 #include "ui/material_icons.h"
+#include "ui/plain_tool_tip.h"
 #include "ui/shell/ex_theme.h"
 
 #include <QPainter>
@@ -17,7 +18,7 @@ ChatFileCard::ChatFileCard(const QString &name, const QString &extension, QWidge
     : QWidget(parent), m_name(name), m_extension(extension.toUpper())
 {
     setFixedSize(kWidth, kHeight);
-    setToolTip(name);
+    setToolTip(plainToolTip(name));
 }
 
 char16_t ChatFileCard::icon() const

@@ -6,9 +6,7 @@
 #include "ui/shell/no_scroll_behavior.h"
 
 #include <QEvent>
-#include <QScrollBar>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
 constexpr int kTopSpace = 8;
@@ -16,8 +14,8 @@ constexpr int kBottomSpace = 40;
 } // namespace
 
 ChatMessageListView::ChatMessageListView(HomeChatController *chat, ChatMsgCallbacks callbacks, QWidget *parent)
-    : QScrollArea(parent), m_chat(chat), m_callbacks(std::move(callbacks)), m_content(new QWidget),
-      m_scroll(new QVariantAnimation(this))
+    : ReversedScrollArea(chat ? &chat->scrollController : nullptr, parent), m_chat(chat),
+      m_callbacks(std::move(callbacks)), m_content(new QWidget)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -34,15 +32,7 @@ ChatMessageListView::ChatMessageListView(HomeChatController *chat, ChatMsgCallba
     viewport()->setAutoFillBackground(false);
     NoScrollBehavior::apply(this);
 
-    m_scroll->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(m_scroll, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &v) { verticalScrollBar()->setValue(verticalScrollBar()->maximum() - v.toInt()); });
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &ChatMessageListView::_onRangeChanged);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ChatMessageListView::_onValueChanged);
-
     if (m_chat) {
-        connect(&m_chat->scrollController, &ChatScrollController::animateToRequested, this,
-                &ChatMessageListView::_animateTo);
         m_chat->msgList.listen(this, [this] { _scheduleSync(); });
         m_chat->msgEditing.listen(this, [this] { _scheduleSync(); });
         m_chat->msgIsHover.listen(this, [this] { _scheduleSync(); });
@@ -51,12 +41,6 @@ ChatMessageListView::ChatMessageListView(HomeChatController *chat, ChatMsgCallba
             app->curAssistant.listen(this, [this] { _scheduleSync(); });
     }
     _sync();
-}
-
-ChatMessageListView::~ChatMessageListView()
-{
-    if (m_chat)
-        m_chat->scrollController.setHasClients(false);
 }
 
 QList<ChatMsgWidget *> ChatMessageListView::items() const { return m_order; }
@@ -144,38 +128,6 @@ void ChatMessageListView::_sync()
     m_order = std::move(order);
 }
 
-void ChatMessageListView::_onRangeChanged(int, int max)
-{
-    // Keep the distance from the bottom (the animation's, while one runs): newer content
-    // pushes older content up.
-    const bool animating = m_scroll->state() == QAbstractAnimation::Running;
-    const int pixels = animating ? m_scroll->currentValue().toInt() : int(m_pixels);
-    const int target = std::max(0, max - pixels);
-    if (verticalScrollBar()->value() != target)
-        verticalScrollBar()->setValue(target);
-    else if (m_chat)
-        m_chat->scrollController.updatePosition(m_pixels, max);
-}
-
-void ChatMessageListView::_onValueChanged(int value)
-{
-    const int max = verticalScrollBar()->maximum();
-    m_pixels = max - value;
-    if (m_chat)
-        m_chat->scrollController.updatePosition(m_pixels, max);
-}
-
-void ChatMessageListView::_animateTo(double offset, int durationMs)
-{
-    if (!isVisible())
-        return;
-    m_scroll->stop();
-    m_scroll->setDuration(std::max(1, durationMs));
-    m_scroll->setStartValue(int(m_pixels));
-    m_scroll->setEndValue(int(offset));
-    m_scroll->start();
-}
-
 void ChatMessageListView::_hover(const ChatMsgWidget *item, bool inside)
 {
     // The hover id stays put while a question is being edited.
@@ -199,18 +151,4 @@ bool ChatMessageListView::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QScrollArea::eventFilter(watched, event);
-}
-
-void ChatMessageListView::showEvent(QShowEvent *event)
-{
-    QScrollArea::showEvent(event);
-    if (m_chat)
-        m_chat->scrollController.setHasClients(true);
-}
-
-void ChatMessageListView::hideEvent(QHideEvent *event)
-{
-    QScrollArea::hideEvent(event);
-    if (m_chat)
-        m_chat->scrollController.setHasClients(false);
 }

@@ -2,27 +2,25 @@
 
 #include "chat/view/chat_msg_widget.h"
 
+#include "ui/widgets/reversed_scroll_area.h"
+
 #include <QPointer>
-#include <QScrollArea>
 
 #include <unordered_map>
 
-class ChatScrollController;
 class HomeChatController;
 class QVBoxLayout;
-class QVariantAnimation;
 
 // The conversation's messages, newest at the bottom. Offset 0 of the scroll controller is
 // the bottom: the view keeps the distance from the bottom when content grows, so a
 // streamed reply stays in view and an older page loads above without a jump. Item widgets
 // are kept per message object; a change redraws only the items whose message or state
 // changed.
-class ChatMessageListView : public QScrollArea
+class ChatMessageListView : public ReversedScrollArea
 {
     Q_OBJECT
 public:
     ChatMessageListView(HomeChatController *chat, ChatMsgCallbacks callbacks, QWidget *parent = nullptr);
-    ~ChatMessageListView() override;
 
     // Items top to bottom (oldest first).
     QList<ChatMsgWidget *> items() const;
@@ -32,16 +30,11 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     void _scheduleSync();
     void _sync();
     ChatMsgState _stateFor(const ChatMsgModel &message, bool isNewest) const;
-    void _onRangeChanged(int min, int max);
-    void _onValueChanged(int value);
-    void _animateTo(double offset, int durationMs);
     void _hover(const ChatMsgWidget *item, bool inside);
 
     QPointer<HomeChatController> m_chat;
@@ -50,7 +43,5 @@ private:
     QVBoxLayout *m_column;
     std::unordered_map<const ChatMsgModel *, ChatMsgWidget *> m_items;
     QList<ChatMsgWidget *> m_order;
-    QVariantAnimation *m_scroll;
-    double m_pixels = 0; // distance from the bottom
     bool m_syncQueued = false;
 };

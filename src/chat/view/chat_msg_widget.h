@@ -40,9 +40,11 @@ struct ChatMsgSnapshot {
     bool isError = false;
     QString errorText;
     bool stopByUser = false;
-    size_t referenceCount = 0;
+    Json references; // their content, so a changed name or address redraws too
     size_t fileCount = 0;
     static ChatMsgSnapshot of(const ChatMsgModel &m);
+    // The references as one JSON array, to see any change of their content.
+    static Json referencesOf(const ChatMsgModel &m);
     bool operator==(const ChatMsgSnapshot &) const = default;
 };
 

@@ -11,7 +11,9 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QTextEdit>
+
+#include <cmath>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -74,10 +76,16 @@ ChatUserMsgView::ChatUserMsgView(std::shared_ptr<ChatMsgModel> message, const Ch
     m_bubble->installEventFilter(this);
     auto *bubbleLayout = new QVBoxLayout(m_bubble);
     bubbleLayout->setContentsMargins(kBubblePaddingH, kBubblePaddingV, kBubblePaddingH, kBubblePaddingV);
-    m_label = new QLabel(m_bubble);
-    m_label->setWordWrap(true);
-    m_label->setTextFormat(Qt::PlainText);
+    // Plain, selectable text that wraps anywhere: a long address or code has no word break.
+    m_label = new QTextEdit(m_bubble);
+    m_label->setReadOnly(true);
+    m_label->setAcceptRichText(false);
+    m_label->setFrameShape(QFrame::NoFrame);
+    m_label->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_label->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_label->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_label->document()->setDocumentMargin(0);
     bubbleLayout->addWidget(m_label);
     m_column->addWidget(m_bubble, 0, Qt::AlignRight);
 
@@ -111,10 +119,12 @@ void ChatUserMsgView::render(const ChatMsgState &state)
     const ChatMsgModel &m = *m_message;
     const bool editing = state.editingMsgId == m.msgId;
     m_bubble->setVisible(!editing);
-    m_label->setText(m.text);
+    if (m_label->toPlainText() != m.text)
+        m_label->setPlainText(m.text);
     m_label->setStyleSheet(m.isViolation
-                               ? QStringLiteral("color: #ff4545; font-size: 16px; font-weight: bold; background: transparent;")
-                               : QStringLiteral("color: white; font-size: 16px; background: transparent;"));
+                               ? QStringLiteral("QTextEdit { color: #ff4545; font-size: 16px; font-weight: bold; "
+                                                "background: transparent; }")
+                               : QStringLiteral("QTextEdit { color: white; font-size: 16px; background: transparent; }"));
     _fitBubble();
 
     if (editing && !m_editor) {
@@ -194,9 +204,13 @@ void ChatUserMsgView::_fitBubble()
     QFont f = m_label->font();
     f.setPixelSize(16);
     f.setBold(m_message->isViolation);
-    const QRect needed = QFontMetrics(f).boundingRect(QRect(0, 0, textLimit, 100000), Qt::TextWordWrap,
-                                                      m_message->text.isEmpty() ? QStringLiteral(" ") : m_message->text);
-    m_label->setFixedWidth(std::min(textLimit, needed.width() + 2));
+    const QRect needed =
+        QFontMetrics(f).boundingRect(QRect(0, 0, textLimit, 100000), Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                                     m_message->text.isEmpty() ? QStringLiteral(" ") : m_message->text);
+    const int textWidth = std::min(textLimit, needed.width() + 2);
+    m_label->setFixedWidth(textWidth);
+    m_label->document()->setTextWidth(textWidth);
+    m_label->setFixedHeight(int(std::ceil(m_label->document()->size().height())));
 }
 
 void ChatUserMsgView::resizeEvent(QResizeEvent *event)

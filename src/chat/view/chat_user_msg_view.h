@@ -6,7 +6,7 @@
 
 class ChatMsgEditor;
 class InkWellIcon;
-class QLabel;
+class QTextEdit;
 class QVBoxLayout;
 
 // A user question: the blue bubble or, while it is edited, the inline editor; its files
@@ -19,7 +19,7 @@ public:
 
     void render(const ChatMsgState &state);
 
-    QLabel *bubbleLabel() const { return m_label; }
+    QTextEdit *bubbleText() const { return m_label; }
     QWidget *bubble() const { return m_bubble; }
     ChatMsgEditor *editor() const { return m_editor; }
     InkWellIcon *editIcon() const { return m_edit; }
@@ -39,7 +39,7 @@ private:
     const ChatMsgCallbacks &m_callbacks;
     QVBoxLayout *m_column;
     QWidget *m_bubble;
-    QLabel *m_label;
+    QTextEdit *m_label;
     ChatMsgEditor *m_editor = nullptr;
     QWidget *m_files;
     QList<QWidget *> m_tiles;

@@ -121,6 +121,7 @@ QWidget *DrawerAssistantMenu::_entry(int index)
     avatar.isCircle = true;
     row->addWidget(new CommonImageView(a->avatar.value_or(QString()), avatar, entry));
     auto *name = new QLabel(entry);
+    name->setTextFormat(Qt::PlainText);
     name->setText(name->fontMetrics().elidedText(a->name.value_or(QString()), Qt::ElideRight, 160));
     row->addWidget(name, 1);
     auto *removeIcon = new InkWellIcon(MaterialIcons::deleteOutline, [this, index] { deleteEntry(index); }, 18, true, 4,

@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -66,6 +67,8 @@ DrawerConversationItem::DrawerConversationItem(ChatItem item, HomeChatController
     setFixedSize(kWidth, kHeight);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
+    // A click takes the focus, so it leaves a title field being edited (which saves it).
+    setFocusPolicy(Qt::ClickFocus);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(18, 0, 14, 0);
     row->setSpacing(8);
@@ -80,7 +83,10 @@ DrawerConversationItem::DrawerConversationItem(ChatItem item, HomeChatController
         m_field->setFixedHeight(40);
         m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; border: 1px solid "
                                               "#5a5a5a; border-radius: 6px; padding: 0 6px; font-size: 14px; }"));
-        connect(m_field, &QLineEdit::editingFinished, this, &DrawerConversationItem::_save);
+        // Enter or leaving the field saves, also when nothing was typed (editingFinished
+        // skips a focus loss without an edit).
+        connect(m_field, &QLineEdit::returnPressed, this, &DrawerConversationItem::_save);
+        m_field->installEventFilter(this);
         row->addWidget(m_field, 1);
         // At once, but after the list has been laid out.
         QMetaObject::invokeMethod(m_field, [field = m_field] { field->setFocus(Qt::OtherFocusReason); },
@@ -88,6 +94,7 @@ DrawerConversationItem::DrawerConversationItem(ChatItem item, HomeChatController
     } else {
         auto *title = new QLabel(this);
         title->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: transparent;"));
+        title->setTextFormat(Qt::PlainText);
         title->setText(title->fontMetrics().elidedText(shownTitle(*m_item), Qt::ElideRight, kWidth - 110));
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(title, 1);
@@ -121,6 +128,18 @@ bool DrawerConversationItem::isCurrent() const
 
 bool DrawerConversationItem::isEditing() const { return m_drawer && m_item->id && m_drawer->editNameId() == *m_item->id; }
 
+bool DrawerConversationItem::eventFilter(QObject *watched, QEvent *event)
+{
+    // The user leaves the field (click, Tab, another window). A context menu keeps the edit
+    // going, and a list rebuild that removes the field is no decision of the user's.
+    if (watched == m_field && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::OtherFocusReason)
+            _save();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void DrawerConversationItem::_save()
 {
     if (m_saved || !m_field)
@@ -142,7 +161,7 @@ void DrawerConversationItem::_confirmDelete()
         // The group is looked up now: the list may have grown while the box was open.
         for (NewAiChatListDateModel &group : chat->chatListModel()->records) {
             if (std::find(group.list.begin(), group.list.end(), item) != group.list.end()) {
-                chat->deleteConversation(&group, item);
+                chat->deleteConversation(group.date, item);
                 return;
             }
         }

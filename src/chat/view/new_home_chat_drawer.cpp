@@ -9,6 +9,7 @@
 #include "config/app_setting_model.h"
 #include "ui/material_icons.h"
 #include "ui/shell/ex_theme.h"
+#include "ui/shell/no_scroll_behavior.h"
 #include "ui/widgets/common_image_view.h"
 #include "ui/widgets/common_refresh_layout.h"
 #include "ui/widgets/ink_well.h"
@@ -75,6 +76,7 @@ private:
 QLabel *groupHeading(const QString &date, QWidget *parent)
 {
     auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: transparent;").arg(kGroupColor.name()));
     label->setText(label->fontMetrics().elidedText(date, Qt::ElideRight, NewHomeChatDrawer::kWidth - 60));
     label->setContentsMargins(15, 0, 0, 6);
@@ -117,6 +119,7 @@ NewHomeChatDrawer::NewHomeChatDrawer(QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    NoScrollBehavior::apply(m_scroll); // the mouse drags the list, as in the message list
     m_refresh = new CommonRefreshLayout(m_scroll, m_chat && m_chat->hasMoreChatList(), [this] {
         if (m_chat)
             m_chat->getAiAssistantChatListLoadmore();

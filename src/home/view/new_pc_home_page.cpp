@@ -13,7 +13,7 @@
 #include "home/home_controller.h"
 #include "home/view/home_overflow_menu.h"
 #include "home/view/left_menu_button.h"
-#include "home/view/pending_panels.h"
+#include "paint/view/new_paint_recommend_list_view.h"
 #include "ui/material_icons.h"
 #include "ui/shell/ex_theme.h"
 #include "ui/widgets/ink_well_icon.h"

@@ -21,6 +21,7 @@ AssistantGrid::Shape gridShape()
     AssistantGrid::Shape shape;
     shape.aspect = 2.1;
     shape.margins = {kSide, 0, kSide, 20};
+    shape.cellOutset = {};
     return shape;
 }
 } // namespace

@@ -79,3 +79,12 @@ bool AvailableAiAssistants::operator==(const AvailableAiAssistants &other) const
         && reply_language == other.reply_language && reply_diversity == other.reply_diversity
         && std::equal(datasets.begin(), datasets.end(), other.datasets.begin(), other.datasets.end(), sameIds);
 }
+
+bool sameAssistantId(const AvailableAiAssistants *a, const AvailableAiAssistants *b)
+{
+    // Compared field by field: comparing two optionals here trips a false warning of
+    // optimised builds.
+    const bool hasA = a && a->assistantId.has_value();
+    const bool hasB = b && b->assistantId.has_value();
+    return hasA == hasB && (!hasA || *a->assistantId == *b->assistantId);
+}

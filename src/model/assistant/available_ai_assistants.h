@@ -44,3 +44,6 @@ struct AvailableAiAssistants {
     // the linked knowledge bases by their ids in order.
     bool operator==(const AvailableAiAssistants &other) const;
 };
+
+// Whether two records name the same assistant; a missing record has no id.
+bool sameAssistantId(const AvailableAiAssistants *a, const AvailableAiAssistants *b);

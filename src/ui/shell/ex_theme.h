@@ -15,6 +15,9 @@ inline QColor pcHomeLeftMenuSelectedColor() { return QColor::fromRgba(0xFF0257F6
 inline QColor pcHomeLeftMenuIconUnSelectedColor() { return QColor::fromRgba(0xFFBDBDBD); }
 inline QColor pcHomeLeftMenuUnSelectedColor() { return QColor::fromRgba(0x00000000); }
 inline QColor whiteUnableColor() { return QColor::fromRgba(0xF0FFFFFF); }
+// The theme's primary and unselected-control colours (the check box of the sign-in page).
+inline QColor themePrimaryColor() { return QColor::fromRgba(0xFF6A3AF4); }
+inline QColor unselectedWidgetColor() { return QColor::fromRgba(0xFF4B4D50); }
 
 // Fills `widget`'s background with `color`.
 inline void fill(QWidget *widget, const QColor &color)

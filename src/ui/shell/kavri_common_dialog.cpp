@@ -54,6 +54,7 @@ KavriCommonDialog::KavriCommonDialog(std::function<void()> confirm, std::functio
     icon->setStyleSheet(QStringLiteral("color: #CD8413;"));
     question->addWidget(icon);
     auto *label = new QLabel(shownText, this);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(QStringLiteral("message"));
     label->setWordWrap(true);
     label->setStyleSheet(QStringLiteral("color: %1; font-weight: bold; font-size: 14px;")

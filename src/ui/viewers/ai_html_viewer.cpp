@@ -1,24 +1,53 @@
 #include "ui/viewers/ai_html_viewer.h"
 
 #include "base/registry.h"
+#include "ui/image_cache.h"
 #include "ui/viewers/ai_html_viewer_controller.h"
 
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace {
-// Refuses every resource: a document from a server reads neither the network nor local files.
-class SealedBrowser : public QTextBrowser
+// Shows the document's http and https pictures through the image cache and reads nothing
+// else: no local file, no style sheet. Relative names resolve against the document's address.
+class WebImageBrowser : public QTextBrowser
 {
 public:
-    using QTextBrowser::QTextBrowser;
-    QVariant loadResource(int, const QUrl &) override { return {}; }
+    WebImageBrowser(const QString &documentAddress, QWidget *parent)
+        : QTextBrowser(parent), m_base(documentAddress)
+    {
+    }
+
+    // Refused and not-yet-loaded resources answer an empty value: a null one would make the
+    // document read the name as a local file itself.
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        const QVariant nothing = QByteArray();
+        if (type != QTextDocument::ImageResource)
+            return nothing;
+        const QString address = m_base.resolved(name).toString();
+        if (!ImageCache::isNetworkAddress(address))
+            return nothing;
+        const QPixmap cached = ImageCache::instance().cached(address);
+        if (!cached.isNull())
+            return cached;
+        ImageCache::instance().load(address, this, [this, name](const QPixmap &pixmap) {
+            if (pixmap.isNull())
+                return;
+            document()->addResource(QTextDocument::ImageResource, name, pixmap);
+            document()->markContentsDirty(0, document()->characterCount()); // room for the picture
+        });
+        return nothing;
+    }
+
+private:
+    QUrl m_base;
 };
 } // namespace
 
 AiHtmlViewer::AiHtmlViewer(const QString &filePath, QWidget *parent)
     : QWidget(parent), m_filePath(filePath), m_controller(Registry::put(new AiHtmlViewerController)),
-      m_browser(new SealedBrowser(this))
+      m_browser(new WebImageBrowser(filePath, this))
 {
     m_browser->setOpenLinks(false);
     m_browser->setOpenExternalLinks(false);

@@ -108,6 +108,7 @@ CustomWebWidget::CustomWebWidget(const QString &url, const QString &title, bool 
     bar->setContentsMargins(30, 5, 16, 5);
     bar->setSpacing(16);
     auto *label = new QLabel(title, this);
+    label->setTextFormat(Qt::PlainText);
     QFont f = label->font();
     f.setPixelSize(24);
     label->setFont(f);

@@ -18,19 +18,20 @@ namespace {
 constexpr int kFontPx = 14;
 constexpr int kClearIconSize = 20;
 constexpr int kClearIconInset = 6;
-constexpr int kLineHeightPercent = 150;
+// Line height 1.5 of the font size, whatever the fallback font for Chinese would take.
+constexpr int kLineHeightPx = kFontPx * 3 / 2;
 
 QTextBlockFormat lineHeightFormat()
 {
     QTextBlockFormat format;
-    format.setLineHeight(kLineHeightPercent, QTextBlockFormat::ProportionalHeight);
+    format.setLineHeight(kLineHeightPx, QTextBlockFormat::FixedHeight);
     return format;
 }
 
 bool hasLineHeight(const QTextBlock &block)
 {
     const QTextBlockFormat f = block.blockFormat();
-    return f.lineHeightType() == QTextBlockFormat::ProportionalHeight && qRound(f.lineHeight()) == kLineHeightPercent;
+    return f.lineHeightType() == QTextBlockFormat::FixedHeight && qRound(f.lineHeight()) == kLineHeightPx;
 }
 } // namespace
 
@@ -43,6 +44,7 @@ AiInputView::AiInputView(const QString &title, int maxLines, const QString &text
     column->setSpacing(0);
     if (!title.isEmpty()) {
         auto *label = new QLabel(title, this);
+        label->setTextFormat(Qt::PlainText);
         QFont f = label->font();
         f.setPixelSize(14);
         label->setFont(f);
@@ -86,7 +88,8 @@ AiInputView::AiInputView(const QString &title, int maxLines, const QString &text
     }
     field()->installEventFilter(this);
 
-    if (m_options.isNeedClearIcon && !text.isEmpty()) {
+    // The clear icon shows while the field holds text.
+    if (m_options.isNeedClearIcon) {
         m_clear = new InkWellIcon(
             MaterialIcons::cancel,
             [this] { setText(QString()); },
@@ -94,6 +97,12 @@ AiInputView::AiInputView(const QString &title, int maxLines, const QString &text
         QMargins padding = m_options.contentPadding;
         padding.setRight(padding.right() + kClearIconSize + kClearIconInset);
         m_options.contentPadding = padding;
+        const auto follow = [this] { m_clear->setVisible(!this->text().isEmpty()); };
+        if (m_line)
+            connect(m_line, &QLineEdit::textChanged, m_clear, follow);
+        else
+            connect(m_multi, &QTextEdit::textChanged, m_clear, follow);
+        follow();
     }
     _applyStyle(false);
 }

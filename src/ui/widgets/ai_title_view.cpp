@@ -15,6 +15,7 @@ AiTitleView::AiTitleView(const QString &title, QWidget *parent)
                              QColor(0xFFF4F4F4), this)),
       m_title(new QLabel(title, this))
 {
+    m_title->setTextFormat(Qt::PlainText);
     QFont f = m_title->font();
     f.setPixelSize(24);
     m_title->setFont(f);

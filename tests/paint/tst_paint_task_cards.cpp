@@ -1,0 +1,246 @@
+#include "account/user_utils.h"
+#include "base/durations.h"
+#include "base/registry.h"
+#include "model/account/user_info_model.h"
+#include "paint/home_paint_chat_controller.h"
+#include "paint/view/paint_chat_ai_item_view.h"
+#include "paint/view/paint_chat_msg_widget.h"
+#include "support/fake_service.h"
+#include "support/widget_steps.h"
+#include "ui/markdown/markdown_view.h"
+#include "ui/widgets/ink_well.h"
+#include "ui/widgets/ink_well_icon.h"
+#include "ui/widgets/loading_image_view.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+using Card = HomePaintChatController::Card;
+
+Card card(const char *status, const char *action = "IMAGINE")
+{
+    auto c = std::make_shared<DrawPicChatModel>();
+    c->taskId = QStringLiteral("1700");
+    c->id = QStringLiteral("9");
+    c->status = QString::fromLatin1(status);
+    c->action = QString::fromLatin1(action);
+    c->showPrompt = QStringLiteral("一只猫 --ar 16:9");
+    c->textPrompt = QStringLiteral("一只猫");
+    c->parameters = QStringLiteral("--ar 16:9");
+    c->progress = QStringLiteral("42%");
+    return c;
+}
+
+MidjourneyButtonsInfo button(const QString &label, const QString &customId)
+{
+    MidjourneyButtonsInfo b;
+    b.label = label;
+    b.customId = customId;
+    return b;
+}
+
+QStringList chipTexts(QWidget *root)
+{
+    QStringList out;
+    for (QWidget *w : root->findChildren<QWidget *>(QStringLiteral("paintButton")))
+        out << w->accessibleName();
+    return out;
+}
+} // namespace
+
+class TestPaintTaskCards : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<FakeService> m_fake;
+    HomePaintChatController *m_paint = nullptr;
+    struct Action {
+        QString customId;
+        bool isModal;
+    };
+    std::vector<Action> m_actions;
+    std::vector<Card> m_retries;
+
+    std::unique_ptr<PaintChatAiItemView> body(const Card &c)
+    {
+        auto view = std::make_unique<PaintChatAiItemView>(
+            c, 400,
+            [this](const Card &, const QString &customId, bool isModal, const QString &) {
+                m_actions.push_back({customId, isModal});
+            },
+            [this](const Card &card) { m_retries.push_back(card); }, m_paint);
+        view->show();
+        return view;
+    }
+    // A picture the local service serves.
+    QString servedImage() { return m_fake->ai().origin() + m_fake->service.data.addImage("p.png", 64, 36, 5); }
+
+private slots:
+    void init()
+    {
+        m_fake = std::make_unique<FakeService>();
+        UserUtils::resetCacheForTest();
+        UserUtils::saveSession(LoginInfoModel{1, QStringLiteral("tok-1"), QString()});
+        m_paint = Registry::put(new HomePaintChatController);
+        m_actions.clear();
+        m_retries.clear();
+    }
+    void cleanup()
+    {
+        UserUtils::logout();
+        m_fake.reset();
+    }
+
+    void statusChoosesTheBody_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("placeholderText"); // empty: no placeholder
+        QTest::addColumn<bool>("failureNote");
+        QTest::newRow("request") << "API_REQUEST" << "(中途离开页面不会停止作品生成)" << false;
+        QTest::newRow("submitted") << "SUBMITTED" << "(中途离开页面不会停止作品生成)" << false;
+        QTest::newRow("not start") << "NOT_START" << "(中途离开页面不会停止作品生成)" << false;
+        QTest::newRow("empty") << "" << "(中途离开页面不会停止作品生成)" << false;
+        QTest::newRow("failure") << "FAILURE" << "" << true;
+        QTest::newRow("in progress") << "IN_PROGRESS" << "当前进度42%" << false;
+        QTest::newRow("not started") << "NOT_STARTED" << "当前进度42%" << false;
+        QTest::newRow("modal") << "MODAL" << "当前进度42%" << false;
+        QTest::newRow("unknown") << "CANCEL" << "" << false;
+    }
+    void statusChoosesTheBody()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, placeholderText);
+        QFETCH(bool, failureNote);
+        const Card c = card(status.toLatin1().constData());
+        auto view = body(c);
+        auto *placeholder = view->findChild<LoadingImageView *>();
+        QCOMPARE(placeholder != nullptr, !placeholderText.isEmpty());
+        if (placeholder) {
+            QCOMPARE(placeholder->shownText(), placeholderText);
+            QCOMPARE(placeholder->height(), 225); // 16:9 of the 400 px content, kept on the card
+            QCOMPARE(c->placeholderHeight, 225.0);
+        }
+        bool failed = false;
+        for (QLabel *l : view->findChildren<QLabel *>())
+            failed = failed || l->text() == QStringLiteral("作品生成失败");
+        QCOMPARE(failed, failureNote);
+        QCOMPARE(view->findChild<MarkDownView *>() != nullptr, status != QLatin1String("CANCEL"));
+    }
+
+    void promptLineWithoutAPrompt()
+    {
+        const Card c = card("SUBMITTED", "UPSCALE");
+        c->showPrompt.clear();
+        auto view = body(c);
+        QCOMPARE(view->findChild<MarkDownView *>()->text(), QStringLiteral("任务1700  (UPSCALE)  "));
+
+        const Card shorten = card("IN_PROGRESS", "SHORTEN");
+        shorten->description = QStringLiteral("1️⃣ 猫");
+        auto shortView = body(shorten);
+        QCOMPARE(shortView->findChild<MarkDownView *>()->text(), QStringLiteral("一只猫 --ar 16:9\n1️⃣ 猫"));
+        QVERIFY(!shortView->findChild<LoadingImageView *>()); // the dots stand in for shorten tasks
+    }
+
+    void retryResubmitsAsAUserClicks()
+    {
+        const Card c = card("FAILURE");
+        auto view = body(c);
+        auto *retry = view->findChildren<InkWell *>().value(0);
+        QVERIFY(retry);
+        widget_steps::click(retry);
+        QCOMPARE(m_retries.size(), size_t(1));
+        QCOMPARE(m_retries[0], c);
+    }
+
+    // Buttons wait for the drawn image and vanish once the task is a day old.
+    void buttonsNeedTheImageAndAFreshTask_data()
+    {
+        QTest::addColumn<int>("ageDays");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("made here") << -1 << true;
+        QTest::newRow("today") << 0 << true;
+        QTest::newRow("yesterday") << 1 << false;
+    }
+    void buttonsNeedTheImageAndAFreshTask()
+    {
+        QFETCH(int, ageDays);
+        QFETCH(bool, shown);
+        const Card c = card("SUCCESS");
+        c->imageUrl = servedImage();
+        c->buttons = {button("U1", "MJ::JOB::upsample::1::h"), button("V1", "MJ::JOB::variation::1::h")};
+        if (ageDays >= 0)
+            c->createdAt = QDateTime::currentDateTime().addDays(-ageDays).toString(Qt::ISODate);
+        QSignalSpy refreshed(m_paint->drawPicChatList.notifier(), &RxNotifier::changed);
+        auto view = body(c);
+        QVERIFY(chipTexts(view.get()).isEmpty()); // "图片加载中" first
+        QVERIFY(view->findChild<LoadingImageView *>());
+        QVERIFY(refreshed.wait());
+        QVERIFY(c->imageLoaded);
+        QVERIFY(!c->showPlaceholder);
+        QVERIFY(c->imageHeight > 0);
+        QCOMPARE(c->placeholderHeight, c->imageHeight);
+        view->sync();
+        QCOMPARE(chipTexts(view.get()), shown ? QStringList({"选中1", "变换1"}) : QStringList());
+        if (!shown)
+            return;
+        for (QWidget *w : view->findChildren<QWidget *>(QStringLiteral("paintButton"))) {
+            if (w->accessibleName() == QStringLiteral("选中1"))
+                widget_steps::click(w);
+        }
+        QCOMPARE(m_actions.size(), size_t(1));
+        QCOMPARE(m_actions[0].customId, QStringLiteral("MJ::JOB::upsample::1::h"));
+        QVERIFY(!m_actions[0].isModal);
+    }
+
+    void brokenImageKeepsButtonsHidden()
+    {
+        const Card c = card("SUCCESS");
+        c->imageUrl = m_fake->ai().origin() + QStringLiteral("/media/none.png");
+        c->buttons = {button("U1", "MJ::JOB::upsample::1::h")};
+        QSignalSpy refreshed(m_paint->drawPicChatList.notifier(), &RxNotifier::changed);
+        auto view = body(c);
+        QVERIFY(refreshed.wait());
+        QVERIFY(!c->showPlaceholder);
+        QVERIFY(!c->imageLoaded);
+        view->sync();
+        QVERIFY(chipTexts(view.get()).isEmpty());
+    }
+
+    void hoverAndMenuEntries()
+    {
+        const Card c = card("SUCCESS");
+        PaintChatMsgWidget row(c, 400, m_paint, {}, {});
+        row.show();
+        row.sync(QString());
+        QVERIFY(!row.isHovered());
+        QVERIFY(!row.menuButton()->isVisible());
+        QTest::mouseMove(&row, QPoint(20, 20));
+        QTRY_COMPARE(m_paint->hoverTaskId(), QStringLiteral("1700"));
+        row.sync(m_paint->hoverTaskId());
+        QVERIFY(row.isHovered());
+        QVERIFY(row.menuButton()->isVisible());
+        QCOMPARE(PaintChatMsgWidget::menuEntries(*c), QStringList{"删除信息"});
+        c->imageUrl = QStringLiteral("http://127.0.0.1/x.png");
+        QCOMPARE(PaintChatMsgWidget::menuEntries(*c), (QStringList{"保存图片", "复制图片", "删除信息"}));
+
+        // A placeholder card has no task id and is never hovered.
+        const Card placeholder = card("API_REQUEST");
+        placeholder->taskId.clear();
+        PaintChatMsgWidget other(placeholder, 400, m_paint, {}, {});
+        other.sync(QString());
+        QVERIFY(!other.isHovered());
+    }
+
+    void onlyWebImageAddressesLoad()
+    {
+        QVERIFY(PaintChatAiItemView::isLoadableImageUrl(QStringLiteral("https://a.b/c.png")));
+        QVERIFY(PaintChatAiItemView::isLoadableImageUrl(QStringLiteral("http://a.b/c.png")));
+        QVERIFY(!PaintChatAiItemView::isLoadableImageUrl(QStringLiteral("file:///etc/passwd")));
+        QVERIFY(!PaintChatAiItemView::isLoadableImageUrl(QStringLiteral("/etc/passwd")));
+        QVERIFY(!PaintChatAiItemView::isLoadableImageUrl(QStringLiteral("httpx://a")));
+    }
+};
+
+QTEST_MAIN(TestPaintTaskCards)
+#include "tst_paint_task_cards.moc"
