@@ -3,8 +3,10 @@
 #include "base/registry.h"
 #include "model/account/user_info_model.h"
 #include "paint/home_paint_chat_controller.h"
+#include "paint/view/new_home_paint_conversation_list_view.h"
 #include "paint/view/paint_chat_ai_item_view.h"
 #include "paint/view/paint_chat_msg_widget.h"
+#include "paint/view/paint_task_list_view.h"
 #include "support/fake_service.h"
 #include "support/widget_steps.h"
 #include "ui/markdown/markdown_view.h"
@@ -13,6 +15,7 @@
 #include "ui/widgets/loading_image_view.h"
 
 #include <QLabel>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -39,6 +42,14 @@ MidjourneyButtonsInfo button(const QString &label, const QString &customId)
     b.label = label;
     b.customId = customId;
     return b;
+}
+
+QWidget *chip(QWidget *root, const QString &text)
+{
+    for (QWidget *w : root->findChildren<QWidget *>(QStringLiteral("paintButton")))
+        if (w->accessibleName() == text && w->isVisible())
+            return w;
+    return nullptr;
 }
 
 QStringList chipTexts(QWidget *root)
@@ -72,6 +83,16 @@ class TestPaintTaskCards : public QObject
             [this](const Card &card) { m_retries.push_back(card); }, m_paint);
         view->show();
         return view;
+    }
+    // Waits on the list's change signal until `card` reads `status` with its picture shown.
+    bool waitForPicture(const Card &card)
+    {
+        QDeadlineTimer deadline(10000);
+        while (!(card->status == QLatin1String("SUCCESS") && card->imageLoaded) && !deadline.hasExpired()) {
+            QSignalSpy changed(m_paint->drawPicChatList.notifier(), &RxNotifier::changed);
+            changed.wait(int(std::max<qint64>(1, deadline.remainingTime())));
+        }
+        return card->status == QLatin1String("SUCCESS") && card->imageLoaded;
     }
     // A picture the local service serves.
     QString servedImage() { return m_fake->ai().origin() + m_fake->service.data.addImage("p.png", 64, 36, 5); }
@@ -230,6 +251,42 @@ private slots:
         PaintChatMsgWidget other(placeholder, 400, m_paint, {}, {});
         other.sync(QString());
         QVERIFY(!other.isHovered());
+    }
+
+    void followUpButtonMakesACardWithItsPicture()
+    {
+        ScopedDuration fast(Durations::paintPoll, std::chrono::milliseconds(10));
+        m_fake->service.aiModel.drawPollsToFinish = 2;
+        NewHomePaintConversationListView pane(m_paint, {});
+        pane.resize(880, 800);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        m_paint->sendImageInfo(QStringLiteral("海边的灯塔"), QStringLiteral("--q 1 --ar 16:9"), {}, {}, {});
+        QTRY_VERIFY(!m_paint->drawPicChatList.isEmpty() && !m_paint->drawPicChatList.at(0)->taskId.isEmpty());
+        const Card grid = m_paint->drawPicChatList.at(0);
+        QVERIFY(waitForPicture(grid));
+        QTRY_VERIFY(chip(pane.list(), QStringLiteral("选中1")));
+
+        // The pointer rests on the card while the new card comes in under it.
+        QWidget *u1 = chip(pane.list(), QStringLiteral("选中1"));
+        QTest::mouseMove(u1);
+        QTRY_COMPARE(m_paint->hoverTaskId(), grid->taskId);
+        QTest::mouseClick(u1, Qt::LeftButton);
+        QTRY_COMPARE(m_paint->drawPicChatList.size(), 2);
+        QTRY_VERIFY(!m_paint->drawPicChatList.at(0)->taskId.isEmpty());
+        const Card upscale = m_paint->drawPicChatList.at(0);
+        QCOMPARE(upscale->action, QStringLiteral("UPSCALE"));
+        QVERIFY(waitForPicture(upscale));
+        QTRY_VERIFY(chip(pane.list(), QStringLiteral("强变化")));
+
+        // The new card sits at the bottom of the pane, in view, with its picture at the card's width.
+        PaintChatMsgWidget *newest = pane.list()->rows().last();
+        QCOMPARE(newest->findChild<QWidget *>(QStringLiteral("paintImage"))->height(), 520 * 288 / 512);
+        QWidget *viewport = pane.list()->viewport();
+        const QRect shown(newest->mapTo(viewport, QPoint()), newest->size());
+        QTRY_VERIFY2(viewport->rect().intersects(shown), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5 of %6")
+            .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height()).arg(viewport->height())
+            .arg(pane.list()->widget()->height())));
     }
 
     void onlyWebImageAddressesLoad()

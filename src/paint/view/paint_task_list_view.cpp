@@ -40,6 +40,20 @@ void PaintTaskListView::syncNow()
 {
     if (!m_controller)
         return;
+    if (m_syncing) {
+        m_syncAgain = true;
+        return;
+    }
+    m_syncing = true;
+    do {
+        m_syncAgain = false;
+        _sync();
+    } while (m_syncAgain && m_controller);
+    m_syncing = false;
+}
+
+void PaintTaskListView::_sync()
+{
     const auto &cards = m_controller->drawPicChatList.items();
     std::map<const DrawPicChatModel *, PaintChatMsgWidget *> kept;
     QList<PaintChatMsgWidget *> order;
@@ -59,16 +73,16 @@ void PaintTaskListView::syncNow()
     }
     for (const auto &[card, row] : m_rows)
         row->deleteLater();
+    m_rows = std::move(kept);
     if (order != m_order) {
-        for (PaintChatMsgWidget *row : std::as_const(order))
+        m_order = std::move(order);
+        for (PaintChatMsgWidget *row : std::as_const(m_order))
             m_column->removeWidget(row);
-        for (PaintChatMsgWidget *row : std::as_const(order))
+        for (PaintChatMsgWidget *row : std::as_const(m_order))
             m_column->addWidget(row);
-        for (PaintChatMsgWidget *row : std::as_const(order))
+        for (PaintChatMsgWidget *row : std::as_const(m_order))
             row->show();
     }
-    m_rows = std::move(kept);
-    m_order = std::move(order);
     const QString hover = m_controller->hoverTaskId();
     for (PaintChatMsgWidget *row : std::as_const(m_order))
         row->sync(hover);

@@ -26,6 +26,8 @@ public:
     void syncNow();
 
 private:
+    void _sync();
+
     QPointer<HomePaintChatController> m_controller;
     int m_contentWidth;
     PaintChatAiItemView::ActionFn m_onAction;
@@ -34,4 +36,8 @@ private:
     QVBoxLayout *m_column;
     std::map<const DrawPicChatModel *, PaintChatMsgWidget *> m_rows;
     QList<PaintChatMsgWidget *> m_order;
+    // Showing a row moves the hover (an enter or leave under a resting pointer), which asks
+    // for another sync from inside this one; it runs after the current one instead.
+    bool m_syncing = false;
+    bool m_syncAgain = false;
 };
