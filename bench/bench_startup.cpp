@@ -1,35 +1,31 @@
-// Time from process start to the first paint of the first real page (the splash page
-// hands over to sign-in on a fresh profile), with the web-engine profile created.
-// Each run is a fresh child process; the parent measures from its launch.
+// Time from process start to the first paint of the first real page: on a fresh profile the
+// splash page hands over to sign-in; with a stored session, to the main window. Each run is
+// a fresh child process; the parent measures from its launch and serves the local service.
 //   bench_startup [runs]      (target: under 300 ms)
+
+#include "bench_child.h"
 
 #include "app/app_init.h"
 #include "app/sorvel_application.h"
 #include "ui/shell/shell_window.h"
 #include "ui/web/web_view_environment.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <algorithm>
-#include <cstdio>
-#include <vector>
+#include <QGuiApplication>
 
 namespace {
 constexpr const char *kChildFlag = "--child";
 constexpr const char *kProfileFlag = "--profile";
 
-// Prints "painted <ms since main>" when the sign-in page first paints (the first frame of
+// Prints "painted <ms since main>" when the page of `route` first paints (the first frame of
 // its slide), then quits.
 class FirstPaint : public QObject
 {
 public:
-    explicit FirstPaint(const QElapsedTimer &sinceMain) : m_sinceMain(sinceMain) {}
+    FirstPaint(const QElapsedTimer &sinceMain, QString route) : m_sinceMain(sinceMain), m_route(std::move(route)) {}
     PageRouter *router = nullptr;
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
-        if (event->type() != QEvent::Paint || m_done || !router || router->currentRoute() != QLatin1String("/login"))
+        if (event->type() != QEvent::Paint || m_done || !router || router->currentRoute() != m_route)
             return false;
         QWidget *page = router->currentPage();
         auto *widget = qobject_cast<QWidget *>(receiver);
@@ -46,24 +42,24 @@ public:
 
 private:
     const QElapsedTimer &m_sinceMain;
+    const QString m_route;
     bool m_done = false;
 };
 
-int child(int argc, char **argv)
+int child(int argc, char **argv, const QString &route)
 {
     QElapsedTimer sinceMain;
     sinceMain.start();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QCoreApplication::setOrganizationName(QStringLiteral("Sorvel"));
-    QCoreApplication::setApplicationName(QStringLiteral("sorvel-bench"));
+    bench::nameApp();
     SorvelApplication app(argc, argv);
-    FirstPaint probe(sinceMain);
+    FirstPaint probe(sinceMain, route);
     app.installEventFilter(&probe);
     AppInit::start([&](ShellWindow *window) { probe.router = window->router(); });
     return app.exec();
 }
 
-// Only the web-engine profile, to show its share of the start-up.
+// Only the web-engine profile, which start-up no longer creates, to show what it would cost.
 int profileOnly(int argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -76,76 +72,78 @@ int profileOnly(int argc, char **argv)
 }
 
 struct Sample {
-    double fromLaunch;
-    double inProcess;
+    double fromLaunch = 0;
+    double inProcess = 0;
 };
 
-// Runs one child; false when it never reported.
-bool runChild(const QString &self, const char *mode, Sample &sample)
+bool runChild(const bench::ChildProfile &profile, const QStringList &args, Sample &sample)
 {
-    QTemporaryDir home; // a fresh profile: no session, so the splash goes to sign-in
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(self, {QString::fromLatin1(mode)});
-    QByteArray out;
-    while (!out.contains('\n') && process.waitForReadyRead(30'000))
-        out += process.readAllStandardOutput();
-    sample.fromLaunch = double(timer.nsecsElapsed()) / 1e6;
-    if (!process.waitForFinished(10'000))
-        process.kill();
-    if (!out.startsWith("painted ")) {
-        std::fprintf(stderr, "%s: no report\n%s\n", mode, process.readAllStandardError().constData());
+    bench::ChildRun run;
+    if (!profile.run(args, run) || !run.lines.front().startsWith(QLatin1String("painted ")))
         return false;
-    }
-    sample.inProcess = out.mid(8).trimmed().toDouble();
+    sample.fromLaunch = run.firstLineMs;
+    sample.inProcess = run.lines.front().mid(8).toDouble();
     return true;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-int parent(const QString &self, int runs)
-{
-    std::vector<double> total;
+struct Row {
+    const char *what;
+    std::vector<double> fromLaunch;
     std::vector<double> inProcess;
-    std::vector<double> profile;
-    for (int i = 0; i < runs; ++i) {
-        Sample run;
-        Sample web;
-        if (!runChild(self, kChildFlag, run) || !runChild(self, kProfileFlag, web))
-            return 1;
-        total.push_back(run.fromLaunch);
-        inProcess.push_back(run.inProcess);
-        profile.push_back(web.inProcess);
-        std::printf("run %d: %.1f ms from launch, %.1f ms from main (web-engine profile alone: %.1f ms)\n", i + 1,
-                    run.fromLaunch, run.inProcess, web.inProcess);
+    void add(const Sample &s)
+    {
+        fromLaunch.push_back(s.fromLaunch);
+        inProcess.push_back(s.inProcess);
     }
-    std::printf("start-up to first page painted: median %.1f ms from launch, %.1f ms from main; "
-                "of which the web-engine profile %.1f ms\n",
-                median(total), median(inProcess), median(profile));
+    void print() const
+    {
+        std::printf("%s: median %.1f ms from launch, %.1f ms from main\n", what, bench::median(fromLaunch),
+                    bench::median(inProcess));
+    }
+};
+
+int parent(int runs)
+{
+    bench::LocalService local;
+    if (!local.start())
+        return 1;
+    Row signIn{"start-up to the sign-in page painted (fresh profile)", {}, {}};
+    Row stored{"start-up to the main window painted (stored session)", {}, {}};
+    Row profile{"the web-engine profile alone (created by the first web page)", {}, {}};
+    for (int i = 0; i < runs; ++i) {
+        const bench::ChildProfile fresh;
+        const bench::ChildProfile seeded;
+        bench::ChildRun seed;
+        Sample a, b, c;
+        if (!runChild(fresh, {QString::fromLatin1(kChildFlag), QStringLiteral("/login")}, a)
+            || !seeded.run(local.seedArgs(), seed)
+            || !runChild(seeded, {QString::fromLatin1(kChildFlag), QStringLiteral("/home")}, b)
+            || !runChild(fresh, {QString::fromLatin1(kProfileFlag)}, c))
+            return 1;
+        signIn.add(a);
+        stored.add(b);
+        profile.add(c);
+        std::printf("run %d: sign-in %.1f ms, main window %.1f ms from launch (web-engine profile alone: %.1f ms)\n",
+                    i + 1, a.fromLaunch, b.fromLaunch, c.inProcess);
+    }
+    signIn.print();
+    stored.print();
+    profile.print();
     return 0;
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], kChildFlag) == 0)
-        return child(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], kChildFlag) == 0)
+        return child(argc, argv, QString::fromLatin1(argv[2]));
+    if (auto seeded = bench::seedIfAsked(argc, argv))
+        return *seeded;
     if (argc > 1 && qstrcmp(argv[1], kProfileFlag) == 0)
         return profileOnly(argc, argv);
-    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // the local service draws its pictures
     const int runs = argc > 1 ? qMax(1, QString::fromLatin1(argv[1]).toInt()) : 5;
-    return parent(QCoreApplication::applicationFilePath(), runs);
+    return parent(runs);
 }

@@ -25,11 +25,9 @@
 #include "ui/image_file_probe.h"
 #include "ui/shell/shell_window.h"
 #include "ui/viewers/document_viewers.h"
-#include "ui/web/web_view_environment.h"
 
 #include <QDir>
 #include <QStandardPaths>
-#include <qtwebenginecoreglobal.h>
 
 #include <exception>
 #include <memory>
@@ -75,13 +73,6 @@ void runFrom(std::shared_ptr<std::vector<NamedStep>> steps, size_t index)
 
 QString appDataDir() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 } // namespace
-
-void AppInit::initWebViewEnvironment()
-{
-    // Only asked to make sure the engine answers; the value itself is not used.
-    Q_UNUSED(qWebEngineChromiumVersion());
-    webViewEnvironment();
-}
 
 void AppInit::initSp(std::function<void()> done)
 {
@@ -154,7 +145,6 @@ ShellWindow *_getAppWidget()
 void AppInit::start(std::function<void(ShellWindow *)> shown)
 {
     auto steps = std::make_shared<std::vector<NamedStep>>(std::vector<NamedStep>{
-        {"web view environment", sync(initWebViewEnvironment)},
         {"initSp", [](std::function<void()> next) { initSp(std::move(next)); }},
         {"initAppSetting", sync(initAppSetting)},
         {"initAppConfig", sync(initAppConfig)},

@@ -12,8 +12,9 @@ namespace AppInit {
 // Runs every step; `shown` receives the window once it is on screen.
 void start(std::function<void(ShellWindow *window)> shown = {});
 
-// The steps, for tests that run them one by one.
-void initWebViewEnvironment();
+// The steps, for tests that run them one by one. The web-engine environment is not one:
+// the first web page creates it (webViewEnvironment), so start-up neither waits for it
+// nor keeps its helper processes alive before a web page is opened.
 // Opens and registers the preference store and the secret store; `done` once the session
 // record has been read from the keychain.
 void initSp(std::function<void()> done);

@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWebEngineProfile>
 #include <QTest>
 
 #include <memory>
@@ -140,6 +141,8 @@ private slots:
 
         // They belong to the run, not to any route.
         QTRY_COMPARE(m_window->router()->currentRoute(), QStringLiteral("/login"));
+        // The web-engine environment waits for the first web page.
+        QVERIFY(qApp->findChildren<QWebEngineProfile *>().isEmpty());
         nav().offAllNamed(QStringLiteral("/home"));
         nav().toNamed(QStringLiteral("/about_page"));
         nav().back();

@@ -2,6 +2,7 @@
 #include "base/durations.h"
 #include "base/system_services.h"
 #include "support/loopback_files.h"
+#include "ui/markdown/markdown_block_stream.h"
 #include "ui/markdown/markdown_image_view.h"
 #include "ui/markdown/markdown_text_block.h"
 #include "ui/markdown/markdown_tree.h"
@@ -85,6 +86,10 @@ public:
     bool openUrl(const QString &) override { return false; }
     void showPreviewFileDialog(const QString &url) override { previews << url; }
 };
+
+const QString kLateJoins = QStringLiteral(
+    "1. foo\n2.\n3. bar\n\n段落\n| a | b |\n|---|---|\n| 1 | 2 |\n\n~~删除 *强调 **加粗*** 线~~ 后\n\n"
+    "- 一\n-\n- 三\n\n标题\n===\n\n前\n| x |\n|:-:|\n下一行\n\n> 引用\n懒续行\n");
 
 // A reply the way an assistant writes one: every kind of block the chat sees.
 const QString kReply = QStringLiteral(
@@ -191,6 +196,10 @@ private slots:
         QTest::newRow("reference defined later") << QStringLiteral(
             "见 [文档][d] 和 [别的][e]。\n\n中间一段\n\n[d]: https://example.com/d\n[e]: https://example.com/e \"题\"\n");
         QTest::newRow("line ends") << QStringLiteral("一\r\n\r\n二\r三\r\r- 四\r\n- 五\n\n六");
+        // Blocks whose meaning the next line changes: an item after an empty one joins the
+        // list, a delimiter row takes the paragraph's last line as its header.
+        QTest::newRow("late joins") << kLateJoins;
+        QTest::newRow("long paragraph") << QStringLiteral("很长的一段，").repeated(1500) + QStringLiteral("\n\n[尾](https://example.com)");
     }
     void streamedEqualsFresh()
     {
@@ -224,6 +233,111 @@ private slots:
             QVERIFY2(streamed.grab().toImage() == expected, qPrintable(QString("seed %1").arg(seed)));
         }
         Durations::markdownFrame = std::chrono::milliseconds(16);
+    }
+
+    // Every way of cutting a text in two parses as the whole text does.
+    void streamKeepsOnlyWhatCannotChange_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("late joins") << kLateJoins;
+        QTest::newRow("reply") << kReply;
+        QTest::newRow("nested containers") << QStringLiteral(
+            "> - a\n>   > b\n> c\n\n- x\n\n      code\n- y\n1) z\n\n    缩进代码\n\n<div>\nhtml\n\n</div>\n\n#标签\n跨行#\n");
+    }
+    void streamKeepsOnlyWhatCannotChange()
+    {
+        QFETCH(QString, text);
+        const std::vector<MdNode> fresh = parseMarkdown(text).children;
+        for (qsizetype cut = 1; cut < text.size(); ++cut) {
+            MarkdownBlockStream stream;
+            stream.update(text.left(cut));
+            stream.update(text);
+            QVERIFY2(stream.blocks() == fresh, qPrintable(QStringLiteral("cut at %1").arg(cut)));
+        }
+    }
+
+    // A paragraph that grows keeps its widget: the new text is appended to it, and its
+    // anchors still call their own actions.
+    void growingParagraphIsExtendedInPlace()
+    {
+        QStringList links, tags;
+        MarkDownOptions options;
+        options.onLinkTap = [&](const QString &url) { links << url; };
+        options.onTagTap = [&](const QString &tag) { tags << tag; };
+        const QString start = QStringLiteral("第一段\n\n开头 [甲](https://a.example) 中间 #乙# 再 [丙](https://c.example) 结尾");
+        const QString more = QStringLiteral("，后面还有很多很多字。");
+        Durations::markdownFrame = std::chrono::milliseconds(0);
+        MarkDownView view(start, options);
+        QCOMPARE(view.blockWidgets().size(), size_t(2));
+        QWidget *paragraph = view.blockWidgets().back();
+        for (qsizetype n = 1; n <= more.size(); ++n) {
+            view.setText(start + more.left(n));
+            QCOMPARE(view.blockWidgets().size(), size_t(2));
+            QCOMPARE(view.blockWidgets().back(), paragraph);
+        }
+        QVERIFY(static_cast<MarkdownTextBlock *>(paragraph)->toPlainText().endsWith(more));
+        Durations::markdownFrame = std::chrono::milliseconds(16);
+        view.resize(640, view.heightForWidth(640));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (const Anchor &a : anchorsOf(&view))
+            clickAnchor(a);
+        QCOMPARE(links, QStringList({"https://a.example", "https://c.example"}));
+        QCOMPARE(tags, QStringList({"乙"}));
+    }
+
+    // Past the limit the view shows the text's start and says so; the text it holds is whole.
+    void overlongTextIsCutWithANotice()
+    {
+        const qsizetype limit = MarkDownView::shownLimit;
+        MarkDownView::shownLimit = 40;
+        const QString text = QStringLiteral("一二三四五六七八九十").repeated(8);
+        MarkDownView view(text.left(30));
+        QVERIFY(!view.cutNotice() || !view.cutNotice()->isVisibleTo(&view));
+        view.setText(text);
+        view.flush();
+        QCOMPARE(view.text(), text);
+        const auto blocks = view.findChildren<MarkdownTextBlock *>();
+        QCOMPARE(blocks.size(), 1);
+        QCOMPARE(blocks.front()->toPlainText(), text.left(40));
+        QVERIFY(view.cutNotice() && view.cutNotice()->isVisibleTo(&view));
+        QCOMPARE(view.cutNotice()->textFormat(), Qt::PlainText);
+        QCOMPARE(view.cutNotice()->text(), QStringLiteral("内容过长，仅显示前 40 个字符"));
+        MarkDownView::shownLimit = limit;
+    }
+
+    // Inside a heading, a link or a table cell an image stands in the line once loaded.
+    void imagesInsideALine()
+    {
+        m_http.servePng("/in.png", {30, 20});
+        const QString url = m_http.url("/in.png");
+        QStringList links;
+        MarkDownOptions options;
+        options.onLinkTap = [&](const QString &u) { links << u; };
+        MarkDownView view(QStringLiteral("# 标题 ![图一](%1)\n\n[![图二](%1)](https://example.com/go)\n\n"
+                                         "| 列 |\n|---|\n| ![图三](%1) |\n").arg(url), options);
+        view.resize(500, view.heightForWidth(500));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto blocks = view.findChildren<MarkdownTextBlock *>();
+        QCOMPARE(blocks.size(), 3);
+        const auto imagesIn = [](MarkdownTextBlock *block) {
+            int images = 0;
+            for (QTextBlock b = block->document()->begin(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it)
+                    images += it.fragment().charFormat().isImageFormat() ? 1 : 0;
+            return images;
+        };
+        for (MarkdownTextBlock *block : blocks) {
+            QTRY_COMPARE(imagesIn(block), 1);
+            QVERIFY(!block->toPlainText().contains(QStringLiteral("图")));
+        }
+        view.resize(500, view.heightForWidth(500));
+        const std::vector<Anchor> anchors = anchorsOf(&view);
+        const auto inLink = std::find_if(anchors.begin(), anchors.end(), [&](const Anchor &a) { return a.block == blocks[1]; });
+        QVERIFY(inLink != anchors.end());
+        clickAnchor(*inLink);
+        QCOMPARE(links, QStringList{"https://example.com/go"});
     }
 
     void updatesAreCoalescedAndTheLastTextRenders()

@@ -12,10 +12,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 using T = MdNode::Type;
@@ -62,6 +65,32 @@ void showPreview(const QString &url)
     if (QWidget *focused = QApplication::focusWidget())
         focused->clearFocus();
     KavriUtils::showPreviewFileDialog(url);
+}
+
+// A very long paragraph is laid out in pieces of at most this many characters: text
+// appended to it lays out only its last piece again.
+constexpr int kMaxPiece = 4000;
+
+void insertRun(QTextCursor &cursor, QStringView text, const QTextCharFormat &format)
+{
+    while (!text.isEmpty()) {
+        const qsizetype room = kMaxPiece - (cursor.block().length() - 1);
+        qsizetype take = std::min(room, text.size());
+        if (take > 0 && take < text.size() && text.at(take - 1).isHighSurrogate())
+            --take; // never half a surrogate pair
+        if (take <= 0) {
+            cursor.insertBlock(cursor.blockFormat(), format);
+            continue;
+        }
+        cursor.insertText(text.left(take).toString(), format);
+        text = text.mid(take);
+    }
+}
+
+bool hasImage(const MdNode &paragraph)
+{
+    return std::any_of(paragraph.children.begin(), paragraph.children.end(),
+                       [](const MdNode &c) { return c.type == T::image; });
 }
 
 Qt::Alignment alignmentOf(MdNode::Align a)
@@ -115,36 +144,82 @@ QWidget *MarkdownBlockBuilder::column(const std::vector<MdNode> &blocks, int spa
     return w;
 }
 
-MarkdownTextBlock *MarkdownBlockBuilder::textBlock(const std::vector<MdNode> &inlines, const QTextCharFormat &base,
+MarkdownTextBlock *MarkdownBlockBuilder::textBlock(std::span<const MdNode> inlines, const QTextCharFormat &base,
                                                    const QTextBlockFormat &block) const
 {
     auto *text = new MarkdownTextBlock;
     QTextCursor cursor(text->document());
+    // One edit: the document is laid out once, not again after every insertion.
+    cursor.beginEditBlock();
     cursor.setBlockFormat(block);
     cursor.setCharFormat(base);
     writeInlines(text, cursor, inlines, base);
+    cursor.endEditBlock();
     text->contentChanged();
     return text;
 }
 
 MarkdownTextBlock *MarkdownBlockBuilder::plainBlock(const QString &text) const
 {
-    return textBlock({MdNode{.type = T::text, .literal = text}}, MarkdownStyle::textFormat(),
-                     MarkdownStyle::blockFormat());
+    const MdNode run{.type = T::text, .literal = text};
+    return textBlock({&run, 1}, MarkdownStyle::textFormat(), MarkdownStyle::blockFormat());
+}
+
+bool MarkdownBlockBuilder::extend(QWidget *built, const MdNode &before, const MdNode &after) const
+{
+    auto *text = qobject_cast<MarkdownTextBlock *>(built);
+    if (!text || before.type != T::paragraph || after.type != T::paragraph || hasImage(before) || hasImage(after))
+        return false;
+    const std::vector<MdNode> &was = before.children;
+    const std::vector<MdNode> &now = after.children;
+    if (was.empty() || now.size() < was.size() || !std::equal(was.begin(), was.end() - 1, now.begin()))
+        return false;
+    const MdNode &lastWas = was.back();
+    const MdNode &lastNow = now[was.size() - 1];
+    const bool grownText = lastWas.type == T::text && lastNow.type == T::text && lastNow.literal.startsWith(lastWas.literal);
+    if (!grownText && lastWas != lastNow)
+        return false;
+    // The same calls a fresh build makes for the new part, so the document comes out the same.
+    QTextCursor cursor(text->document());
+    cursor.movePosition(QTextCursor::End);
+    const QTextCharFormat base = MarkdownStyle::textFormat();
+    cursor.beginEditBlock();
+    if (grownText)
+        insertRun(cursor, QStringView(lastNow.literal).mid(lastWas.literal.size()), base);
+    writeInlines(text, cursor, std::span<const MdNode>(now).subspan(was.size()), base);
+    cursor.endEditBlock();
+    text->contentChanged();
+    return true;
+}
+
+void MarkdownBlockBuilder::writeImage(MarkdownTextBlock *target, QTextCursor &cursor, const MdNode &node,
+                                      QTextCharFormat format) const
+{
+    // Inside a line (a table cell, a link, a heading) the image stands in the text; its
+    // description shows until it has loaded. A click follows the link around it, or else
+    // previews the image.
+    if (!format.isAnchor()) {
+        const QString url = node.url;
+        format.setAnchor(true);
+        format.setAnchorHref(target->addAction([url] { showPreview(url); }));
+    }
+    format.setForeground(MarkdownStyle::linkColor());
+    const QString alt = node.plainText();
+    target->insertImage(cursor, node.url, alt.isEmpty() ? QStringLiteral("[图片]") : alt, format);
 }
 
 void MarkdownBlockBuilder::writeInlines(MarkdownTextBlock *target, QTextCursor &cursor,
-                                        const std::vector<MdNode> &inlines, const QTextCharFormat &format) const
+                                        std::span<const MdNode> inlines, const QTextCharFormat &format) const
 {
     for (const MdNode &node : inlines) {
         QTextCharFormat f = format;
         switch (node.type) {
         case T::text:
         case T::htmlInline:
-            cursor.insertText(node.literal, f);
+            insertRun(cursor, node.literal, f);
             break;
         case T::softBreak:
-            cursor.insertText(QStringLiteral(" "), f);
+            insertRun(cursor, u" ", f);
             break;
         case T::lineBreak:
             cursor.insertText(QString(QChar::LineSeparator), f);
@@ -153,7 +228,7 @@ void MarkdownBlockBuilder::writeInlines(MarkdownTextBlock *target, QTextCursor &
             f.setFontFamilies(MarkdownStyle::codeFamilies());
             f.setBackground(MarkdownStyle::inlineCodeGround());
             f.setForeground(MarkdownStyle::textColor());
-            cursor.insertText(node.literal, f);
+            insertRun(cursor, node.literal, f);
             break;
         case T::emph:
             f.setFontItalic(true);
@@ -181,24 +256,16 @@ void MarkdownBlockBuilder::writeInlines(MarkdownTextBlock *target, QTextCursor &
             writeInlines(target, cursor, node.children, f);
             break;
         }
-        case T::image: {
-            // Inside a line (a table cell, a link, a heading) an image shows as its
-            // description; a click previews it.
-            f.setForeground(MarkdownStyle::linkColor());
-            f.setAnchor(true);
-            const QString url = node.url;
-            f.setAnchorHref(target->addAction([url] { showPreview(url); }));
-            const QString alt = node.plainText();
-            cursor.insertText(alt.isEmpty() ? QStringLiteral("[图片]") : alt, f);
+        case T::image:
+            writeImage(target, cursor, node, f);
             break;
-        }
         case T::tag: {
             const KavriTagNode tag({{QStringLiteral("content"), node.literal}}, m_options.onTagTap);
             tag.insertInto(cursor, target->addAction([tag] { tag.tap(); }));
             break;
         }
         default:
-            cursor.insertText(node.plainText(), f);
+            insertRun(cursor, node.plainText(), f);
             break;
         }
     }
@@ -305,6 +372,7 @@ QWidget *MarkdownBlockBuilder::table(const MdNode &node) const
     format.setCellSpacing(0);
     format.setCellPadding(0);
     format.setMargin(0);
+    cursor.beginEditBlock();
     QTextTable *grid = cursor.insertTable(qMax(rows, 1), qMax(columns, 1), format);
     for (int r = 0; r < rows; ++r) {
         const MdNode &row = node.children[size_t(r)];
@@ -331,6 +399,7 @@ QWidget *MarkdownBlockBuilder::table(const MdNode &node) const
                 writeInlines(text, at, row.children[size_t(c)].children, chars);
         }
     }
+    cursor.endEditBlock();
     text->contentChanged();
     return new MarkdownTableView(text);
 }

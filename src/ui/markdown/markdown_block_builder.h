@@ -5,6 +5,8 @@
 
 #include <QTextCharFormat>
 
+#include <span>
+
 class MarkdownTextBlock;
 class QTextCursor;
 class QWidget;
@@ -16,6 +18,9 @@ public:
     explicit MarkdownBlockBuilder(const MarkDownOptions &options) : m_options(options) {}
 
     QWidget *build(const MdNode &block) const { return buildBlock(block, 0); }
+    // Brings `built`, the widget of `before`, to `after` by appending to it, when `after`
+    // is the same paragraph with more text at its end. False when it must be built anew.
+    bool extend(QWidget *built, const MdNode &before, const MdNode &after) const;
 
 private:
     QWidget *buildBlock(const MdNode &node, int listDepth) const;
@@ -29,11 +34,12 @@ private:
     QWidget *image(const MdNode &node) const;
     QWidget *rule() const;
 
-    MarkdownTextBlock *textBlock(const std::vector<MdNode> &inlines, const QTextCharFormat &base,
+    MarkdownTextBlock *textBlock(std::span<const MdNode> inlines, const QTextCharFormat &base,
                                  const QTextBlockFormat &block) const;
     MarkdownTextBlock *plainBlock(const QString &text) const;
-    void writeInlines(MarkdownTextBlock *target, QTextCursor &cursor, const std::vector<MdNode> &inlines,
+    void writeInlines(MarkdownTextBlock *target, QTextCursor &cursor, std::span<const MdNode> inlines,
                       const QTextCharFormat &format) const;
+    void writeImage(MarkdownTextBlock *target, QTextCursor &cursor, const MdNode &node, QTextCharFormat format) const;
 
     MarkDownOptions m_options;
 };

@@ -2,7 +2,11 @@
 
 #include <QTextBrowser>
 
+class QTextCursor;
+
+#include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // One run of rendered markdown text: selectable, its height following its width, its
@@ -20,6 +24,9 @@ public:
     bool activate(const QString &href) const;
     // Call after changing the document: cached sizes are dropped.
     void contentChanged();
+    // Inserts the image at `url` (http or https, through the image cache) at the cursor.
+    // `placeholder` stands in its place until it has loaded, and for good when it fails.
+    void insertImage(QTextCursor &cursor, const QString &url, const QString &placeholder, const QTextCharFormat &format);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -27,12 +34,15 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    // Resources come from insertImage only: nothing named in the text is read from disk.
+    QVariant loadResource(int type, const QUrl &name) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    void _imageLoaded(int id, const QPixmap &pixmap);
+
     std::vector<std::function<void()>> m_actions;
-    mutable int m_cachedWidth = -1;
-    mutable int m_cachedHeight = 0;
-    mutable int m_naturalWidth = -1;
+    int m_images = 0;
+    mutable std::array<std::pair<int, int>, 2> m_heights{{{-1, 0}, {-1, 0}}}; // width, height
 };

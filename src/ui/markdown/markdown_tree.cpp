@@ -229,7 +229,7 @@ QString MdNode::plainText() const
     return out;
 }
 
-MdNode parseMarkdown(const QString &text, std::vector<int> *blockLines)
+MdNode parseMarkdown(QStringView text, std::vector<MdLines> *blockLines)
 {
     const Extensions &ext = extensions();
     std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
@@ -242,7 +242,7 @@ MdNode parseMarkdown(const QString &text, std::vector<int> *blockLines)
     if (blockLines) {
         blockLines->clear();
         for (cmark_node *block = cmark_node_first_child(root.get()); block; block = cmark_node_next(block))
-            blockLines->push_back(cmark_node_get_start_line(block));
+            blockLines->push_back({cmark_node_get_start_line(block), cmark_node_get_end_line(block)});
     }
     return convert(root.get(), 0);
 }

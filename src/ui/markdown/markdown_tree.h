@@ -54,8 +54,15 @@ struct MdNode {
     QString plainText() const;
 };
 
+// The lines (from 1) a top-level block spans, as the parser reports them. A block that an
+// extension split off another one (the paragraph above a table) reports 0 for both.
+struct MdLines {
+    int start = 0;
+    int end = 0;
+};
+
 // Parses GitHub-flavoured markdown (tables, strikethrough, autolinks) with the #tag# syntax.
 // Raw HTML stays literal text. Containers nested deeper than a fixed limit collapse into
 // their plain text, so hostile input cannot exhaust the stack. `blockLines`, when given,
-// receives the first line (from 1) of each top-level block.
-MdNode parseMarkdown(const QString &text, std::vector<int> *blockLines = nullptr);
+// receives the lines of each top-level block.
+MdNode parseMarkdown(QStringView text, std::vector<MdLines> *blockLines = nullptr);

@@ -1,25 +1,30 @@
 #pragma once
 
+#include "ui/markdown/markdown_block_stream.h"
 #include "ui/markdown/markdown_options.h"
-#include "ui/markdown/markdown_tree.h"
 
 #include <QWidget>
 
 #include <vector>
 
+class QLabel;
 class QTimer;
 class QVBoxLayout;
 
 // Markdown laid out as a column of blocks with the program's element styles. A streamed
-// reply calls setText on every token: each render parses again what may have changed
-// (the last block onwards, when the text only grew), keeps the widgets of the leading
-// blocks that did not change and rebuilds only the rest, and
-// renders happen at most once a frame, the last text always. The result equals a fresh
-// view of the same text.
+// reply calls setText on every token: renders happen at most once a frame (the last text
+// always), each parses again only what the new text can still change, keeps the widgets of
+// the blocks that came out as before, extends a growing paragraph in place and builds
+// only the rest. The result equals a fresh view of the same text. A text longer than
+// shownLimit shows its first shownLimit characters and says so below them.
 class MarkDownView : public QWidget
 {
     Q_OBJECT
 public:
+    // What one view shows at most, in UTF-16 units: past it, laying out and parsing each
+    // update would outgrow a frame. Tests lower it.
+    static inline qsizetype shownLimit = 200'000;
+
     explicit MarkDownView(const QString &text, MarkDownOptions options = {}, QWidget *parent = nullptr);
 
     void setText(const QString &text);
@@ -35,21 +40,24 @@ public:
 
     // The widgets of the top-level blocks, top to bottom.
     const std::vector<QWidget *> &blockWidgets() const { return m_widgets; }
+    // The line under a text cut at shownLimit; null until one was cut.
+    QLabel *cutNotice() const { return m_cutNotice; }
 
 signals:
     void rendered();
 
 private:
     void _render();
+    QString shownText() const;
 
     QString m_text;
-    QString m_renderedText;
     MarkDownOptions m_options;
-    std::vector<MdNode> m_blocks;
-    std::vector<qsizetype> m_blockOffsets; // where each block starts in the rendered text
+    MarkdownBlockStream m_stream;
     std::vector<QWidget *> m_widgets;
     QVBoxLayout *m_layout;
+    QLabel *m_cutNotice = nullptr;
     QTimer *m_frame;
     qint64 m_lastRenderMs = 0;
     bool m_stale = true;
+    bool m_rebuildAll = false;
 };

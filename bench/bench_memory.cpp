@@ -1,0 +1,140 @@
+// Resident memory of the app as a user meets it: started with a stored session against the
+// local service, idle once the main window has painted and its first loads have settled; then
+// after one reply of 100,000 characters streamed into the chat page. Also counts the helper
+// processes alive at each point (the web engine's, which no page here needs).
+//   bench_memory [characters]      (target: idle at most 120 MB, no helper process)
+
+#include "bench_child.h"
+#include "bench_probes.h"
+#include "long_reply.h"
+
+#include "app/app_init.h"
+#include "app/sorvel_application.h"
+#include "assistant/select_ai_assistant_controller.h"
+#include "chat/home_chat_controller.h"
+#include "config/app_setting_model.h"
+#include "ui/shell/shell_window.h"
+
+#include <QGuiApplication>
+
+#include <chrono>
+#include <functional>
+
+namespace {
+constexpr const char *kChildFlag = "--child";
+constexpr auto kSettle = std::chrono::seconds(2);   // the first loads and paints are over by then
+constexpr auto kGiveUp = std::chrono::minutes(3);
+
+std::shared_ptr<AvailableAiAssistants> firstSquareAssistant(const SelectAiAssistantController &select)
+{
+    for (const ScenarioCategoriesModel &category : select.categoryList.items()) {
+        if (category.available_ai_assistants && !category.available_ai_assistants->empty())
+            return category.available_ai_assistants->front();
+    }
+    return nullptr;
+}
+
+// The child walks through the steps, checking its condition every 50 ms: a bench's driver,
+// outside the app's code.
+class Steps : public QObject
+{
+public:
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> then;
+    };
+    explicit Steps(std::vector<Step> steps) : m_steps(std::move(steps))
+    {
+        m_poll.setInterval(50);
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            while (m_at < m_steps.size() && m_steps[m_at].ready()) {
+                m_steps[m_at++].then();
+            }
+            if (m_at == m_steps.size())
+                QCoreApplication::exit(0);
+        });
+        m_poll.start();
+        QTimer::singleShot(kGiveUp, this, [this] {
+            std::fprintf(stderr, "gave up at step %zu\n", m_at + 1);
+            QCoreApplication::exit(1);
+        });
+    }
+
+private:
+    std::vector<Step> m_steps;
+    size_t m_at = 0;
+    QTimer m_poll;
+};
+
+bool after(QElapsedTimer &since, std::chrono::milliseconds wait)
+{
+    if (!since.isValid())
+        since.start();
+    return since.elapsed() >= wait.count();
+}
+
+void report(const char *what)
+{
+    std::printf("%s: %.0f MB (%d helper processes)\n", what, bench::rssMb(), bench::childProcessCount());
+    std::fflush(stdout);
+}
+
+int child(int argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    bench::nameApp();
+    SorvelApplication app(argc, argv);
+    ShellWindow *window = nullptr;
+    AppInit::start([&](ShellWindow *w) { window = w; });
+
+    const auto select = [] { return Registry::find<SelectAiAssistantController>(); };
+    const auto chat = [] { return Registry::find<HomeChatController>(); };
+    QElapsedTimer idle, settled;
+    Steps steps({
+        {[&] { return window && window->router()->currentRoute() == QLatin1String("/home") && select()
+                      && firstSquareAssistant(*select()); },
+         [] {}},
+        {[&] { return after(idle, kSettle); }, [] { report("idle RSS after sign-in"); }},
+        {[&] { return true; }, [&] { select()->onClickConsultantItem(firstSquareAssistant(*select()), true); }},
+        {[&] {
+             auto *setting = AppSettingModel::current();
+             return setting && setting->curChat() && !chat()->isLoading() && chat()->chatStatus() == ChatStatusType::IDLE;
+         },
+         [&] { chat()->sendRequestMsg(QStringLiteral("写一篇很长的文章")); }},
+        {[&] { return chat()->chatStatus() != ChatStatusType::IDLE; }, [] {}},
+        {[&] { return chat()->chatStatus() == ChatStatusType::IDLE; }, [] {}},
+        {[&] { return after(settled, kSettle); }, [] { report("RSS after a 100k-character reply"); }},
+    });
+    return app.exec();
+}
+
+int parent(qsizetype chars)
+{
+    bench::LocalService local;
+    if (!local.start())
+        return 1;
+    local.service.ai.script(QStringLiteral("/api/v1/chat/send-msg/"),
+                            devserver::Reply::lines(bench::longReplyLines(chars, 9'001, 9'002)));
+    const bench::ChildProfile profile;
+    bench::ChildRun seed, run;
+    if (!profile.run(local.seedArgs(), seed))
+        return 1;
+    const bool ok = profile.run({QString::fromLatin1(kChildFlag)}, run, 240'000);
+    for (const QString &line : run.lines)
+        std::printf("%s\n", qPrintable(line));
+    return ok ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], kChildFlag) == 0)
+        return child(argc, argv);
+    if (auto seeded = bench::seedIfAsked(argc, argv))
+        return *seeded;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // the local service draws its pictures
+    const qsizetype chars = argc > 1 ? QString::fromLatin1(argv[1]).toLongLong() : 100'000;
+    return parent(chars);
+}

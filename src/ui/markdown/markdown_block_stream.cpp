@@ -1,0 +1,130 @@
+#include "ui/markdown/markdown_block_stream.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+// Where the last line of `text` starts, looking only at text[from..]; `previous` when no
+// line ends there.
+qsizetype lastLineStart(const QString &text, qsizetype from, qsizetype previous)
+{
+    for (qsizetype i = text.size(); i-- > from;) {
+        const QChar c = text.at(i);
+        if (c == u'\n' || c == u'\r')
+            return i + 1;
+    }
+    return previous;
+}
+
+// The offsets in `text`, from `from`, at which the given lines (from 1, ascending) start.
+// Line ends are "\r\n", "\n" or "\r", as the parser counts them.
+std::vector<qsizetype> lineOffsets(const QString &text, qsizetype from, const std::vector<int> &lines)
+{
+    std::vector<qsizetype> out;
+    out.reserve(lines.size());
+    qsizetype at = from;
+    int line = 1;
+    for (int wanted : lines) {
+        while (line < wanted && at < text.size()) {
+            const QChar c = text.at(at++);
+            if (c == u'\r' && at < text.size() && text.at(at) == u'\n')
+                ++at;
+            if (c == u'\n' || c == u'\r')
+                ++line;
+        }
+        out.push_back(at);
+    }
+    return out;
+}
+
+// The line each block can be parsed again from, or 0. Parsing may start again at a block
+// when it starts on a line after every line of the blocks before it. A block split off
+// by an extension reports no lines; it starts where the block after it says (the table's
+// start is the line of the paragraph it interrupted).
+std::vector<int> restartLines(const std::vector<MdLines> &spans)
+{
+    std::vector<int> starts(spans.size(), 0);
+    int next = 0;
+    for (size_t i = spans.size(); i-- > 0;) {
+        if (spans[i].start >= 1)
+            next = spans[i].start;
+        starts[i] = spans[i].start >= 1 ? spans[i].start : next;
+    }
+    std::vector<int> out(spans.size(), 0);
+    int maxEnd = 0;
+    int previousStart = 0;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        if (starts[i] >= 1 && starts[i] > maxEnd && starts[i] != previousStart)
+            out[i] = starts[i];
+        previousStart = starts[i];
+        maxEnd = std::max(maxEnd, spans[i].end);
+    }
+    if (!out.empty())
+        out.front() = 1;
+    return out;
+}
+} // namespace
+
+void MarkdownBlockStream::reset() { m_parsed = false; }
+
+size_t MarkdownBlockStream::update(const QString &text, std::vector<MdNode> *replaced)
+{
+    const qsizetype before = m_text.size();
+    const bool grew = m_parsed && text.size() >= before && QStringView(text).left(before) == m_text;
+    if (grew && text.size() == before) {
+        if (replaced)
+            replaced->clear();
+        return m_blocks.size();
+    }
+    // The parser's decision on every finished line stays as it was; only the containers
+    // still open when the last line began can change. Those are in the last block that
+    // started before that line (a table takes the next row, a list the next item).
+    const qsizetype scanFrom = std::max<qsizetype>(0, before - 1);
+    const bool mayDefine = grew ? m_mayDefineLinks || QStringView(text).mid(scanFrom).contains(u"]:")
+                                : text.contains(u"]:");
+    size_t keep = 0;
+    if (grew && !mayDefine) {
+        for (size_t i = m_blocks.size(); i-- > 0;) {
+            if (m_restarts[i] >= 0 && m_restarts[i] < m_lastLineStart) {
+                keep = i;
+                break;
+            }
+        }
+    }
+    m_lastLineStart = grew ? lastLineStart(text, before, m_lastLineStart) : lastLineStart(text, 0, 0);
+    m_text = text;
+    m_mayDefineLinks = mayDefine;
+    m_parsed = true;
+
+    std::vector<MdNode> old;
+    old.reserve(m_blocks.size() - keep);
+    std::move(m_blocks.begin() + long(keep), m_blocks.end(), std::back_inserter(old));
+    m_blocks.resize(keep);
+    parseFrom(keep, keep == 0 ? 0 : m_restarts[keep]);
+
+    size_t same = 0;
+    while (same < old.size() && keep + same < m_blocks.size() && old[same] == m_blocks[keep + same])
+        ++same;
+    if (replaced) {
+        replaced->clear();
+        std::move(old.begin() + long(same), old.end(), std::back_inserter(*replaced));
+    }
+    return keep + same;
+}
+
+void MarkdownBlockStream::parseFrom(size_t keep, qsizetype from)
+{
+    std::vector<MdLines> spans;
+    std::vector<MdNode> blocks = std::move(parseMarkdown(QStringView(m_text).mid(from), &spans).children);
+    const std::vector<int> lines = restartLines(spans);
+    std::vector<int> wanted;
+    for (int line : lines)
+        if (line >= 1)
+            wanted.push_back(line);
+    const std::vector<qsizetype> offsets = lineOffsets(m_text, from, wanted);
+    m_restarts.resize(keep);
+    size_t next = 0;
+    for (int line : lines)
+        m_restarts.push_back(line >= 1 ? offsets[next++] : -1);
+    std::move(blocks.begin(), blocks.end(), std::back_inserter(m_blocks));
+}
