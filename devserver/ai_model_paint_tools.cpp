@@ -134,7 +134,7 @@ QByteArray blendPictures(const std::vector<QImage> &pictures, QSize size)
     return png;
 }
 
-// Shorter forms of a prompt: fewer of its phrases each time, its "--" options kept.
+// Four ever shorter forms of a prompt, its "--" options kept.
 QString shorterPrompts(const QString &prompt, const QString &parameters)
 {
     static const QRegularExpression option(QStringLiteral("\\s--\\S.*$"));
@@ -145,25 +145,25 @@ QString shorterPrompts(const QString &prompt, const QString &parameters)
         options = (inline_.captured(0).trimmed() + QLatin1Char(' ') + options).trimmed();
         text.truncate(inline_.capturedStart(0));
     }
-    // Phrases go from the end first; a single phrase loses its last words, or characters.
+    // Each proposal is shorter than the one before: phrases go from the end first, then the
+    // last phrase's words, then its characters.
     static const QRegularExpression phraseBreaks(QStringLiteral("\\s*[,，。、;；]+\\s*"));
-    QStringList parts = text.split(phraseBreaks, Qt::SkipEmptyParts);
-    QString joiner = QStringLiteral(", ");
-    if (parts.size() < 2) {
-        parts = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        joiner = QStringLiteral(" ");
-    }
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QStringList phrases = text.split(phraseBreaks, Qt::SkipEmptyParts);
+    const qsizetype step = std::max<qsizetype>(1, phrases.size() / 5);
     QStringList out;
-    for (int i = 0; i < 4; ++i) {
-        QString shorter;
-        if (parts.size() > 1) {
-            const qsizetype step = std::max<qsizetype>(1, parts.size() / 5);
-            shorter = parts.mid(0, std::max<qsizetype>(1, parts.size() - (i + 1) * step)).join(joiner);
+    for (int i = 0; i < 4 && !phrases.isEmpty(); ++i) {
+        if (phrases.size() > 1) {
+            phrases = phrases.mid(0, std::max<qsizetype>(1, phrases.size() - step));
         } else {
-            const QString only = parts.value(0);
-            shorter = only.left(std::max<qsizetype>(1, only.size() * (7 - i) / 8));
+            QStringList words = phrases[0].split(blanks, Qt::SkipEmptyParts);
+            if (words.size() > 1)
+                phrases[0] = words.mid(0, words.size() - 1).join(QLatin1Char(' '));
+            else if (phrases[0].size() > 1)
+                phrases[0].chop(std::max<qsizetype>(1, phrases[0].size() / 8));
         }
-        out << QStringLiteral("%1️⃣ %2%3").arg(i + 1).arg(shorter, options.isEmpty() ? QString() : QLatin1Char(' ') + options);
+        out << QStringLiteral("%1️⃣ %2%3").arg(i + 1).arg(phrases.join(QStringLiteral(", ")),
+                                                          options.isEmpty() ? QString() : QLatin1Char(' ') + options);
     }
     return out.join(QStringLiteral("\n\n"));
 }

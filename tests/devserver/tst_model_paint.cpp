@@ -126,6 +126,34 @@ private slots:
             m_client->send("GET", QString::fromStdString(first["image_url"].get<std::string>()), QByteArray()).body, "PNG");
         QCOMPARE(picture.size(), QSize(512, 288)); // "radio_16_9"
     }
+    // Four proposals, each shorter than the one before, whatever the prompt is made of.
+    void shortenProposesEverShorterPrompts_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("few phrases") << "a red fox in the snowy forest, soft light, watercolor";
+        QTest::newRow("many phrases") << "a fox, snow, dawn, soft light, film grain, wide shot, calm";
+        QTest::newRow("one phrase") << "a red fox in the snow";
+        QTest::newRow("no blanks") << "一只在雪地里奔跑的红狐狸";
+    }
+    void shortenProposesEverShorterPrompts()
+    {
+        QFETCH(QString, prompt);
+        QVERIFY(m_client->signIn());
+        const Json body = {{"textPrompt", prompt.toStdString()}, {"parameters", "--ar 1:1"}, {"botType", "MID_JOURNEY"}};
+        const auto commit = m_client->ai("POST", "/api/v1/chat/mj/submit/shorten", body);
+        QVERIFY2(commit.json.contains("data"), commit.json.dump().c_str());
+        const Json task = pollToEnd(QString::fromStdString(commit.data()["result"].get<std::string>()));
+        const QStringList proposals =
+            QString::fromStdString(task["description"].get<std::string>()).split(QStringLiteral("\n\n"));
+        QCOMPARE(proposals.size(), 4);
+        qsizetype previous = prompt.size();
+        for (qsizetype i = 0; i < proposals.size(); ++i) {
+            const QString text = proposals[i].mid(4).chopped(QStringLiteral(" --ar 1:1").size());
+            QVERIFY2(proposals[i].startsWith(QStringLiteral("%1️⃣ ").arg(i + 1)), qPrintable(proposals[i]));
+            QVERIFY2(!text.isEmpty() && text.size() < previous, qPrintable(proposals[i]));
+            previous = text.size();
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestModelPaint)

@@ -159,7 +159,7 @@ private slots:
         const Card shorten = card("IN_PROGRESS", "SHORTEN");
         shorten->description = QStringLiteral("1️⃣ 猫");
         auto shortView = body(shorten);
-        QCOMPARE(shortView->findChild<MarkDownView *>()->text(), QStringLiteral("一只猫 --ar 16:9\n1️⃣ 猫"));
+        QCOMPARE(shortView->findChild<MarkDownView *>()->text(), QStringLiteral("一只猫 --ar 16:9\n\n1️⃣ 猫"));
         QVERIFY(!shortView->findChild<LoadingImageView *>()); // the dots stand in for shorten tasks
     }
 

@@ -158,8 +158,9 @@ QWidget *PaintChatAiItemView::_buildPrompt()
     QString text = c.showPrompt.isEmpty() ? QStringLiteral("任务") + c.taskId + QStringLiteral("  (") + c.action
                                                 + QStringLiteral(")  ")
                                           : c.showPrompt;
+    // A blank line: a single line break would run the first proposal into the prompt's line.
     if (c.action == QLatin1String("SHORTEN"))
-        text += QLatin1Char('\n') + c.description.value_or(QString());
+        text += QStringLiteral("\n\n") + c.description.value_or(QString());
     MarkDownOptions options;
     options.onLinkTap = [](const QString &url) { KavriUtils::copyContent(url); };
     options.onTagTap = [](const QString &) {};
