@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 MarkDownView::MarkDownView(const QString &text, MarkDownOptions options, QWidget *parent)
     : QWidget(parent), m_text(text), m_options(std::move(options)), m_layout(new QVBoxLayout(this)),
       m_frame(new QTimer(this))
@@ -29,7 +31,10 @@ void MarkDownView::setText(const QString &text)
     m_stale = true;
     if (m_frame->isActive())
         return;
-    const qint64 frame = Durations::markdownFrame.count();
+    // A frame waits at least twice what the last one cost, so a long reply streaming fast
+    // leaves the UI thread free at least half the time.
+    const qint64 minimum = Durations::markdownFrame.count();
+    const qint64 frame = minimum > 0 ? std::max(minimum, 2 * m_lastCostMs) : 0;
     const qint64 since = Clock::monotonicMs() - m_lastRenderMs;
     if (since >= frame)
         _render();
@@ -105,5 +110,9 @@ void MarkDownView::_render()
         m_cutNotice->setVisible(m_text.size() > shownLimit);
     const int margin = blocks.empty() ? 0 : MarkdownStyle::blockSpace;
     m_layout->setContentsMargins(0, margin, 0, margin);
+    // Measured when the loop comes back to this view's turn, after the layout it posted.
+    const qint64 started = m_lastRenderMs;
+    QMetaObject::invokeMethod(this, [this, started] { m_lastCostMs = Clock::monotonicMs() - started; },
+                              Qt::QueuedConnection);
     Q_EMIT rendered();
 }

@@ -58,6 +58,7 @@ private:
     QLabel *m_cutNotice = nullptr;
     QTimer *m_frame;
     qint64 m_lastRenderMs = 0;
+    qint64 m_lastCostMs = 0; // the last frame: its render and the layout it caused
     bool m_stale = true;
     bool m_rebuildAll = false;
 };
