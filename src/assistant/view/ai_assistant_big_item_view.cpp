@@ -14,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 namespace {
 constexpr int kRise = 6;
@@ -76,7 +75,10 @@ AiAssistantBigItemView::AiAssistantBigItemView(Assistant aiAssistant, bool isHov
                                                bool isSquare, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent), m_assistant(std::move(aiAssistant)), m_isHover(isHover), m_onHover(std::move(onHover)),
       m_isSquare(isSquare), m_onTap(std::move(onTap)), m_select(Registry::find<SelectAiAssistantController>()),
-      m_content(new QWidget(this)), m_animation(new QVariantAnimation(this))
+      m_content(new QWidget(this)), m_hover(new HoverProgress([this] {
+          _layout();
+          update();
+      }, this, isHover))
 {
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
@@ -100,14 +102,6 @@ AiAssistantBigItemView::AiAssistantBigItemView(Assistant aiAssistant, bool isHov
             });
         }
     }
-    m_animation->setDuration(200);
-    m_animation->setEasingCurve(QEasingCurve::InOutCubic);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_progress = v.toReal();
-        _layout();
-        update();
-    });
-    m_progress = m_isHover ? 1 : 0;
     _layout();
 }
 
@@ -118,21 +112,20 @@ bool AiAssistantBigItemView::bubbleShown() const
     return _offersDelete() && m_select && m_select->mOwnSquareHoverItemId3() == _id();
 }
 
+qreal AiAssistantBigItemView::hoverProgress() const { return m_hover->value(); }
+
 void AiAssistantBigItemView::setHover(bool isHover)
 {
     if (m_isHover == isHover)
         return;
     m_isHover = isHover;
-    m_animation->stop();
-    m_animation->setStartValue(m_progress);
-    m_animation->setEndValue(isHover ? 1.0 : 0.0);
-    m_animation->start();
+    m_hover->animateTo(isHover);
     _layout();
 }
 
 void AiAssistantBigItemView::_layout()
 {
-    const int top = kShadowRoom + int(qRound(kRise * (1 - m_progress)));
+    const int top = kShadowRoom + int(qRound(kRise * (1 - m_hover->value())));
     const QRect card(kShadowRoom, top, width() - 2 * kShadowRoom, height() - 2 * kShadowRoom - kRise);
     m_content->setGeometry(card.left() + kAvatarLeft, card.top() + (card.height() - kAvatar) / 2, kAvatar, kAvatar);
     if (m_delete) {
@@ -153,9 +146,9 @@ void AiAssistantBigItemView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal top = kShadowRoom + kRise * (1 - m_progress);
+    const qreal top = kShadowRoom + kRise * (1 - m_hover->value());
     const QRectF card(kShadowRoom, top, width() - 2 * kShadowRoom, height() - 2 * kShadowRoom - kRise);
-    paintRaisedCard(p, card, kRadius, m_progress, kGround, kHoverGround);
+    paintRaisedCard(p, card, kRadius, m_hover->value(), kGround, kHoverGround);
 
     const QRectF disc(card.left() + kAvatarLeft, card.center().y() - kAvatar / 2.0, kAvatar, kAvatar);
     if (_id() < 0) {

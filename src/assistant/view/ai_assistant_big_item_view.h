@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
+class HoverProgress;
 class InkWellIcon;
-class QVariantAnimation;
 class SelectAiAssistantController;
 
 // One assistant card of the square or of the user's own assistants. Hovered, it rises
@@ -35,7 +35,7 @@ public:
     // The "删除" bubble shows (its delete icon is under the pointer).
     bool bubbleShown() const;
     // How far the hover has gone, 0 to 1.
-    qreal hoverProgress() const { return m_progress; }
+    qreal hoverProgress() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -61,6 +61,5 @@ private:
     QWidget *m_content;
     InkWellIcon *m_delete = nullptr;
     QWidget *m_bubble = nullptr;
-    QVariantAnimation *m_animation;
-    qreal m_progress = 0;
+    HoverProgress *m_hover;
 };

@@ -3,6 +3,7 @@
 #include "ui/material_icons.h"
 #include "ui/shell/window_popup.h"
 #include "ui/widgets/ink_well.h"
+#include "ui/widgets/menu_text_line.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -12,7 +13,6 @@
 namespace {
 constexpr int kFieldHeight = 48;
 constexpr int kMenuOffset = 52;
-constexpr int kEntryHeight = 48;
 const QColor kGrey(0xC4, 0xC4, 0xC4);
 const QColor kFill(0x29, 0x29, 0x29);
 const QColor kHover(0x07, 0x39, 0x63);
@@ -58,32 +58,6 @@ protected:
 private:
     std::function<QString()> m_text;
     const Rx<bool> &m_open;
-};
-
-class MenuEntry : public InkWell
-{
-public:
-    MenuEntry(const QString &text, std::function<void()> onTap, QWidget *parent)
-        : InkWell(std::move(onTap), parent), m_text(text)
-    {
-        setFixedHeight(kEntryHeight);
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(text);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        if (isHovered())
-            p.fillRect(rect(), kHover);
-        p.setFont(pixelFont(font(), 14));
-        p.setPen(Qt::white);
-        p.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text);
-    }
-
-private:
-    QString m_text;
 };
 
 // The menu's panel: rounded, with a border, its entries clipped to the corners.
@@ -138,7 +112,7 @@ void AiReplyDropView::_openMenu()
     column->setContentsMargins(2, 6, 2, 6);
     column->setSpacing(0);
     for (Value value : m_allValue) {
-        column->addWidget(new MenuEntry(value->getStr(), [this, value] {
+        column->addWidget(new MenuTextLine(value->getStr(), {kHover, Qt::white, 14}, [this, value] {
             if (m_popup)
                 m_popup->close();
             if (m_onSelected)

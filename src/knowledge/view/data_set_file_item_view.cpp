@@ -13,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 namespace {
 constexpr int kRise = 6;
@@ -41,7 +40,10 @@ QFont pixelFont(const QFont &base, int size, bool bold = false)
 DataSetFileItemView::DataSetFileItemView(std::shared_ptr<DataSetListModel> item, std::function<void()> onTap,
                                          QWidget *parent)
     : QWidget(parent), m_item(std::move(item)), m_onTap(std::move(onTap)),
-      m_controller(Registry::find<NewFilePanelController>()), m_animation(new QVariantAnimation(this))
+      m_controller(Registry::find<NewFilePanelController>()), m_hover(new HoverProgress([this] {
+          _layout();
+          update();
+      }, this))
 {
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
@@ -51,18 +53,11 @@ DataSetFileItemView::DataSetFileItemView(std::shared_ptr<DataSetListModel> item,
         m_delete->setToolTip(QStringLiteral("删除"));
         m_delete->hide();
     }
-    m_animation->setDuration(200);
-    m_animation->setEasingCurve(QEasingCurve::InOutCubic);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_progress = v.toReal();
-        _layout();
-        update();
-    });
 }
 
 QRectF DataSetFileItemView::_card() const
 {
-    const qreal top = kRoom + kRise * (1 - m_progress);
+    const qreal top = kRoom + kRise * (1 - m_hover->value());
     return {qreal(kRoom), top, qreal(width() - 2 * kRoom), qreal(height() - 2 * kRoom - kRise)};
 }
 
@@ -99,7 +94,7 @@ void DataSetFileItemView::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = _card();
-    paintRaisedCard(p, card, kRadius, m_progress, kGround, kHoverGround);
+    paintRaisedCard(p, card, kRadius, m_hover->value(), kGround, kHoverGround);
     QPainterPath box;
     box.addRoundedRect(card, kRadius, kRadius);
     if (!m_item)
@@ -159,10 +154,7 @@ void DataSetFileItemView::_setHovered(bool hovered)
     if (m_hovered == hovered)
         return;
     m_hovered = hovered;
-    m_animation->stop();
-    m_animation->setStartValue(m_progress);
-    m_animation->setEndValue(hovered ? 1.0 : 0.0);
-    m_animation->start();
+    m_hover->animateTo(hovered);
     _layout();
     update();
 }

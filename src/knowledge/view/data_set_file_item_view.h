@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
+class HoverProgress;
 class InkWellIcon;
 class NewFilePanelController;
-class QVariantAnimation;
 
 // One cell of the knowledge-base grid: the add card or a knowledge base with its counts.
 // Hovered, it rises 6 px, turns blue and shows its delete icon.
@@ -47,6 +47,5 @@ private:
     QPointer<NewFilePanelController> m_controller;
     bool m_hovered = false;
     InkWellIcon *m_delete = nullptr;
-    QVariantAnimation *m_animation;
-    qreal m_progress = 0;
+    HoverProgress *m_hover;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/material_icons.h"
 #include "ui/shell/window_popup.h"
+#include "ui/widgets/menu_text_line.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -15,33 +16,6 @@ const QColor kFaceColor(0x2A, 0x2A, 0x2E);
 const QColor kMenuColor(0x30, 0x30, 0x34);
 constexpr int kTitleWidth = 100;
 constexpr int kIconSide = 20;
-constexpr int kLineHeight = 48;
-
-// One line of the open menu; its text lights up under the pointer.
-class DropMenuLine : public InkWell
-{
-public:
-    DropMenuLine(const QString &text, std::function<void()> onTap, QWidget *parent)
-        : InkWell(std::move(onTap), parent), m_text(text)
-    {
-        setFixedHeight(kLineHeight);
-        setCursor(Qt::PointingHandCursor);
-        setObjectName(text);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        if (isHovered())
-            p.fillRect(rect(), QColor(255, 255, 255, 20));
-        p.setPen(isHovered() ? QColor(0xFF4D8BFF) : QColor(Qt::white));
-        p.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text);
-    }
-
-private:
-    QString m_text;
-};
 } // namespace
 
 AiPaintDropFace::AiPaintDropFace(std::function<void()> onOpen, std::function<void()> onClear, QWidget *parent)
@@ -156,7 +130,7 @@ void AiPaintDropView::_open()
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(0);
     for (Value value : m_allValue) {
-        column->addWidget(new DropMenuLine(value->getStr(), [this, value] {
+        column->addWidget(new MenuTextLine(value->getStr(), {QColor(255, 255, 255, 20), QColor(0xFF4D8BFF)}, [this, value] {
             m_onSelected(value);
             if (m_popup)
                 m_popup->close();

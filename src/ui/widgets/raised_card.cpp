@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QVariantAnimation>
 
 namespace {
 QColor mix(const QColor &a, const QColor &b, qreal t)
@@ -13,6 +14,25 @@ QColor mix(const QColor &a, const QColor &b, qreal t)
                             a.blueF() + (b.blueF() - a.blueF()) * t);
 }
 } // namespace
+
+HoverProgress::HoverProgress(std::function<void()> onStep, QObject *parent, bool hovered)
+    : QObject(parent), m_animation(new QVariantAnimation(this)), m_value(hovered ? 1 : 0)
+{
+    m_animation->setDuration(200);
+    m_animation->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this, onStep = std::move(onStep)](const QVariant &v) {
+        m_value = v.toReal();
+        onStep();
+    });
+}
+
+void HoverProgress::animateTo(bool hovered)
+{
+    m_animation->stop();
+    m_animation->setStartValue(m_value);
+    m_animation->setEndValue(hovered ? 1.0 : 0.0);
+    m_animation->start();
+}
 
 void paintRaisedCard(QPainter &p, const QRectF &card, qreal radius, qreal progress, const QColor &ground,
                      const QColor &hoverGround)

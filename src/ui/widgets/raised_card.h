@@ -1,9 +1,27 @@
 #pragma once
 
 #include <QColor>
+#include <QObject>
 #include <QRectF>
 
+#include <functional>
+
 class QPainter;
+class QVariantAnimation;
+
+// A card's hover progress, 0 to 1, eased over 200 ms; `onStep` runs on every step.
+class HoverProgress : public QObject
+{
+public:
+    HoverProgress(std::function<void()> onStep, QObject *parent, bool hovered = false);
+
+    qreal value() const { return m_value; }
+    void animateTo(bool hovered);
+
+private:
+    QVariantAnimation *m_animation;
+    qreal m_value;
+};
 
 // The hover look of the grid cards: a soft shadow 3 px down that fades in with `progress`
 // (0 to 1) and a rounded ground blended from `ground` to `hoverGround`.
