@@ -4,6 +4,7 @@
 #include "support/loopback_files.h"
 #include "ui/markdown/markdown_block_stream.h"
 #include "ui/markdown/markdown_image_view.h"
+#include "ui/markdown/markdown_style.h"
 #include "ui/markdown/markdown_text_block.h"
 #include "ui/markdown/markdown_tree.h"
 #include "ui/markdown/markdown_view.h"
@@ -200,6 +201,12 @@ private slots:
         // list, a delimiter row takes the paragraph's last line as its header.
         QTest::newRow("late joins") << kLateJoins;
         QTest::newRow("long paragraph") << QStringLiteral("很长的一段，").repeated(1500) + QStringLiteral("\n\n[尾](https://example.com)");
+        // Enough blocks that finished ones are grouped; a definition at the end rebuilds all.
+        QString many;
+        for (int i = 0; i < 90; ++i)
+            many += QStringLiteral("第 %1 段，见 [文档][d]。\n\n").arg(i) + (i % 9 == 4 ? QStringLiteral("- 项\n- 项\n\n") : QString());
+        QTest::newRow("many blocks") << many;
+        QTest::newRow("many blocks, reference defined last") << many + QStringLiteral("[d]: https://example.com/d\n");
     }
     void streamedEqualsFresh()
     {
@@ -209,6 +216,12 @@ private slots:
         fresh.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fresh));
         const QImage expected = fresh.grab().toImage();
+        // However the blocks are held, they stand one gap apart.
+        const std::vector<QWidget *> &blocks = fresh.blockWidgets();
+        for (size_t i = 1; i < blocks.size(); ++i) {
+            const int gap = blocks[i]->mapTo(&fresh, QPoint()).y() - blocks[i - 1]->mapTo(&fresh, QPoint(0, blocks[i - 1]->height())).y();
+            QCOMPARE(gap, 2 * MarkdownStyle::blockSpace);
+        }
 
         Durations::markdownFrame = std::chrono::milliseconds(0);
         for (quint32 seed : {1u, 2u, 3u}) {

@@ -23,6 +23,11 @@ MarkDownView::MarkDownView(const QString &text, MarkDownOptions options, QWidget
     _render();
 }
 
+namespace {
+constexpr size_t kGroupSize = 32;
+constexpr size_t kLooseTail = 4;
+} // namespace
+
 void MarkDownView::setText(const QString &text)
 {
     if (text.size() == m_text.size() && text == m_text)
@@ -60,6 +65,47 @@ void MarkDownView::setButtonRedirectUrl(const std::optional<QString> &buttonRedi
     _render();
 }
 
+void MarkDownView::_thawFrom(size_t first)
+{
+    // A group holding a block that is about to be replaced opens up again, and so do the
+    // groups after it.
+    while (!m_groups.empty() && m_groups.size() * kGroupSize > first) {
+        QWidget *group = m_groups.back();
+        m_groups.pop_back();
+        m_layout->removeWidget(group);
+        const size_t start = m_groups.size() * kGroupSize;
+        for (size_t k = 0; k < kGroupSize; ++k) {
+            QWidget *block = m_widgets[start + k];
+            group->layout()->removeWidget(block);
+            m_layout->insertWidget(int(m_groups.size() + k), block);
+            block->show();
+        }
+        group->hide();
+        group->deleteLater();
+    }
+}
+
+void MarkDownView::_freeze()
+{
+    // The last blocks stay loose: the next text may still replace them.
+    while (m_widgets.size() >= (m_groups.size() + 1) * kGroupSize + kLooseTail) {
+        const size_t start = m_groups.size() * kGroupSize;
+        auto *group = new QWidget(this);
+        auto *column = new QVBoxLayout(group);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(m_layout->spacing());
+        for (size_t k = 0; k < kGroupSize; ++k) {
+            QWidget *block = m_widgets[start + k];
+            m_layout->removeWidget(block);
+            column->addWidget(block);
+            block->show();
+        }
+        m_layout->insertWidget(int(m_groups.size()), group);
+        group->show();
+        m_groups.push_back(group);
+    }
+}
+
 QString MarkDownView::shownText() const
 {
     if (m_text.size() <= shownLimit)
@@ -87,6 +133,7 @@ void MarkDownView::_render()
              builder.extend(m_widgets[first], replaced.front(), blocks[first]))
         ++first; // the growing paragraph took the new text in place
 
+    _thawFrom(first);
     while (m_widgets.size() > first) {
         // Later, not now: the click that led here may still be running inside the widget.
         QWidget *old = m_widgets.back();
@@ -97,9 +144,10 @@ void MarkDownView::_render()
     }
     for (size_t i = first; i < blocks.size(); ++i) {
         QWidget *w = builder.build(blocks[i]);
-        m_layout->insertWidget(int(i), w);
+        m_layout->insertWidget(int(m_groups.size() + i - m_groups.size() * kGroupSize), w);
         m_widgets.push_back(w);
     }
+    _freeze();
     if (m_text.size() > shownLimit && !m_cutNotice) {
         m_cutNotice = new QLabel(QStringLiteral("内容过长，仅显示前 %1 个字符").arg(shownLimit), this);
         m_cutNotice->setTextFormat(Qt::PlainText);
