@@ -25,7 +25,6 @@ MarkDownView::MarkDownView(const QString &text, MarkDownOptions options, QWidget
 
 namespace {
 constexpr size_t kGroupSize = 32;
-constexpr size_t kLooseTail = 4;
 } // namespace
 
 void MarkDownView::setText(const QString &text)
@@ -65,44 +64,36 @@ void MarkDownView::setButtonRedirectUrl(const std::optional<QString> &buttonRedi
     _render();
 }
 
-void MarkDownView::_thawFrom(size_t first)
+void MarkDownView::_append(QWidget *block)
 {
-    // A group holding a block that is about to be replaced opens up again, and so do the
-    // groups after it.
-    while (!m_groups.empty() && m_groups.size() * kGroupSize > first) {
-        QWidget *group = m_groups.back();
-        m_groups.pop_back();
-        m_layout->removeWidget(group);
-        const size_t start = m_groups.size() * kGroupSize;
-        for (size_t k = 0; k < kGroupSize; ++k) {
-            QWidget *block = m_widgets[start + k];
-            group->layout()->removeWidget(block);
-            m_layout->insertWidget(int(m_groups.size() + k), block);
-            block->show();
-        }
-        group->hide();
-        group->deleteLater();
-    }
-}
-
-void MarkDownView::_freeze()
-{
-    // The last blocks stay loose: the next text may still replace them.
-    while (m_widgets.size() >= (m_groups.size() + 1) * kGroupSize + kLooseTail) {
-        const size_t start = m_groups.size() * kGroupSize;
+    // Block i stands in group i / kGroupSize. A full group is laid out as one item whose
+    // height its layout keeps, so an update walks the groups and the last group's blocks.
+    if (m_widgets.size() % kGroupSize == 0) {
         auto *group = new QWidget(this);
         auto *column = new QVBoxLayout(group);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(m_layout->spacing());
-        for (size_t k = 0; k < kGroupSize; ++k) {
-            QWidget *block = m_widgets[start + k];
-            m_layout->removeWidget(block);
-            column->addWidget(block);
-            block->show();
-        }
         m_layout->insertWidget(int(m_groups.size()), group);
-        group->show();
         m_groups.push_back(group);
+    }
+    m_groups.back()->layout()->addWidget(block);
+    m_widgets.push_back(block);
+}
+
+void MarkDownView::_removeLast()
+{
+    // Later, not now: the click that led here may still be running inside the widget.
+    QWidget *old = m_widgets.back();
+    m_widgets.pop_back();
+    m_groups.back()->layout()->removeWidget(old);
+    old->hide();
+    old->deleteLater();
+    if (m_widgets.size() % kGroupSize == 0) {
+        QWidget *group = m_groups.back();
+        m_groups.pop_back();
+        m_layout->removeWidget(group);
+        group->hide();
+        group->deleteLater();
     }
 }
 
@@ -133,21 +124,10 @@ void MarkDownView::_render()
              builder.extend(m_widgets[first], replaced.front(), blocks[first]))
         ++first; // the growing paragraph took the new text in place
 
-    _thawFrom(first);
-    while (m_widgets.size() > first) {
-        // Later, not now: the click that led here may still be running inside the widget.
-        QWidget *old = m_widgets.back();
-        m_widgets.pop_back();
-        m_layout->removeWidget(old);
-        old->hide();
-        old->deleteLater();
-    }
-    for (size_t i = first; i < blocks.size(); ++i) {
-        QWidget *w = builder.build(blocks[i]);
-        m_layout->insertWidget(int(m_groups.size() + i - m_groups.size() * kGroupSize), w);
-        m_widgets.push_back(w);
-    }
-    _freeze();
+    while (m_widgets.size() > first)
+        _removeLast();
+    for (size_t i = first; i < blocks.size(); ++i)
+        _append(builder.build(blocks[i]));
     if (m_text.size() > shownLimit && !m_cutNotice) {
         m_cutNotice = new QLabel(QStringLiteral("内容过长，仅显示前 %1 个字符").arg(shownLimit), this);
         m_cutNotice->setTextFormat(Qt::PlainText);

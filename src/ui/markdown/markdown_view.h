@@ -15,8 +15,8 @@ class QVBoxLayout;
 // reply calls setText on every token: renders happen at most once a frame (the last text
 // always), each parses again only what the new text can still change, keeps the widgets of
 // the blocks that came out as before, extends a growing paragraph in place and builds
-// only the rest. Finished blocks are grouped, so an update lays out the groups and the
-// blocks after them, not every block. The result equals a fresh view of the same text. A text longer than
+// only the rest. Blocks are grouped, so an update lays out the groups and the last
+// group's blocks, not every block. The result equals a fresh view of the same text. A text longer than
 // shownLimit shows its first shownLimit characters and says so below them.
 class MarkDownView : public QWidget
 {
@@ -49,15 +49,15 @@ signals:
 
 private:
     void _render();
-    void _thawFrom(size_t first);
-    void _freeze();
+    void _append(QWidget *block);
+    void _removeLast();
     QString shownText() const;
 
     QString m_text;
     MarkDownOptions m_options;
     MarkdownBlockStream m_stream;
     std::vector<QWidget *> m_widgets;
-    // Finished blocks in groups of the same size from the top, each laid out as one item.
+    // The blocks in groups of the same size from the top, each laid out as one item.
     std::vector<QWidget *> m_groups;
     QVBoxLayout *m_layout;
     QLabel *m_cutNotice = nullptr;
