@@ -220,7 +220,9 @@ private slots:
                                 [](const UserAssistantModel &e) { return e.ai_assistant && e.ai_assistant->assistantId == 7; }));
         m_world->app->aiCache.removeAiAssistantChatListModel(m_world->curAssistantId());
         m_world->chat->getAiAssistantChatList();
-        QTRY_VERIFY(item(12) && m_world->curChatId() == 13 && !m_world->chat->isLoading());
+        // The list shown before has a conversation 12 too: wait for the new one's title.
+        QTRY_VERIFY(item(12) && DrawerConversationItem::shownTitle(*item(12)->item()) == QStringLiteral("<b>粗</b>")
+                    && m_world->curChatId() == 13 && !m_world->chat->isLoading());
         click(m_drawerView->assistantButton());
         QTRY_VERIFY(shown<DrawerAssistantMenu>(m_window.get()));
         m_window->grab();

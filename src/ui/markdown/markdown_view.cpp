@@ -25,6 +25,7 @@ MarkDownView::MarkDownView(const QString &text, MarkDownOptions options, QWidget
 
 namespace {
 constexpr size_t kGroupSize = 32;
+constexpr qint64 kLongestFrameMs = 100;
 } // namespace
 
 void MarkDownView::setText(const QString &text)
@@ -35,10 +36,11 @@ void MarkDownView::setText(const QString &text)
     m_stale = true;
     if (m_frame->isActive())
         return;
-    // A frame waits at least twice what the last one cost, so a long reply streaming fast
-    // leaves the UI thread free at least half the time.
+    // A frame waits twice what the last one cost, so a long reply streaming fast leaves the
+    // UI thread free half the time; but never long, or the text piling up meanwhile would
+    // make the next frame cost more still.
     const qint64 minimum = Durations::markdownFrame.count();
-    const qint64 frame = minimum > 0 ? std::max(minimum, 2 * m_lastCostMs) : 0;
+    const qint64 frame = minimum > 0 ? std::clamp(2 * m_lastCostMs, minimum, kLongestFrameMs) : 0;
     const qint64 since = Clock::monotonicMs() - m_lastRenderMs;
     if (since >= frame)
         _render();
