@@ -1,6 +1,7 @@
 #include "assistant/view/ai_reply_drop_view.h"
 
 #include "ui/material_icons.h"
+#include "ui/pixel_font.h"
 #include "ui/shell/window_popup.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/menu_text_line.h"
@@ -16,13 +17,6 @@ constexpr int kMenuOffset = 52;
 const QColor kGrey(0xC4, 0xC4, 0xC4);
 const QColor kFill(0x29, 0x29, 0x29);
 const QColor kHover(0x07, 0x39, 0x63);
-
-QFont pixelFont(const QFont &base, int px)
-{
-    QFont f = base;
-    f.setPixelSize(px);
-    return f;
-}
 
 // The field: the current value and a drop-down arrow on a rounded ground.
 class DropField : public InkWell

@@ -1,6 +1,7 @@
 #include "assistant/view/related_data_set_item_view.h"
 
 #include "ui/material_icons.h"
+#include "ui/pixel_font.h"
 #include "ui/widgets/elided_lines.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -19,12 +20,6 @@ const QColor kPlain(0x29, 0x29, 0x29);
 const QColor kTick = QColor::fromRgba(0x3C9E9E9E);
 const QColor kDescription(0xBA, 0xBA, 0xBA);
 
-QFont pixelFont(QFont f, int px, bool bold)
-{
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
 } // namespace
 
 RelatedDatasetItemView::RelatedDatasetItemView(std::shared_ptr<DataSetListModel> dataSetModel, QWidget *parent)

@@ -1,6 +1,7 @@
 #include "assistant/view/related_data_set_small_item_view.h"
 
 #include "ui/material_icons.h"
+#include "ui/pixel_font.h"
 #include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well_icon.h"
 
@@ -15,12 +16,6 @@ constexpr int kLineHeight = 20;
 const QColor kFill(0x07, 0x39, 0x63);
 const QColor kDescription(0xBA, 0xBA, 0xBA);
 
-QFont pixelFont(QFont f, int px, bool bold)
-{
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
 } // namespace
 
 RelatedDatasetSmallItemView::RelatedDatasetSmallItemView(Record dataSetModel,

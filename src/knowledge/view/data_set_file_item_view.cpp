@@ -4,6 +4,7 @@
 #include "knowledge/new_file_panel_controller.h"
 #include "knowledge/view/knowledge_icons.h"
 #include "ui/material_icons.h"
+#include "ui/pixel_font.h"
 #include "ui/shell/dialog_frame.h"
 #include "ui/shell/kavri_common_dialog.h"
 #include "ui/widgets/ink_well_icon.h"
@@ -28,13 +29,6 @@ const QColor kDisc(0x02, 0x57, 0xF6);
 const QColor kGrey(0xBA, 0xBA, 0xBA);
 const QColor kFooterGround(0, 0, 0, 70);
 
-QFont pixelFont(const QFont &base, int size, bool bold = false)
-{
-    QFont f = base;
-    f.setPixelSize(size);
-    f.setBold(bold);
-    return f;
-}
 } // namespace
 
 DataSetFileItemView::DataSetFileItemView(std::shared_ptr<DataSetListModel> item, std::function<void()> onTap,
