@@ -6,7 +6,8 @@
 //  - replies of 1 MB (many lines) and 10 MB (one line) streamed through the event loop with
 //    the real frame pacing: the longest stretch the UI thread was busy without returning
 //    to the event loop, and the resident memory after it.
-//  - one paragraph with 4,000 links, 4,000 tags, 20,000 tags: one fresh render and layout.
+//  - one paragraph with 4,000 links, 4,000 tags, 20,000 tags: one fresh render and layout, in a
+//    column that has its width.
 //   bench_markdown_stream [20k] [100k] [anchors] [1mb] [10mb]      (all rows when none is named)
 #include "bench_probes.h"
 #include "long_reply.h"
@@ -47,8 +48,18 @@ Window summarize(std::vector<double> v)
     return w;
 }
 
+// Text drawn once before measuring: the app has drawn text, code and a table before any reply
+// streams, so the process's first font lookups are not a reply's cost.
+void warmUp()
+{
+    MarkDownView view(bench::longReply(2'000));
+    view.resize(kWidth, view.heightForWidth(kWidth));
+    view.grab();
+}
+
 void perUpdate(const char *name, const QString &text)
 {
+    warmUp();
     Durations::markdownFrame = std::chrono::milliseconds(0);
     MarkDownView view{QString()};
     view.resize(kWidth, 400);
@@ -103,10 +114,13 @@ void streamed(const char *name, const QString &text, qsizetype chunk)
         shown = text.left(at);
         view->setText(shown);
         list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
-        if (at == text.size()) {
+        if (at == text.size())
             feed.stop();
+    });
+    // Done once the view has built all it shows.
+    QObject::connect(view, &MarkDownView::rendered, [&] {
+        if (at == text.size() && !view->hasPendingText())
             QTimer::singleShot(100, qApp, &QCoreApplication::quit);
-        }
     });
     bench::StallProbe probe;
     QElapsedTimer wall;
@@ -122,9 +136,12 @@ void inlineHeavy(const char *name, const QString &piece, int count)
     QString text;
     for (int i = 0; i < count; ++i)
         text += piece.arg(i);
+    // Built inside a column that has its width, as a reply is inside the message list.
+    QWidget column;
+    column.resize(kWidth, kViewport);
     QElapsedTimer timer;
     timer.start();
-    MarkDownView view(text);
+    MarkDownView view(text, {}, &column);
     view.resize(kWidth, view.heightForWidth(kWidth));
     std::printf("%s: %.1f ms to render and lay out\n", name, double(timer.nsecsElapsed()) / 1e6);
 }

@@ -10,9 +10,12 @@
 #include "ui/markdown/markdown_view.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -66,23 +69,37 @@ std::vector<Anchor> anchorsOf(QWidget *view)
     return out;
 }
 
-// A real click in the middle of the anchor's first character.
-void clickAnchor(const Anchor &a)
+// The middle of the character at `position` of a drawn block; with `edge`, just right of the
+// place before it.
+QPoint pointAt(const MarkdownTextBlock *block, int position, bool edge = false)
 {
-    QTextCursor c(a.block->document());
-    c.setPosition(a.position);
-    const QRect left = a.block->cursorRect(c);
-    c.setPosition(a.position + 1);
-    const QRect right = a.block->cursorRect(c);
-    const QPoint at((left.x() + right.x()) / 2, left.center().y());
-    QTest::mouseClick(a.block->viewport(), Qt::LeftButton, {}, at);
+    const QTextDocument *doc = block->document();
+    const QTextBlock b = doc->findBlock(position);
+    const int at = position - b.position();
+    const QTextLine line = b.layout()->lineForTextPosition(at);
+    const QPointF origin = doc->documentLayout()->blockBoundingRect(b).topLeft();
+    const qreal x = edge ? line.cursorToX(at) + 1 : (line.cursorToX(at) + line.cursorToX(at + 1)) / 2;
+    return (origin + QPointF(x, line.y() + line.height() / 2)).toPoint();
+}
+
+// A real click in the middle of the anchor's first character.
+void clickAnchor(const Anchor &a) { QTest::mouseClick(a.block, Qt::LeftButton, {}, pointAt(a.block, a.position)); }
+
+// A drag with the left button from one place between characters to another.
+void drag(MarkdownTextBlock *block, int from, int to)
+{
+    const QPoint end = pointAt(block, to, true);
+    QTest::mousePress(block, Qt::LeftButton, {}, pointAt(block, from, true));
+    QMouseEvent move(QEvent::MouseMove, end, block->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(block, &move);
+    QTest::mouseRelease(block, Qt::LeftButton, {}, end);
 }
 
 class NullServices final : public SystemServices
 {
 public:
-    QStringList previews;
-    void setClipboardText(const QString &) override {}
+    QStringList previews, clipboard;
+    void setClipboardText(const QString &text) override { clipboard << text; }
     bool setClipboardImageFile(const QString &, QString *) override { return false; }
     bool openUrl(const QString &) override { return false; }
     void showPreviewFileDialog(const QString &url) override { previews << url; }
@@ -297,6 +314,57 @@ private slots:
             clickAnchor(a);
         QCOMPARE(links, QStringList({"https://a.example", "https://c.example"}));
         QCOMPARE(tags, QStringList({"乙"}));
+    }
+
+    // Text is selected by dragging, also across a link (which then does not fire), copied with
+    // the keys or the menu, and let go when the user selects elsewhere. A long paragraph's
+    // pieces copy as the one line they are.
+    void selectingAndCopying()
+    {
+        QStringList links;
+        MarkDownOptions options;
+        options.onLinkTap = [&](const QString &url) { links << url; };
+        const QString line = QStringLiteral("很长的一段话。").repeated(700);
+        MarkDownView view(QStringLiteral("开头 [链接](https://a.example) 结尾\n\n") + line + QStringLiteral("\n\n第三段"), options);
+        view.resize(640, view.heightForWidth(640));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *first = qobject_cast<MarkdownTextBlock *>(view.blockWidgets()[0]);
+        auto *second = qobject_cast<MarkdownTextBlock *>(view.blockWidgets()[1]);
+        auto *third = qobject_cast<MarkdownTextBlock *>(view.blockWidgets()[2]);
+        QVERIFY(first && second && third);
+        QCOMPARE(first->toPlainText(), QStringLiteral("开头 链接 结尾"));
+
+        drag(first, 4, 1); // from inside the link backwards
+        QCOMPARE(first->selectedText(), QStringLiteral("头 链"));
+        QVERIFY(links.isEmpty());
+        QTest::keyClick(first, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(m_services.clipboard, QStringList{QStringLiteral("头 链")});
+
+        QVERIFY(second->document()->blockCount() > 1); // laid out in pieces
+        QTest::mouseClick(second, Qt::LeftButton, {}, pointAt(second, 3));
+        QVERIFY(first->selectedText().isEmpty());
+        QTest::keyClick(second, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(second, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(m_services.clipboard.last(), line);
+
+        drag(third, 0, 2);
+        // A right click, and the menu request the window makes of it.
+        QTest::mouseClick(third, Qt::RightButton, {}, pointAt(third, 0));
+        QContextMenuEvent request(QContextMenuEvent::Mouse, pointAt(third, 0), third->mapToGlobal(pointAt(third, 0)));
+        QApplication::sendEvent(third, &request);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        const QList<QAction *> actions = menu->actions();
+        QCOMPARE(actions.size(), 2);
+        QCOMPARE(actions[0]->text(), QStringLiteral("复制"));
+        QCOMPARE(actions[1]->text(), QStringLiteral("全选"));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(actions[0]).center());
+        QCOMPARE(m_services.clipboard.last(), QStringLiteral("第三"));
+        QCOMPARE(third->selectedText(), QStringLiteral("第三")); // the menu took the focus for a while only
+
+        QTest::mouseClick(first, Qt::LeftButton, {}, pointAt(first, 3));
+        QCOMPARE(links, QStringList{QStringLiteral("https://a.example")});
     }
 
     // Past the limit the view shows the text's start and says so; the text it holds is whole.

@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <utility>
+
 namespace {
 constexpr int kSideInset = 15;
 constexpr int kBubblePadding = 16;
@@ -193,7 +195,10 @@ void ChatAiMsgView::render(const ChatMsgState &state)
     m_actions->setVisible(actions);
     m_regenerate->setVisible(state.isNewest);
     m_feedback->setVisible(m.isError);
-    m_bubble->update();
+    // The bubble's own drawing changes only with the outline; a token must not repaint
+    // every line of the reply.
+    if (std::exchange(m_outlined, m.isError) != m.isError)
+        m_bubble->update();
 }
 
 void ChatAiMsgView::_rebuildReferences()

@@ -56,4 +56,5 @@ private:
     InkWellIcon *m_regenerate;
     InkWellIcon *m_copy;
     InkWell *m_feedback;
+    bool m_outlined = false; // the bubble was last drawn with the error outline
 };

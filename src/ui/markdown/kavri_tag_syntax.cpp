@@ -60,7 +60,7 @@ bool KavriTagSyntax::isTag(cmark_node *node)
     return cmark_node_get_type(node) == CMARK_NODE_LINK && cmark_node_get_syntax_extension(node) == extension();
 }
 
-KavriTagNode::KavriTagNode(QHash<QString, QString> attributes, std::function<void(const QString &)> onTap)
+KavriTagNode::KavriTagNode(QMap<QString, QString> attributes, std::function<void(const QString &)> onTap)
     : m_attributes(std::move(attributes)), m_onTap(std::move(onTap))
 {
 }

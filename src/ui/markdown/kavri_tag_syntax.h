@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QHash>
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -27,7 +27,7 @@ public:
 class KavriTagNode
 {
 public:
-    KavriTagNode(QHash<QString, QString> attributes, std::function<void(const QString &)> onTap);
+    KavriTagNode(QMap<QString, QString> attributes, std::function<void(const QString &)> onTap);
 
     // "" when the attribute is missing.
     QString content() const;
@@ -36,6 +36,6 @@ public:
     void insertInto(QTextCursor &cursor, const QString &href) const;
 
 private:
-    QHash<QString, QString> m_attributes;
+    QMap<QString, QString> m_attributes;
     std::function<void(const QString &)> m_onTap;
 };

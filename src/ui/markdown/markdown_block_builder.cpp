@@ -79,7 +79,7 @@ void insertRun(QTextCursor &cursor, QStringView text, const QTextCharFormat &for
         if (take > 0 && take < text.size() && text.at(take - 1).isHighSurrogate())
             --take; // never half a surrogate pair
         if (take <= 0) {
-            cursor.insertBlock(cursor.blockFormat(), format);
+            MarkdownTextBlock::continueParagraph(cursor, format);
             continue;
         }
         cursor.insertText(text.left(take).toString(), format);

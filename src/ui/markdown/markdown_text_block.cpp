@@ -1,14 +1,21 @@
 #include "ui/markdown/markdown_text_block.h"
 
+#include "base/system_services.h"
 #include "ui/image_cache.h"
 
-#include <QResizeEvent>
-#include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
-#include <QWheelEvent>
+#include <QToolTip>
 #include <QtMath>
 
 #include <algorithm>
@@ -18,25 +25,72 @@ namespace {
 constexpr QSizeF kMaxInlineImage(320, 240);
 // The character property that marks an image's placeholder with the image's number.
 constexpr int kImageId = QTextFormat::UserProperty + 1;
+// The block property of a piece of a long paragraph that goes on from the block before.
+constexpr int kContinues = QTextFormat::UserProperty + 2;
+
+// Resources come from insertImage only: nothing named in the text is read from disk.
+class SealedDocument final : public QTextDocument
+{
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl &) override { return {}; }
+};
+
+// The text between two positions as the user reads it: a long paragraph's pieces joined,
+// line breaks as newlines, images left out.
+QString plainText(const QTextDocument *document, int from, int to)
+{
+    QString out;
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
+        if (block.position() > from && !block.blockFormat().boolProperty(kContinues))
+            out += QLatin1Char('\n');
+        const int start = std::max(from, block.position());
+        const int end = std::min(to, block.position() + block.length() - 1);
+        if (end > start)
+            out += block.text().mid(start - block.position(), end - start);
+    }
+    out.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    out.replace(QChar::Nbsp, QLatin1Char(' '));
+    out.remove(QChar::ObjectReplacementCharacter);
+    return out;
+}
 } // namespace
 
-MarkdownTextBlock::MarkdownTextBlock(QWidget *parent) : QTextBrowser(parent)
+MarkdownTextBlock::MarkdownTextBlock(QWidget *parent) : QWidget(parent), m_document(new SealedDocument(this))
 {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setOpenLinks(false);
-    setOpenExternalLinks(false);
-    setUndoRedoEnabled(false);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
-    setContextMenuPolicy(Qt::DefaultContextMenu);
-    setFocusPolicy(Qt::ClickFocus);
+    m_document->setDocumentMargin(0);
+    m_document->setUndoRedoEnabled(false);
+    // Made now: without a layout the document tells nobody of changes, its highlighter neither.
+    // A null page defers laying out until a width is given: building it costs no layout.
+    m_document->documentLayout();
+    m_document->setPageSize(QSizeF(0, 0));
+    m_selection = QTextCursor(m_document);
     setAttribute(Qt::WA_TranslucentBackground);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; border: none; }"));
-    document()->setDocumentMargin(0);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) { activate(url.toString()); });
+    setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(true); // the pointer changes over anchors
+    setCursor(Qt::IBeamCursor);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void MarkdownTextBlock::continueParagraph(QTextCursor &cursor, const QTextCharFormat &format)
+{
+    QTextBlockFormat block = cursor.blockFormat();
+    block.setProperty(kContinues, true);
+    cursor.insertBlock(block, format);
+}
+
+QString MarkdownTextBlock::toPlainText() const
+{
+    return plainText(m_document, 0, m_document->characterCount() - 1);
+}
+
+QString MarkdownTextBlock::selectedText() const
+{
+    return plainText(m_document, m_selection.selectionStart(), m_selection.selectionEnd());
 }
 
 QString MarkdownTextBlock::addAction(std::function<void()> action)
@@ -59,6 +113,16 @@ void MarkdownTextBlock::contentChanged()
 {
     m_heights.fill({-1, 0});
     updateGeometry();
+    update();
+}
+
+void MarkdownTextBlock::setTextInteractionFlags(Qt::TextInteractionFlags flags)
+{
+    m_flags = flags;
+    setFocusPolicy(flags & Qt::TextSelectableByMouse ? Qt::ClickFocus : Qt::NoFocus);
+    setCursor(flags & Qt::TextSelectableByMouse ? Qt::IBeamCursor : Qt::ArrowCursor);
+    if (!(flags & Qt::TextSelectableByMouse))
+        _setSelection(QTextCursor(m_document));
 }
 
 void MarkdownTextBlock::insertImage(QTextCursor &cursor, const QString &url, const QString &placeholder,
@@ -77,13 +141,13 @@ void MarkdownTextBlock::_imageLoaded(int id, const QPixmap &pixmap)
     if (pixmap.isNull())
         return; // the description stays
     // Found by its mark, not by position: an image loaded before may have moved it.
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (fragment.charFormat().property(kImageId) != QVariant(id))
                 continue;
             const QString name = QStringLiteral("image:%1").arg(id);
-            document()->addResource(QTextDocument::ImageResource, QUrl(name), pixmap.toImage());
+            m_document->addResource(QTextDocument::ImageResource, QUrl(name), pixmap.toImage());
             QTextImageFormat image;
             image.merge(fragment.charFormat());
             image.setObjectType(QTextFormat::ImageObject);
@@ -93,7 +157,7 @@ void MarkdownTextBlock::_imageLoaded(int id, const QPixmap &pixmap)
                                           kMaxInlineImage.height() / natural.height()});
             image.setWidth(natural.width() * scale);
             image.setHeight(natural.height() * scale);
-            QTextCursor at(document());
+            QTextCursor at(m_document);
             at.setPosition(fragment.position());
             at.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
             at.insertText(QString(QChar::ObjectReplacementCharacter), image);
@@ -103,49 +167,245 @@ void MarkdownTextBlock::_imageLoaded(int id, const QPixmap &pixmap)
     }
 }
 
-QVariant MarkdownTextBlock::loadResource(int, const QUrl &) { return {}; }
+void MarkdownTextBlock::_layOutAt(qreal width) const
+{
+    if (m_document->textWidth() != width)
+        m_document->setTextWidth(width);
+}
 
 int MarkdownTextBlock::heightForWidth(int width) const
 {
-    // Layouts ask at more than one width (the column, its minimum); each answer is kept.
+    // Layouts ask at more than one width (the column, the natural width); each answer is kept.
     for (const auto &[w, h] : m_heights)
         if (w == width)
             return h;
-    QTextDocument *doc = document();
-    const qreal shown = doc->textWidth();
-    if (shown != width)
-        doc->setTextWidth(width);
-    const int height = qCeil(doc->size().height());
-    // Laid out at the width it is drawn at, it goes back to that width; a block not drawn
-    // yet stays at the asked one, which it is about to take.
-    if (shown != width && shown > 0 && int(shown) == viewport()->width())
-        doc->setTextWidth(shown);
+    // Between the widest line and the width it is laid out at, every line keeps its breaks:
+    // no need to lay it out again (nor back, to draw it). Tables size their columns by the
+    // width, so they are always laid out.
+    const qreal shown = m_document->textWidth();
+    const bool sameLines = shown > 0 && width <= shown && width >= qCeil(m_document->idealWidth()) &&
+                           m_document->rootFrame()->childFrames().isEmpty();
+    if (!sameLines)
+        _layOutAt(width);
+    const int height = qCeil(m_document->size().height());
     m_heights[1] = m_heights[0];
     m_heights[0] = {width, height};
     return height;
 }
 
+int MarkdownTextBlock::_expectedWidth() const
+{
+    // The nearest column that has a width, less the margins of the layouts in between: where
+    // a new block will most likely be drawn. A wrong guess costs one more layout, no more.
+    int margins = 0;
+    for (const QWidget *column = parentWidget(); column; column = column->parentWidget()) {
+        if (const QLayout *layout = column->layout())
+            margins += layout->contentsMargins().left() + layout->contentsMargins().right();
+        if (column->testAttribute(Qt::WA_Resized))
+            return column->contentsRect().width() - margins;
+        margins += column->contentsMargins().left() + column->contentsMargins().right();
+    }
+    return -1;
+}
+
 QSize MarkdownTextBlock::sizeHint() const
 {
-    // At whatever width the document was last laid out (unbounded at first): asking must
-    // not lay it out again. Its widest line stands for the natural width.
-    QTextDocument *doc = document();
-    return QSize(qCeil(doc->idealWidth()), qCeil(doc->size().height()));
+    // A block never laid out is laid out where it will most likely be drawn; with no column
+    // yet, without wrapping. The width it is laid out at is its hint: layouts ask the height
+    // for the hinted width, and a hint other than the real width would have every layout
+    // above lay out twice.
+    if (m_document->textWidth() == 0) {
+        const int width = _expectedWidth();
+        _layOutAt(width > 0 ? width : -1);
+    }
+    const qreal shown = m_document->textWidth();
+    return QSize(qCeil(shown > 0 ? shown : m_document->idealWidth()), qCeil(m_document->size().height()));
 }
 
 QSize MarkdownTextBlock::minimumSizeHint() const { return QSize(16, 0); }
 
-void MarkdownTextBlock::resizeEvent(QResizeEvent *event)
+int MarkdownTextBlock::_positionAt(const QPointF &point) const
 {
-    // The height follows the text; only a new width lays the document out again (the
-    // scroll range follows the document's size by itself).
-    if (event->oldSize().width() != event->size().width() || document()->textWidth() != viewport()->width())
-        QTextBrowser::resizeEvent(event);
-    verticalScrollBar()->setValue(0);
+    _layOutAt(width());
+    const int position = m_document->documentLayout()->hitTest(point, Qt::FuzzyHit);
+    return position >= 0 ? position : (point.y() <= 0 ? 0 : m_document->characterCount() - 1);
 }
 
-void MarkdownTextBlock::wheelEvent(QWheelEvent *event)
+QString MarkdownTextBlock::_anchorAt(const QPointF &point) const
 {
-    // The list around scrolls; this block never does.
+    if (!(m_flags & Qt::LinksAccessibleByMouse))
+        return {};
+    _layOutAt(width());
+    return m_document->documentLayout()->anchorAt(point);
+}
+
+void MarkdownTextBlock::_setSelection(QTextCursor cursor)
+{
+    if (cursor.anchor() == m_selection.anchor() && cursor.position() == m_selection.position())
+        return;
+    const bool drawn = m_selection.hasSelection() || cursor.hasSelection();
+    m_selection = std::move(cursor);
+    if (drawn)
+        update();
+}
+
+void MarkdownTextBlock::_copy() const
+{
+    if (m_selection.hasSelection())
+        systemServices().setClipboardText(selectedText());
+}
+
+bool MarkdownTextBlock::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // A link's title, when it has one.
+        auto *help = static_cast<QHelpEvent *>(event);
+        _layOutAt(width());
+        const int position = m_document->documentLayout()->hitTest(help->pos(), Qt::ExactHit);
+        QString tip;
+        if (position >= 0) {
+            QTextCursor at(m_document);
+            at.setPosition(position + 1 < m_document->characterCount() ? position + 1 : position);
+            tip = at.charFormat().toolTip();
+        }
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void MarkdownTextBlock::paintEvent(QPaintEvent *event)
+{
+    _layOutAt(width());
+    QPainter painter(this);
+    painter.setClipRect(event->rect());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = event->rect();
+    context.palette = palette();
+    if (m_selection.hasSelection()) {
+        QAbstractTextDocumentLayout::Selection selection;
+        selection.cursor = m_selection;
+        const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+        selection.format.setBackground(palette().brush(group, QPalette::Highlight));
+        selection.format.setForeground(palette().brush(group, QPalette::HighlightedText));
+        context.selections.append(selection);
+    }
+    m_document->documentLayout()->draw(&painter, context);
+}
+
+void MarkdownTextBlock::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_pressedAnchor = _anchorAt(event->position());
+    if (!(m_flags & Qt::TextSelectableByMouse)) {
+        if (m_pressedAnchor.isEmpty())
+            event->ignore();
+        return;
+    }
+    const int position = _positionAt(event->position());
+    QTextCursor cursor = m_selection;
+    if (m_sinceDoubleClick.isValid() && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval()) {
+        // The third click: the whole paragraph.
+        cursor.setPosition(position);
+        cursor.movePosition(QTextCursor::StartOfBlock);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        m_sinceDoubleClick.invalidate();
+    } else {
+        cursor.setPosition(position, event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
+                                                                           : QTextCursor::MoveAnchor);
+        m_selecting = true;
+    }
+    _setSelection(cursor);
+}
+
+void MarkdownTextBlock::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_selecting && (event->buttons() & Qt::LeftButton)) {
+        QTextCursor cursor = m_selection;
+        cursor.setPosition(_positionAt(event->position()), QTextCursor::KeepAnchor);
+        _setSelection(cursor);
+        return;
+    }
+    if (!_anchorAt(event->position()).isEmpty())
+        setCursor(Qt::PointingHandCursor);
+    else
+        setCursor(m_flags & Qt::TextSelectableByMouse ? Qt::IBeamCursor : Qt::ArrowCursor);
     event->ignore();
+}
+
+void MarkdownTextBlock::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_selecting = false;
+    // A click, not the end of a drag, on the anchor it began on.
+    const QString pressed = std::exchange(m_pressedAnchor, QString());
+    if (!pressed.isEmpty() && !m_selection.hasSelection() && _anchorAt(event->position()) == pressed)
+        activate(pressed);
+}
+
+void MarkdownTextBlock::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !(m_flags & Qt::TextSelectableByMouse)) {
+        event->ignore();
+        return;
+    }
+    QTextCursor cursor = m_selection;
+    cursor.setPosition(_positionAt(event->position()));
+    cursor.select(QTextCursor::WordUnderCursor);
+    _setSelection(cursor);
+    m_pressedAnchor.clear();
+    m_selecting = false;
+    m_sinceDoubleClick.start();
+}
+
+void MarkdownTextBlock::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        _copy();
+    } else if (event->matches(QKeySequence::SelectAll) && (m_flags & Qt::TextSelectableByMouse)) {
+        QTextCursor all(m_document);
+        all.select(QTextCursor::Document);
+        _setSelection(all);
+    } else {
+        event->ignore();
+    }
+}
+
+void MarkdownTextBlock::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!(m_flags & Qt::TextSelectableByMouse)) {
+        event->ignore();
+        return;
+    }
+    // Not exec(): a reply streaming meanwhile may replace this block, and the menu goes
+    // with it.
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *copy = menu->addAction(QStringLiteral("复制"), this, &MarkdownTextBlock::_copy);
+    copy->setEnabled(m_selection.hasSelection());
+    menu->addAction(QStringLiteral("全选"), this, [this] {
+        QTextCursor all(m_document);
+        all.select(QTextCursor::Document);
+        _setSelection(all);
+    });
+    menu->popup(event->globalPos());
+}
+
+void MarkdownTextBlock::focusOutEvent(QFocusEvent *event)
+{
+    // Selecting elsewhere ends this selection; its own menu, or another window, does not.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        _setSelection(QTextCursor(m_document));
+    else
+        update(); // drawn in the inactive colours
+    QWidget::focusOutEvent(event);
 }

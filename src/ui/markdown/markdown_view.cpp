@@ -3,29 +3,49 @@
 #include "base/clock.h"
 #include "base/durations.h"
 #include "ui/markdown/markdown_block_builder.h"
+#include "ui/markdown/markdown_column_layout.h"
 #include "ui/markdown/markdown_style.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QLabel>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 MarkDownView::MarkDownView(const QString &text, MarkDownOptions options, QWidget *parent)
-    : QWidget(parent), m_text(text), m_options(std::move(options)), m_layout(new QVBoxLayout(this)),
+    : QWidget(parent), m_text(text), m_options(std::move(options)), m_layout(new MarkdownColumnLayout(this)),
       m_frame(new QTimer(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(2 * MarkdownStyle::blockSpace);
     m_frame->setSingleShot(true);
-    connect(m_frame, &QTimer::timeout, this, &MarkDownView::_render);
-    _render();
+    connect(m_frame, &QTimer::timeout, this, [this] { _render(false); });
+    _render(true);
 }
 
 namespace {
 constexpr size_t kGroupSize = 32;
 constexpr qint64 kLongestFrameMs = 100;
+constexpr qint64 kBuildBudgetMs = 20;
+
+// Follows a render through the queue to the end of the paint it caused. The paint request is
+// posted at low priority when the layout marks the view dirty; a low-priority event posted
+// after the layout ran therefore arrives after the paint.
+class FrameEnd final : public QEvent
+{
+public:
+    static QEvent::Type kind()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    FrameEnd(qint64 started, int hops) : QEvent(kind()), started(started), hops(hops) {}
+    const qint64 started;
+    const int hops;
+};
 } // namespace
 
 void MarkDownView::setText(const QString &text)
@@ -34,18 +54,28 @@ void MarkDownView::setText(const QString &text)
         return;
     m_text = text;
     m_stale = true;
+    _schedule();
+}
+
+void MarkDownView::_schedule()
+{
     if (m_frame->isActive())
         return;
+    const qint64 frame = _frameWait();
+    const qint64 since = Clock::monotonicMs() - m_lastRenderMs;
+    if (since >= frame)
+        _render(false);
+    else
+        m_frame->start(int(frame - since));
+}
+
+qint64 MarkDownView::_frameWait() const
+{
     // A frame waits twice what the last one cost, so a long reply streaming fast leaves the
     // UI thread free half the time; but never long, or the text piling up meanwhile would
     // make the next frame cost more still.
     const qint64 minimum = Durations::markdownFrame.count();
-    const qint64 frame = minimum > 0 ? std::clamp(2 * m_lastCostMs, minimum, kLongestFrameMs) : 0;
-    const qint64 since = Clock::monotonicMs() - m_lastRenderMs;
-    if (since >= frame)
-        _render();
-    else
-        m_frame->start(int(frame - since));
+    return minimum > 0 ? std::clamp(2 * m_lastCostMs, minimum, kLongestFrameMs) : 0;
 }
 
 bool MarkDownView::hasPendingText() const { return m_stale; }
@@ -53,7 +83,7 @@ bool MarkDownView::hasPendingText() const { return m_stale; }
 void MarkDownView::flush()
 {
     if (hasPendingText())
-        _render();
+        _render(true);
 }
 
 void MarkDownView::setButtonRedirectUrl(const std::optional<QString> &buttonRedirectUrl)
@@ -63,21 +93,27 @@ void MarkDownView::setButtonRedirectUrl(const std::optional<QString> &buttonRedi
     m_options.buttonRedirectUrl = buttonRedirectUrl;
     m_rebuildAll = true; // every block is rebuilt
     m_stale = true;
-    _render();
+    _render(true);
 }
 
 void MarkDownView::_append(QWidget *block)
 {
     // Block i stands in group i / kGroupSize. A full group is laid out as one item whose
     // height its layout keeps, so an update walks the groups and the last group's blocks.
+    // Each takes the column's width at once: shown before the layout places it, it would lay
+    // its content out at a default width first.
+    const bool placed = testAttribute(Qt::WA_Resized);
     if (m_widgets.size() % kGroupSize == 0) {
         auto *group = new QWidget(this);
-        auto *column = new QVBoxLayout(group);
-        column->setContentsMargins(0, 0, 0, 0);
+        if (placed)
+            group->resize(width(), 0);
+        auto *column = new MarkdownColumnLayout(group);
         column->setSpacing(m_layout->spacing());
         m_layout->insertWidget(int(m_groups.size()), group);
         m_groups.push_back(group);
     }
+    if (placed)
+        block->resize(width(), 0);
     m_groups.back()->layout()->addWidget(block);
     m_widgets.push_back(block);
 }
@@ -110,7 +146,7 @@ QString MarkDownView::shownText() const
     return m_text.left(cut);
 }
 
-void MarkDownView::_render()
+void MarkDownView::_render(bool whole)
 {
     m_frame->stop();
     m_lastRenderMs = Clock::monotonicMs();
@@ -128,8 +164,18 @@ void MarkDownView::_render()
 
     while (m_widgets.size() > first)
         _removeLast();
-    for (size_t i = first; i < blocks.size(); ++i)
+    // A frame builds for a while only: text that came faster is built by the frames after.
+    QElapsedTimer building;
+    building.start();
+    const size_t built = m_widgets.size();
+    for (size_t i = built; i < blocks.size(); ++i) {
+        if (!whole && i > built && building.elapsed() >= kBuildBudgetMs) {
+            m_stale = true;
+            m_frame->start(int(_frameWait()));
+            break;
+        }
         _append(builder.build(blocks[i]));
+    }
     if (m_text.size() > shownLimit && !m_cutNotice) {
         m_cutNotice = new QLabel(QStringLiteral("内容过长，仅显示前 %1 个字符").arg(shownLimit), this);
         m_cutNotice->setTextFormat(Qt::PlainText);
@@ -140,9 +186,21 @@ void MarkDownView::_render()
         m_cutNotice->setVisible(m_text.size() > shownLimit);
     const int margin = blocks.empty() ? 0 : MarkdownStyle::blockSpace;
     m_layout->setContentsMargins(0, margin, 0, margin);
-    // Measured when the loop comes back to this view's turn, after the layout it posted.
-    const qint64 started = m_lastRenderMs;
-    QMetaObject::invokeMethod(this, [this, started] { m_lastCostMs = Clock::monotonicMs() - started; },
-                              Qt::QueuedConnection);
+    // The first hop comes after the layout this render posted, the second after its paint.
+    QCoreApplication::postEvent(this, new FrameEnd(m_lastRenderMs, 2), Qt::LowEventPriority);
     Q_EMIT rendered();
+}
+
+bool MarkDownView::event(QEvent *event)
+{
+    if (event->type() != FrameEnd::kind())
+        return QWidget::event(event);
+    const auto *end = static_cast<FrameEnd *>(event);
+    if (end->started != m_lastRenderMs)
+        return true; // a later render measures itself
+    if (end->hops > 1)
+        QCoreApplication::postEvent(this, new FrameEnd(end->started, end->hops - 1), Qt::LowEventPriority);
+    else
+        m_lastCostMs = Clock::monotonicMs() - end->started;
+    return true;
 }

@@ -9,15 +9,16 @@
 
 class QLabel;
 class QTimer;
-class QVBoxLayout;
+class MarkdownColumnLayout;
 
 // Markdown laid out as a column of blocks with the program's element styles. A streamed
 // reply calls setText on every token: renders happen at most once a frame (the last text
 // always), each parses again only what the new text can still change, keeps the widgets of
 // the blocks that came out as before, extends a growing paragraph in place and builds
-// only the rest. Blocks are grouped, so an update lays out the groups and the last
-// group's blocks, not every block. The result equals a fresh view of the same text. A text longer than
-// shownLimit shows its first shownLimit characters and says so below them.
+// only the rest, for a frame's time at most (text arriving faster is built by the next
+// frames). Blocks are grouped, so an update lays out the groups and the last group's
+// blocks, not every block. Once rendered, the result equals a fresh view of the same text.
+// A text longer than shownLimit shows its first shownLimit characters and says so below.
 class MarkDownView : public QWidget
 {
     Q_OBJECT
@@ -47,8 +48,14 @@ public:
 signals:
     void rendered();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
-    void _render();
+    void _schedule();
+    qint64 _frameWait() const;
+    // `whole`: every block now; else at most a frame's worth of building, the rest next frame.
+    void _render(bool whole);
     void _append(QWidget *block);
     void _removeLast();
     QString shownText() const;
@@ -59,11 +66,11 @@ private:
     std::vector<QWidget *> m_widgets;
     // The blocks in groups of the same size from the top, each laid out as one item.
     std::vector<QWidget *> m_groups;
-    QVBoxLayout *m_layout;
+    MarkdownColumnLayout *m_layout;
     QLabel *m_cutNotice = nullptr;
     QTimer *m_frame;
     qint64 m_lastRenderMs = 0;
-    qint64 m_lastCostMs = 0; // the last frame: its render and the layout it caused
+    qint64 m_lastCostMs = 0; // the last frame: its render and the layout and paint it caused
     bool m_stale = true;
     bool m_rebuildAll = false;
 };
