@@ -249,6 +249,13 @@ void MarkdownTextBlock::_setSelection(QTextCursor cursor)
         update();
 }
 
+void MarkdownTextBlock::_selectAll()
+{
+    QTextCursor all(m_document);
+    all.select(QTextCursor::Document);
+    _setSelection(all);
+}
+
 void MarkdownTextBlock::_copy() const
 {
     if (m_selection.hasSelection())
@@ -372,9 +379,7 @@ void MarkdownTextBlock::keyPressEvent(QKeyEvent *event)
     if (event->matches(QKeySequence::Copy)) {
         _copy();
     } else if (event->matches(QKeySequence::SelectAll) && (m_flags & Qt::TextSelectableByMouse)) {
-        QTextCursor all(m_document);
-        all.select(QTextCursor::Document);
-        _setSelection(all);
+        _selectAll();
     } else {
         event->ignore();
     }
@@ -392,11 +397,7 @@ void MarkdownTextBlock::contextMenuEvent(QContextMenuEvent *event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction *copy = menu->addAction(QStringLiteral("复制"), this, &MarkdownTextBlock::_copy);
     copy->setEnabled(m_selection.hasSelection());
-    menu->addAction(QStringLiteral("全选"), this, [this] {
-        QTextCursor all(m_document);
-        all.select(QTextCursor::Document);
-        _setSelection(all);
-    });
+    menu->addAction(QStringLiteral("全选"), this, &MarkdownTextBlock::_selectAll);
     menu->popup(event->globalPos());
 }
 

@@ -65,6 +65,7 @@ private:
     int _positionAt(const QPointF &point) const;
     QString _anchorAt(const QPointF &point) const;
     void _setSelection(QTextCursor cursor);
+    void _selectAll();
     void _copy() const;
     void _imageLoaded(int id, const QPixmap &pixmap);
 
