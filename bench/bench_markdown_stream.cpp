@@ -6,12 +6,14 @@
 //  - replies of 1 MB (many lines) and 10 MB (one line) streamed through the event loop with
 //    the real frame pacing: the longest stretch the UI thread was busy without returning
 //    to the event loop, and the resident memory after it.
-//  - one paragraph with 4,000 links, 4,000 tags, 20,000 tags: one fresh render and layout, in a
-//    column that has its width.
+//  - one paragraph with 4,000 links, 4,000 tags, 20,000 tags: a fresh render and layout, in a
+//    column that has its width; the median of five.
+// Text is drawn with the app's theme and fonts.
 //   bench_markdown_stream [20k] [100k] [anchors] [1mb] [10mb]      (all rows when none is named)
 #include "bench_probes.h"
 #include "long_reply.h"
 
+#include "app/app_theme.h"
 #include "base/durations.h"
 #include "ui/markdown/markdown_view.h"
 
@@ -136,14 +138,20 @@ void inlineHeavy(const char *name, const QString &piece, int count)
     QString text;
     for (int i = 0; i < count; ++i)
         text += piece.arg(i);
-    // Built inside a column that has its width, as a reply is inside the message list.
-    QWidget column;
-    column.resize(kWidth, kViewport);
-    QElapsedTimer timer;
-    timer.start();
-    MarkDownView view(text, {}, &column);
-    view.resize(kWidth, view.heightForWidth(kWidth));
-    std::printf("%s: %.1f ms to render and lay out\n", name, double(timer.nsecsElapsed()) / 1e6);
+    // The median of a few fresh builds: one build is at the mercy of the machine's other work.
+    std::vector<double> runs;
+    for (int run = 0; run < 5; ++run) {
+        // Built inside a column that has its width, as a reply is inside the message list.
+        QWidget column;
+        column.resize(kWidth, kViewport);
+        QElapsedTimer timer;
+        timer.start();
+        MarkDownView view(text, {}, &column);
+        view.resize(kWidth, view.heightForWidth(kWidth));
+        runs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    const Window w = summarize(runs);
+    std::printf("%s: %.1f ms to render and lay out (median of %zu, max %.1f)\n", name, w.median, runs.size(), w.max);
 }
 } // namespace
 
@@ -151,6 +159,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    AppTheme::apply(); // the app's fonts: what a reply is shaped with
     // Rows to run (all when none is named): 20k 100k anchors 1mb 10mb
     QStringList rows = app.arguments().mid(1);
     const auto wanted = [&](const char *row) { return rows.isEmpty() || rows.contains(QLatin1String(row)); };
@@ -159,6 +168,7 @@ int main(int argc, char **argv)
     if (wanted("100k"))
         perUpdate("reply of 100k", bench::longReply(100'000));
     if (wanted("anchors")) {
+        warmUp();
         inlineHeavy("4,000 links in one paragraph", QStringLiteral("[链接%1](https://example.com/%1) "), 4000);
         inlineHeavy("4,000 tags in one paragraph", QStringLiteral("#标签%1# "), 4000);
         inlineHeavy("20,000 tags in one reply", QStringLiteral("#标签%1# "), 20000);

@@ -191,13 +191,16 @@ private slots:
         MarkDownOptions options;
         options.onLinkTap = [&](const QString &url) { links << url; };
         options.onTagTap = [&](const QString &tag) { tags << tag; };
-        MarkDownView view("[点我](0) [也点我](1)", options);
+        // Side by side, the two links are one run of text: each character calls its own.
+        MarkDownView view("[点我](0)[也点我](1)", options);
         view.resize(400, view.heightForWidth(400));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        for (const Anchor &a : anchorsOf(&view))
-            clickAnchor(a);
-        QCOMPARE(links, QStringList({"0", "1"}));
+        auto *block = view.findChild<MarkdownTextBlock *>();
+        QCOMPARE(block->toPlainText(), QStringLiteral("点我也点我"));
+        for (int position : {0, 1, 2, 4})
+            QTest::mouseClick(block, Qt::LeftButton, {}, pointAt(block, position));
+        QCOMPARE(links, QStringList({"0", "0", "1", "1"}));
         QVERIFY(tags.isEmpty());
     }
 
@@ -395,7 +398,8 @@ private slots:
         QStringList links;
         MarkDownOptions options;
         options.onLinkTap = [&](const QString &u) { links << u; };
-        MarkDownView view(QStringLiteral("# 标题 ![图一](%1)\n\n[![图二](%1)](https://example.com/go)\n\n"
+        MarkDownView view(QStringLiteral("# 标题 ![图一的说明](%1) [后](https://example.com/after)\n\n"
+                                         "[![图二](%1)](https://example.com/go)\n\n"
                                          "| 列 |\n|---|\n| ![图三](%1) |\n").arg(url), options);
         view.resize(500, view.heightForWidth(500));
         view.show();
@@ -413,12 +417,13 @@ private slots:
             QTRY_COMPARE(imagesIn(block), 1);
             QVERIFY(!block->toPlainText().contains(QStringLiteral("图")));
         }
+        // A loaded image is one character where its description was: the link after it
+        // still calls its own action, and an image outside a link previews.
         view.resize(500, view.heightForWidth(500));
-        const std::vector<Anchor> anchors = anchorsOf(&view);
-        const auto inLink = std::find_if(anchors.begin(), anchors.end(), [&](const Anchor &a) { return a.block == blocks[1]; });
-        QVERIFY(inLink != anchors.end());
-        clickAnchor(*inLink);
-        QCOMPARE(links, QStringList{"https://example.com/go"});
+        for (const Anchor &a : anchorsOf(&view))
+            clickAnchor(a);
+        QCOMPARE(links, QStringList({"https://example.com/after", "https://example.com/go"}));
+        QCOMPARE(m_services.previews, QStringList({url, url}));
     }
 
     void updatesAreCoalescedAndTheLastTextRenders()

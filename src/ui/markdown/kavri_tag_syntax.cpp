@@ -73,13 +73,14 @@ void KavriTagNode::tap() const
         m_onTap(content());
 }
 
-void KavriTagNode::insertInto(QTextCursor &cursor, const QString &href) const
+void KavriTagNode::insertInto(QTextCursor &cursor) const
 {
     QTextCharFormat format = cursor.charFormat();
     format.setForeground(MarkdownStyle::linkColor());
     format.setProperty(QTextFormat::FontPixelSize, MarkdownStyle::tagPx);
     format.setFontUnderline(false);
     format.setAnchor(true);
-    format.setAnchorHref(href);
-    cursor.insertText(content(), format);
+    const QString text = content();
+    MarkdownStyle::shapeOnlyWhenNeeded(format, text);
+    cursor.insertText(text, format);
 }

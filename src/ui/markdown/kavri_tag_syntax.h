@@ -32,8 +32,8 @@ public:
     // "" when the attribute is missing.
     QString content() const;
     void tap() const;
-    // Writes the tag as a clickable anchor `href` at the cursor.
-    void insertInto(QTextCursor &cursor, const QString &href) const;
+    // Writes the tag at the cursor, drawn as an anchor; the caller makes it clickable.
+    void insertInto(QTextCursor &cursor) const;
 
 private:
     QMap<QString, QString> m_attributes;

@@ -87,6 +87,12 @@ void insertRun(QTextCursor &cursor, QStringView text, const QTextCharFormat &for
     }
 }
 
+// Spaces alone stand between two other inlines: the parser strips them at a line's end.
+bool isSpaces(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char(' '); });
+}
+
 bool hasImage(const MdNode &paragraph)
 {
     return std::any_of(paragraph.children.begin(), paragraph.children.end(),
@@ -176,7 +182,9 @@ bool MarkdownBlockBuilder::extend(QWidget *built, const MdNode &before, const Md
         return false;
     const MdNode &lastWas = was.back();
     const MdNode &lastNow = now[was.size() - 1];
-    const bool grownText = lastWas.type == T::text && lastNow.type == T::text && lastNow.literal.startsWith(lastWas.literal);
+    // Spaces were written as a run apart (never so at the end, where the parser strips them).
+    const bool grownText = lastWas.type == T::text && lastNow.type == T::text && !isSpaces(lastWas.literal) &&
+                           lastNow.literal.startsWith(lastWas.literal);
     if (!grownText && lastWas != lastNow)
         return false;
     // The same calls a fresh build makes for the new part, so the document comes out the same.
@@ -198,14 +206,14 @@ void MarkdownBlockBuilder::writeImage(MarkdownTextBlock *target, QTextCursor &cu
     // Inside a line (a table cell, a link, a heading) the image stands in the text; its
     // description shows until it has loaded. A click follows the link around it, or else
     // previews the image.
-    if (!format.isAnchor()) {
-        const QString url = node.url;
-        format.setAnchor(true);
-        format.setAnchorHref(target->addAction([url] { showPreview(url); }));
-    }
+    const bool inLink = format.isAnchor();
+    format.setAnchor(true);
     format.setForeground(MarkdownStyle::linkColor());
     const QString alt = node.plainText();
+    const int from = cursor.position();
     target->insertImage(cursor, node.url, alt.isEmpty() ? QStringLiteral("[图片]") : alt, format);
+    if (!inLink)
+        target->addAnchor(from, cursor.position(), [url = node.url] { showPreview(url); });
 }
 
 void MarkdownBlockBuilder::writeInlines(MarkdownTextBlock *target, QTextCursor &cursor,
@@ -216,6 +224,9 @@ void MarkdownBlockBuilder::writeInlines(MarkdownTextBlock *target, QTextCursor &
         switch (node.type) {
         case T::text:
         case T::htmlInline:
+            // Anchors, and the spaces between them, are runs of their own.
+            if (f.isAnchor() || isSpaces(node.literal))
+                MarkdownStyle::shapeOnlyWhenNeeded(f, node.literal);
             insertRun(cursor, node.literal, f);
             break;
         case T::softBreak:
@@ -246,14 +257,14 @@ void MarkdownBlockBuilder::writeInlines(MarkdownTextBlock *target, QTextCursor &
             f.setForeground(MarkdownStyle::linkColor());
             f.setFontUnderline(true);
             f.setAnchor(true);
-            const QString url = node.url;
-            f.setAnchorHref(target->addAction([onLinkTap = m_options.onLinkTap, url] {
-                if (onLinkTap)
-                    onLinkTap(url);
-            }));
             if (!node.title.isEmpty())
                 f.setToolTip(node.title);
+            const int from = cursor.position();
             writeInlines(target, cursor, node.children, f);
+            target->addAnchor(from, cursor.position(), [onLinkTap = m_options.onLinkTap, url = node.url] {
+                if (onLinkTap)
+                    onLinkTap(url);
+            });
             break;
         }
         case T::image:
@@ -261,7 +272,9 @@ void MarkdownBlockBuilder::writeInlines(MarkdownTextBlock *target, QTextCursor &
             break;
         case T::tag: {
             const KavriTagNode tag({{QStringLiteral("content"), node.literal}}, m_options.onTagTap);
-            tag.insertInto(cursor, target->addAction([tag] { tag.tap(); }));
+            const int from = cursor.position();
+            tag.insertInto(cursor);
+            target->addAnchor(from, cursor.position(), [tag] { tag.tap(); });
             break;
         }
         default:

@@ -33,3 +33,25 @@ QTextBlockFormat MarkdownStyle::blockFormat()
     format.setBottomMargin(0);
     return format;
 }
+
+namespace {
+// Characters that shaping leaves as they are but for kerning: Latin, general punctuation and
+// the CJK blocks, without controls, the soft hyphen, combining marks, joiners and variation
+// selectors.
+bool plainForShaping(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x300)
+        return u >= 0x20 && !(u >= 0x7F && u <= 0x9F) && u != 0xAD;
+    if (u >= 0x3000 && u <= 0x9FFF)
+        return !(u >= 0x302A && u <= 0x302F) && u != 0x3099 && u != 0x309A;
+    return (u >= 0x2010 && u <= 0x2027) || (u >= 0x2030 && u <= 0x205E) || (u >= 0xAC00 && u <= 0xD7A3) ||
+           (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFF00 && u <= 0xFFEF);
+}
+} // namespace
+
+void MarkdownStyle::shapeOnlyWhenNeeded(QTextCharFormat &format, QStringView text)
+{
+    if (std::all_of(text.begin(), text.end(), plainForShaping))
+        format.setFontStyleStrategy(QFont::PreferNoShaping);
+}

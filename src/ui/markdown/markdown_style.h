@@ -27,6 +27,10 @@ QStringList codeFamilies();
 
 // Ordinary text: white, 16 px.
 QTextCharFormat textFormat(int pixelSize = paragraphPx);
+// Has `text` drawn in `format` without OpenType shaping when none of its characters needs
+// it (shaping would only kern it). For use on runs that stand apart from their neighbours:
+// shaping each of a paragraph's thousand tiny runs is most of its layout.
+void shapeOnlyWhenNeeded(QTextCharFormat &format, QStringView text);
 // A paragraph with the 1.7 line height.
 QTextBlockFormat blockFormat();
 } // namespace MarkdownStyle

@@ -93,20 +93,10 @@ QString MarkdownTextBlock::selectedText() const
     return plainText(m_document, m_selection.selectionStart(), m_selection.selectionEnd());
 }
 
-QString MarkdownTextBlock::addAction(std::function<void()> action)
+void MarkdownTextBlock::addAnchor(int from, int to, std::function<void()> action)
 {
-    m_actions.push_back(std::move(action));
-    return QString::number(m_actions.size() - 1);
-}
-
-bool MarkdownTextBlock::activate(const QString &href) const
-{
-    bool ok = false;
-    const int index = href.toInt(&ok);
-    if (!ok || index < 0 || size_t(index) >= m_actions.size() || !m_actions[size_t(index)])
-        return false;
-    m_actions[size_t(index)]();
-    return true;
+    if (to > from)
+        m_anchors.push_back({from, to, std::move(action)});
 }
 
 void MarkdownTextBlock::contentChanged()
@@ -157,10 +147,20 @@ void MarkdownTextBlock::_imageLoaded(int id, const QPixmap &pixmap)
                                           kMaxInlineImage.height() / natural.height()});
             image.setWidth(natural.width() * scale);
             image.setHeight(natural.height() * scale);
+            const int start = fragment.position();
+            const int end = start + fragment.length();
             QTextCursor at(m_document);
-            at.setPosition(fragment.position());
-            at.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            at.setPosition(start);
+            at.setPosition(end, QTextCursor::KeepAnchor);
             at.insertText(QString(QChar::ObjectReplacementCharacter), image);
+            // The description's characters became one: the anchors after it move up.
+            const int removed = end - start - 1;
+            for (Anchor &anchor : m_anchors) {
+                if (anchor.from >= end)
+                    anchor.from -= removed;
+                if (anchor.to >= end)
+                    anchor.to -= removed;
+            }
             contentChanged();
             return;
         }
@@ -231,12 +231,20 @@ int MarkdownTextBlock::_positionAt(const QPointF &point) const
     return position >= 0 ? position : (point.y() <= 0 ? 0 : m_document->characterCount() - 1);
 }
 
-QString MarkdownTextBlock::_anchorAt(const QPointF &point) const
+int MarkdownTextBlock::_anchorAt(const QPointF &point) const
 {
-    if (!(m_flags & Qt::LinksAccessibleByMouse))
-        return {};
+    if (!(m_flags & Qt::LinksAccessibleByMouse) || m_anchors.empty())
+        return -1;
     _layOutAt(width());
-    return m_document->documentLayout()->anchorAt(point);
+    // The character under the point, as the document's own anchor lookup finds it.
+    const int position = m_document->documentLayout()->hitTest(point, Qt::ExactHit);
+    if (position < 0)
+        return -1;
+    const auto after = std::upper_bound(m_anchors.begin(), m_anchors.end(), position,
+                                        [](int p, const Anchor &a) { return p < a.from; });
+    if (after == m_anchors.begin() || position >= std::prev(after)->to)
+        return -1;
+    return int(std::prev(after) - m_anchors.begin());
 }
 
 void MarkdownTextBlock::_setSelection(QTextCursor cursor)
@@ -311,7 +319,7 @@ void MarkdownTextBlock::mousePressEvent(QMouseEvent *event)
     }
     m_pressedAnchor = _anchorAt(event->position());
     if (!(m_flags & Qt::TextSelectableByMouse)) {
-        if (m_pressedAnchor.isEmpty())
+        if (m_pressedAnchor < 0)
             event->ignore();
         return;
     }
@@ -339,7 +347,7 @@ void MarkdownTextBlock::mouseMoveEvent(QMouseEvent *event)
         _setSelection(cursor);
         return;
     }
-    if (!_anchorAt(event->position()).isEmpty())
+    if (_anchorAt(event->position()) >= 0)
         setCursor(Qt::PointingHandCursor);
     else
         setCursor(m_flags & Qt::TextSelectableByMouse ? Qt::IBeamCursor : Qt::ArrowCursor);
@@ -354,9 +362,10 @@ void MarkdownTextBlock::mouseReleaseEvent(QMouseEvent *event)
     }
     m_selecting = false;
     // A click, not the end of a drag, on the anchor it began on.
-    const QString pressed = std::exchange(m_pressedAnchor, QString());
-    if (!pressed.isEmpty() && !m_selection.hasSelection() && _anchorAt(event->position()) == pressed)
-        activate(pressed);
+    const int pressed = std::exchange(m_pressedAnchor, -1);
+    if (pressed >= 0 && !m_selection.hasSelection() && _anchorAt(event->position()) == pressed &&
+        m_anchors[size_t(pressed)].action)
+        m_anchors[size_t(pressed)].action();
 }
 
 void MarkdownTextBlock::mouseDoubleClickEvent(QMouseEvent *event)
@@ -369,7 +378,7 @@ void MarkdownTextBlock::mouseDoubleClickEvent(QMouseEvent *event)
     cursor.setPosition(_positionAt(event->position()));
     cursor.select(QTextCursor::WordUnderCursor);
     _setSelection(cursor);
-    m_pressedAnchor.clear();
+    m_pressedAnchor = -1;
     m_selecting = false;
     m_sinceDoubleClick.start();
 }

@@ -13,9 +13,10 @@ class QTextCharFormat;
 class QTextDocument;
 
 // One run of rendered markdown text: selectable and copyable, its height following its
-// width, its anchors calling actions of this block (an anchor's address is the index of
-// its action, so text in the markdown cannot pose as a tag or another action). A plain
-// widget that lays out and draws its own document: a reply holds thousands of these.
+// width, its anchors calling actions of this block (kept by position, not in the text's
+// formats, so text in the markdown cannot pose as a tag or another action, and a thousand
+// links share one format). A plain widget that lays out and draws its own document: a
+// reply holds thousands of these.
 class MarkdownTextBlock : public QWidget
 {
     Q_OBJECT
@@ -30,10 +31,9 @@ public:
     QString toPlainText() const;
     QString selectedText() const;
 
-    // Registers the action of a new anchor; returns the address to give the anchor.
-    QString addAction(std::function<void()> action);
-    // Runs the action of an anchor address; false when there is none.
-    bool activate(const QString &href) const;
+    // Makes the document's text from `from` to `to` an anchor: a click on it runs `action`.
+    // Anchors are added in the order of their text.
+    void addAnchor(int from, int to, std::function<void()> action);
     // Call after changing the document: cached sizes are dropped.
     void contentChanged();
     // Inserts the image at `url` (http or https, through the image cache) at the cursor.
@@ -63,7 +63,7 @@ private:
     void _layOutAt(qreal width) const;
     int _expectedWidth() const;
     int _positionAt(const QPointF &point) const;
-    QString _anchorAt(const QPointF &point) const;
+    int _anchorAt(const QPointF &point) const; // index of the anchor, or -1
     void _setSelection(QTextCursor cursor);
     void _selectAll();
     void _copy() const;
@@ -72,10 +72,15 @@ private:
     QTextDocument *m_document;
     Qt::TextInteractionFlags m_flags = Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse;
     QTextCursor m_selection;
-    QString m_pressedAnchor;
+    int m_pressedAnchor = -1;
     bool m_selecting = false;
     QElapsedTimer m_sinceDoubleClick; // a press soon after one selects the paragraph
-    std::vector<std::function<void()>> m_actions;
+    struct Anchor {
+        int from;
+        int to;
+        std::function<void()> action;
+    };
+    std::vector<Anchor> m_anchors;
     int m_images = 0;
     mutable std::array<std::pair<int, int>, 2> m_heights{{{-1, 0}, {-1, 0}}}; // width, height
 };
