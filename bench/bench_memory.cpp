@@ -75,7 +75,7 @@ bool after(QElapsedTimer &since, std::chrono::milliseconds wait)
 
 void report(const char *what)
 {
-    std::printf("%s: %.0f MB (%d helper processes)\n", what, bench::rssMb(), bench::childProcessCount());
+    std::printf("%s: %.0f MB\n  helper processes: %d\n", what, bench::rssMb(), bench::childProcessCount());
     std::fflush(stdout);
 }
 
