@@ -44,6 +44,13 @@ private:
         return false;
     }
     qsizetype pageCount() { return pageRequests(*m_fake).size(); }
+    // For tests that count the requests of a run: the next tick then never comes before the reply,
+    // however slow the machine.
+    void roomyPoll()
+    {
+        m_poll.reset();
+        m_poll = std::make_unique<ScopedDuration>(Durations::datasetStatusPoll, 1s);
+    }
     // Waits until `n` page replies have been handled (each one dismisses the overlay).
     bool repliesHandled(int n)
     {
@@ -70,6 +77,7 @@ private slots:
 
     void openingShowsTheDetailsAndPollsOnceWhenEverythingIsFinal()
     {
+        roomyPoll();
         const qint64 id = addDataset(*m_fake, 2, 1);
         DatasetDetailController *c = open(id);
         QCOMPARE(m_fake->feedback.loadingShown, QStringList{QStringLiteral("加载中")});
@@ -98,8 +106,10 @@ private slots:
         QFETCH(qint64, status);
         DatasetDetailController *c = open(addDataset(*m_fake, 1, status));
         QVERIFY(runEnds(c));
-        QCOMPARE(pageCount(), qsizetype(3));
         QCOMPARE(c->pollCount, 0);
+        // The run ends on the tick after the last request, so its reply may still be on the way.
+        QTRY_COMPARE(pageCount(), qsizetype(3));
+        QTRY_COMPARE(c->docList.size(), qsizetype(1));
         QCOMPARE(c->docList.at(0).status, status); // as last received
         QVERIFY(!c->isLoading());
     }
@@ -123,9 +133,10 @@ private slots:
         DatasetDetailController *c = open(addDataset(*m_fake, 1, 2));
         while (pageCount() < 1)
             QVERIFY(received.wait());
+        const int made = c->pollCount; // a slow reply lets more than one tick ask
         EventManager::fireEvent(RefreshDataSetListEvent{true});
         QVERIFY(runEnds(c));
-        QCOMPARE(pageCount(), qsizetype(4));
+        QTRY_COMPARE(pageCount(), qsizetype(made + 3));
     }
 
     void filesAddedAfterARunStartANewOneWithAnEmptyKeyword()
@@ -143,11 +154,12 @@ private slots:
         QCOMPARE(c->searchController.text(), QString());
         QVERIFY(!c->isSearchPending()); // emptying the box started no search
         QVERIFY(runEnds(c));
-        QCOMPARE(pageRequests(*m_fake).mid(4), (QStringList{"@1", "@1", "@1"}));
+        QTRY_COMPARE(pageRequests(*m_fake).mid(4), (QStringList{"@1", "@1", "@1"}));
     }
 
     void typingSearchesOnceWithTheWholeKeywordFromPageOne()
     {
+        roomyPoll();
         DatasetDetailController *c = open(addDataset(*m_fake, 23, 1));
         QVERIFY(runEnds(c));
         c->search(3);
@@ -166,6 +178,7 @@ private slots:
 
     void aCaretMoveSearchesAgainFromPageOne()
     {
+        roomyPoll();
         DatasetDetailController *c = open(addDataset(*m_fake, 23, 1));
         QVERIFY(runEnds(c));
         c->search(3);
@@ -190,6 +203,7 @@ private slots:
 
     void aSlowOlderReplyNeverReplacesANewerSearch()
     {
+        roomyPoll();
         DatasetDetailController *c = open(addDataset(*m_fake, 23, 1));
         QVERIFY(runEnds(c));
         // The page-2 request answers late with a page that must not show.
@@ -210,6 +224,7 @@ private slots:
 
     void pagesOfTenAndRemovalWithoutAReload()
     {
+        roomyPoll();
         DatasetDetailController *c = open(addDataset(*m_fake, 23, 1));
         QVERIFY(runEnds(c));
         QCOMPARE(c->totalPages(), 3);

@@ -268,9 +268,11 @@ private slots:
         QTRY_VERIFY(chip(pane.list(), QStringLiteral("选中1")));
 
         // The pointer rests on the card while the new card comes in under it.
-        QWidget *u1 = chip(pane.list(), QStringLiteral("选中1"));
-        QTest::mouseMove(u1);
+        QTest::mouseMove(chip(pane.list(), QStringLiteral("选中1")));
         QTRY_COMPARE(m_paint->hoverTaskId(), grid->taskId);
+        // A poll reply still under way rebuilds the card, so the chip is found again where the user clicks.
+        QWidget *u1 = nullptr;
+        QTRY_VERIFY((u1 = chip(pane.list(), QStringLiteral("选中1"))));
         QTest::mouseClick(u1, Qt::LeftButton);
         QTRY_COMPARE(m_paint->drawPicChatList.size(), 2);
         QTRY_VERIFY(!m_paint->drawPicChatList.at(0)->taskId.isEmpty());

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTextBrowser>
@@ -354,7 +355,8 @@ void TestDocumentViewers::htmlViewerLoadsOnlyWebImages()
     QVERIFY(viewer.browser()->toPlainText().contains(QStringLiteral("帮助内容")));
     QTextDocument *doc = viewer.browser()->document();
     const QUrl picture(m_http.url("/tracker.png"));
-    QTRY_VERIFY(!doc->resource(QTextDocument::ImageResource, picture).isNull());
+    // Until the picture comes, the document holds an empty placeholder for it.
+    QTRY_VERIFY(!doc->resource(QTextDocument::ImageResource, picture).value<QPixmap>().isNull());
     QCOMPARE(m_http.hits("/tracker.png"), 1);
     // Had the document read the file, its bytes would be the answer.
     QVERIFY(doc->resource(QTextDocument::ImageResource, QUrl("file:///etc/hostname")).toByteArray().isEmpty());

@@ -8,6 +8,7 @@
 #include "ui/shell/kavri_error_view.h"
 #include "ui/widgets/ai_title_view.h"
 #include "ui/widgets/centred_column.h"
+#include "ui/widgets/clear_layout.h"
 #include "ui/widgets/common_image_view.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/square_grid.h"
@@ -131,13 +132,7 @@ void FeedbackHistoryPage::_showRows()
 {
     FeedbackHistoryController *c = m_controller;
     QVBoxLayout *column = m_list->column();
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(column);
     m_rows.clear();
     const auto profile = c->appSetting ? c->appSetting->userInfo2() : nullptr;
     for (const FeedbackModelEntity &entry : c->historyList) {

@@ -10,6 +10,7 @@
 #include "ui/material_icons.h"
 #include "ui/shell/ex_theme.h"
 #include "ui/shell/no_scroll_behavior.h"
+#include "ui/widgets/clear_layout.h"
 #include "ui/widgets/common_image_view.h"
 #include "ui/widgets/common_refresh_layout.h"
 #include "ui/widgets/ink_well.h"
@@ -204,11 +205,7 @@ void NewHomeChatDrawer::_syncHeader()
     static_cast<AssistantButton *>(m_assistantButton)
         ->setName(assistant ? assistant->name.value_or(QString()) : QStringLiteral("暂未选择AI助理"));
     QLayout *layout = m_avatarHost->layout();
-    while (QLayoutItem *old = layout->takeAt(0)) {
-        if (QWidget *w = old->widget())
-            w->deleteLater();
-        delete old;
-    }
+    clearLayout(layout);
     CommonImageOptions avatar;
     avatar.width = kAvatar;
     avatar.height = kAvatar;

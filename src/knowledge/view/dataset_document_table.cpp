@@ -2,6 +2,7 @@
 
 #include "knowledge/view/knowledge_icons.h"
 #include "ui/material_icons.h"
+#include "ui/widgets/clear_layout.h"
 #include "ui/widgets/raised_card.h"
 
 #include <QGridLayout>
@@ -95,13 +96,7 @@ DatasetDocumentTable::DatasetDocumentTable(std::function<void(const Document &)>
 void DatasetDocumentTable::setDocuments(const std::vector<Document> &documents)
 {
     m_documents = documents;
-    while (QLayoutItem *item = m_grid->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater(); // a row's own button may be what led here
-        }
-        delete item;
-    }
+    clearLayout(m_grid);
     const bool empty = m_documents.empty();
     m_scroll->setVisible(!empty);
     m_empty->setVisible(empty);

@@ -4,6 +4,7 @@
 #include "knowledge/view/knowledge_icons.h"
 #include "knowledge/view/wizard_widgets.h"
 #include "ui/material_icons.h"
+#include "ui/widgets/clear_layout.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/ink_well_icon.h"
@@ -134,13 +135,7 @@ QList<QWidget *> FileDataSetEditView::fileRows() const
 
 void FileDataSetEditView::_rebuildFiles()
 {
-    while (QLayoutItem *item = m_filesColumn->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater(); // its delete icon may be what led here
-        }
-        delete item;
-    }
+    clearLayout(m_filesColumn);
     for (const FileResult &file : m_controller->uploadFiles) {
         auto *row = new QWidget;
         auto *layout = new QHBoxLayout(row);

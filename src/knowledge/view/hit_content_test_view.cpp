@@ -11,6 +11,7 @@
 #include "ui/material_icons.h"
 #include "ui/shell/ex_theme.h"
 #include "ui/widgets/ai_title_view.h"
+#include "ui/widgets/clear_layout.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/raised_card.h"
@@ -254,13 +255,7 @@ bool HitContentTestView::showsEmptyNote() const { return m_hitStack->currentInde
 
 void HitContentTestView::_rebuildRows()
 {
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_rows);
     if (m_panel) {
         for (const auto &item : m_panel->dataSetList) {
             if (!item || item->itemType == 0)

@@ -8,6 +8,7 @@
 #include "paint/paint_button_layout.h"
 #include "paint/view/paint_custom_zoom_dialog.h"
 #include "ui/markdown/markdown_view.h"
+#include "ui/widgets/clear_layout.h"
 #include "ui/widgets/common_image_view.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/loading_image_view.h"
@@ -122,11 +123,7 @@ bool PaintChatAiItemView::sync()
 
 void PaintChatAiItemView::_buildContentPanel()
 {
-    while (QLayoutItem *item = m_layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_layout);
     const QString &status = _chatMsgModel->status;
     if (status == QLatin1String("API_REQUEST") || status == QLatin1String("SUBMITTED")
         || status == QLatin1String("NOT_START") || status.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "paint/view/ai_paint_image_view.h"
 #include "ui/material_icons.h"
+#include "ui/widgets/clear_layout.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -98,13 +99,7 @@ PaintImageSlotRow::PaintImageSlotRow(const RxList<QString> &list, std::function<
 
 void PaintImageSlotRow::_rebuild()
 {
-    while (QLayoutItem *item = m_row->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_row);
     m_addSlot = nullptr;
     m_hover.clear();
     for (qsizetype i = 0; i < m_list.size(); ++i) {

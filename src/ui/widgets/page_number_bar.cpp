@@ -1,5 +1,7 @@
 #include "ui/widgets/page_number_bar.h"
 
+#include "ui/widgets/clear_layout.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -75,11 +77,7 @@ QPushButton *PageNumberBar::numberButton(int page) const
 
 void PageNumberBar::_rebuild()
 {
-    while (QLayoutItem *item = m_numbers->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_numbers);
     for (int page : shownNumbers()) {
         auto *b = pageButton(QString::number(page));
         b->setCheckable(true);

@@ -1,0 +1,15 @@
+#include "ui/widgets/clear_layout.h"
+
+#include <QLayout>
+#include <QWidget>
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
