@@ -252,6 +252,11 @@ private slots:
             for (qsizetype at = 0; at < reply.size();) {
                 at = qMin(reply.size(), at + 1 + qsizetype(rng.bounded(12)));
                 streamed.setText(reply.left(at));
+                // A slow frame leaves the rest to the next ones, which come from the event loop.
+                while (streamed.hasPendingText()) {
+                    QSignalSpy rendered(&streamed, &MarkDownView::rendered);
+                    QVERIFY(rendered.wait());
+                }
                 if (!firstBlock && streamed.blockWidgets().size() >= 3)
                     firstBlock = streamed.blockWidgets().front();
             }
