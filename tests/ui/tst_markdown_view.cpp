@@ -355,6 +355,11 @@ private slots:
         QTest::keyClick(second, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(second, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(m_services.clipboard.last(), line);
+        // A third click selects the whole paragraph, every piece of it.
+        QTest::mouseClick(second, Qt::LeftButton, {}, pointAt(second, 3));
+        QTest::mouseDClick(second, Qt::LeftButton, {}, pointAt(second, 3));
+        QTest::mouseClick(second, Qt::LeftButton, {}, pointAt(second, 3));
+        QCOMPARE(second->selectedText(), line);
 
         drag(third, 0, 2);
         // A right click, and the menu request the window makes of it.

@@ -56,6 +56,20 @@ QString plainText(const QTextDocument *document, int from, int to)
     out.remove(QChar::ObjectReplacementCharacter);
     return out;
 }
+
+// Selects the paragraph around `position`, over all the pieces it is laid out in.
+void selectParagraph(QTextCursor &cursor, int position)
+{
+    const QTextBlock at = cursor.document()->findBlock(position);
+    QTextBlock first = at;
+    while (first.blockFormat().boolProperty(kContinues) && first.previous().isValid())
+        first = first.previous();
+    QTextBlock last = at;
+    while (last.next().isValid() && last.next().blockFormat().boolProperty(kContinues))
+        last = last.next();
+    cursor.setPosition(first.position());
+    cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+}
 } // namespace
 
 MarkdownTextBlock::MarkdownTextBlock(QWidget *parent) : QWidget(parent), m_document(new SealedDocument(this))
@@ -326,10 +340,7 @@ void MarkdownTextBlock::mousePressEvent(QMouseEvent *event)
     const int position = _positionAt(event->position());
     QTextCursor cursor = m_selection;
     if (m_sinceDoubleClick.isValid() && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval()) {
-        // The third click: the whole paragraph.
-        cursor.setPosition(position);
-        cursor.movePosition(QTextCursor::StartOfBlock);
-        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        selectParagraph(cursor, position); // the third click
         m_sinceDoubleClick.invalidate();
     } else {
         cursor.setPosition(position, event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
@@ -363,9 +374,12 @@ void MarkdownTextBlock::mouseReleaseEvent(QMouseEvent *event)
     m_selecting = false;
     // A click, not the end of a drag, on the anchor it began on.
     const int pressed = std::exchange(m_pressedAnchor, -1);
-    if (pressed >= 0 && !m_selection.hasSelection() && _anchorAt(event->position()) == pressed &&
-        m_anchors[size_t(pressed)].action)
-        m_anchors[size_t(pressed)].action();
+    if (pressed >= 0 && !m_selection.hasSelection() && _anchorAt(event->position()) == pressed) {
+        // A copy: the action may lead to more anchors here, which would move the one running.
+        const std::function<void()> action = m_anchors[size_t(pressed)].action;
+        if (action)
+            action();
+    }
 }
 
 void MarkdownTextBlock::mouseDoubleClickEvent(QMouseEvent *event)
