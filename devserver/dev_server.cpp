@@ -153,6 +153,11 @@ std::vector<DevRequest> DevServer::requestsTo(const QString &path) const
     return out;
 }
 
+void DevServer::forgetRequestsTo(const QString &path)
+{
+    std::erase_if(m_requests, [&](const DevRequest &r) { return r.path == path; });
+}
+
 int DevServer::pendingCount() const { return int(m_pending.size()); }
 
 Reply DevServer::answerFor(DevRequest &request)

@@ -44,6 +44,8 @@ public:
     // The recorded requests to `path`.
     std::vector<DevRequest> requestsTo(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
+    // Forgets the recorded requests to `path` (a test's marker requests).
+    void forgetRequestsTo(const QString &path);
     // Answers still being written or held back (never-answered ones included).
     int pendingCount() const;
 

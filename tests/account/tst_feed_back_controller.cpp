@@ -197,6 +197,7 @@ private slots:
         QCOMPARE(m_fake->feedback.toastTexts(), QStringList{toast});
         QCOMPARE(m_fake->feedback.toasts.front().type, 2);
         QVERIFY(m_fake->feedback.loadingShown.isEmpty());
+        QVERIFY(m_fake->awaitSentRequests());
         QVERIFY(m_fake->business().requestsTo(kUpload).empty());
         QCOMPARE(saves(), size_t(0));
         QCOMPARE(m_c->contentController(), content);

@@ -232,6 +232,7 @@ private slots:
         QTest::keyClicks(form->contactInput()->lineEdit(), QStringLiteral("1380013800"));
         click(form->submitButton());
         QCOMPARE(m_fake->feedback.toastTexts().last(), QStringLiteral("请先输入正确的手机号"));
+        QVERIFY(m_fake->awaitSentRequests());
         QVERIFY(m_fake->business().requestsTo(QStringLiteral("/api/app/user/feedback/save")).empty());
         QCOMPARE(router()->currentRoute(), QStringLiteral("/feed_back"));
     }

@@ -38,15 +38,6 @@ private:
     int m_savedSeconds = 0;
 
     LoginPageController *newController() { return Registry::put(new LoginPageController); }
-    // A valid code request as a marker: once it is answered, any earlier request would be too.
-    void sendMarker()
-    {
-        const auto before = m_fake->business().requestsTo(kSmsPath).size();
-        m_fake->business().scriptOnce(kSmsPath, Reply::envelope(200, "ok", Json{{"message", 1}}));
-        LoginPageController marker;
-        marker.sendSmsCode(kPhone);
-        QTRY_COMPARE(m_fake->business().requestsTo(kSmsPath).size(), before + 1);
-    }
 
 private slots:
     void init()
@@ -106,8 +97,8 @@ private slots:
         QCOMPARE(m_fake->feedback.toastTexts(), QStringList{toast});
         QCOMPARE(m_fake->feedback.toasts.front().type, 2);
         QVERIFY(m_fake->feedback.loadingShown.isEmpty());
-        sendMarker();
-        QCOMPARE(m_fake->business().requestsTo(kSmsPath).size(), size_t(1));
+        QVERIFY(m_fake->awaitSentRequests());
+        QVERIFY(m_fake->business().requestsTo(kSmsPath).empty());
         QVERIFY(m_fake->business().requestsTo(kLoginPath).empty());
         QVERIFY(c->canSendCode());
     }

@@ -223,6 +223,7 @@ private slots:
         QVERIFY(!login->agreeBox()->isChecked());
         click(login->codeButton());
         QCOMPARE(m_fake->feedback.toastTexts(), QStringList{QStringLiteral("请同意用户服务条款")});
+        QVERIFY(m_fake->awaitSentRequests());
         QCOMPARE(m_fake->business().requestsTo(kSendSms).size(), size_t(0));
     }
 

@@ -16,6 +16,7 @@
 #include "config/pref_keys.h"
 #include "net/http_client.h"
 #include "net/http_clients.h"
+#include "support/scoped_value.h"
 #include "ui/shell/shell_window.h"
 #include "ui/viewers/ai_html_viewer_controller.h"
 #include "ui/viewers/ai_txt_viewer_controller.h"
@@ -197,7 +198,7 @@ private slots:
 
     void everyRouteAndPageClassOpens()
     {
-        Durations::splashDelay = Durations::ms(60'000); // the splash stays put
+        ScopedDuration splashStays(Durations::splashDelay, Durations::ms(60'000));
         AppPages::registerPageClasses();
         ShellWindow window(AppPages::newPcRoutes(), AppPages::initialRoute);
         window.install();
@@ -211,7 +212,6 @@ private slots:
             nav().toPage(pageClass, QVariantMap{{QStringLiteral("url"), QString()}});
             QCOMPARE(window.router()->currentRoute(), pageClass);
         }
-        Durations::splashDelay = Durations::ms(10);
     }
 
     void exceptionsInEventsAreReported()

@@ -190,6 +190,7 @@ private slots:
         click(own->deleteIcon());
         QTRY_VERIFY(button(m_window.get(), QStringLiteral("取消")));
         click(button(m_window.get(), QStringLiteral("取消")));
+        QVERIFY(m_fake->awaitSentRequests());
         QCOMPARE(requestsTo(kDelete), size_t(0));
         QTest::mouseMove(own->deleteIcon(), own->deleteIcon()->rect().center());
         click(own->deleteIcon());
@@ -208,6 +209,7 @@ private slots:
         AiAssistantBigItemView *own = mine->assistantsView()->cards()[1];
         QTest::mouseClick(own, Qt::LeftButton, {}, QPoint(10, own->height() / 2));
         QTRY_COMPARE(m_fake->appSetting->curAssistant(), own->aiAssistant());
+        QVERIFY(m_fake->awaitSentRequests());
         QCOMPARE(requestsTo(kAttach), size_t(0));
     }
 };

@@ -81,6 +81,7 @@ private slots:
         click(page->createButton());
         QCOMPARE(m_fake->feedback.toastTexts(), QStringList{toast});
         QCOMPARE(m_fake->feedback.toasts.front().type, 2);
+        QVERIFY(m_fake->awaitSentRequests());
         QCOMPARE(requestsTo(kCreate), size_t(0));
     }
 

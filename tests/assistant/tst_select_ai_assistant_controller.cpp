@@ -159,6 +159,7 @@ private slots:
         const SelectAiAssistantEvent &e = m_selected.front();
         QVERIFY(!e.isNeedReload && !e.isNeedNewChat && !e.isNeedRefreshAccessed);
         QCOMPARE(m_fake->appSetting->curAssistant(), current);
+        QVERIFY(m_fake->awaitSentRequests());
         QCOMPARE(requestsTo(kAttach), size_t(0));
         QCOMPARE(c->curSquareHoverChatId(), QStringLiteral("0"));
         QCOMPARE(c->curOwnSquareHoverChatId(), QStringLiteral("0"));
@@ -215,6 +216,7 @@ private slots:
         QCOMPARE(m_fake->appSetting->curAssistant(), chosen);
         QTRY_COMPARE(m_selected.size(), size_t(1));
         QVERIFY(m_selected.front().isNeedReload && !m_selected.front().isNeedRefreshAccessed);
+        QVERIFY(m_fake->awaitSentRequests());
         QCOMPARE(requestsTo(kAttach), size_t(0));
     }
 
@@ -281,7 +283,7 @@ private slots:
         Registry::remove<SelectAiAssistantController>();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EventManager::fireEvent(RefreshCustomAiAssistantEvent{});
-        drainEvents();
+        QVERIFY(m_fake->awaitSentRequests());
         QCOMPARE(requestsTo(kOwn), ownLoads + 1); // a removed controller hears nothing
     }
 

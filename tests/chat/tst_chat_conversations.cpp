@@ -327,6 +327,7 @@ private slots:
         w.chat->creatNewConversation();
         QCOMPARE(w.toasts(), QStringList{"已经处于新对话"});
         QCOMPARE(w.fs.feedback.toasts.back().type, 0);
+        QVERIFY(w.fs.awaitSentRequests());
         QVERIFY(w.sent(chat_paths::create).empty());
 
         w.ai().script(chat_paths::msgs, msgsReply(4));

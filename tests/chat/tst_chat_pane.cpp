@@ -213,6 +213,7 @@ private slots:
         QCOMPARE(before.size(), 2);
 
         typeAndEnter(QString()); // nothing typed: nothing sent
+        QVERIFY(m_world->fs.awaitSentRequests());
         QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(0));
         QVERIFY(composer()->textField()->toPlainText().isEmpty());
 
@@ -326,6 +327,7 @@ private slots:
         QCOMPARE(picker.suggested, saveName.isEmpty() ? QStringList() : QStringList{saveName});
         QCOMPARE(sink.opened, browser.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(browser)});
         QCOMPARE(chat()->inputController(), composerText);
+        QVERIFY(m_world->fs.awaitSentRequests());
         QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(0));
     }
 

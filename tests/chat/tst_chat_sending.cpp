@@ -92,6 +92,7 @@ private slots:
         w.chat->sendRequestMsg("again");
         QVERIFY(w.idle());
         QTRY_COMPARE(w.sent(chat_paths::send).size(), size_t(2));
+        QVERIFY(w.fs.awaitSentRequests());
         QCOMPARE(w.sent(chat_paths::title).size(), size_t(1));
         QVERIFY(w.chat->canSendMsg() == false); // nothing typed
     }
@@ -223,6 +224,7 @@ private slots:
         w.chat->regenerateChat();
         QCOMPARE(w.toasts(), QStringList{"重新生成失败，请重新提问"});
         QCOMPARE(w.fs.feedback.toasts.back().type, 2);
+        QVERIFY(w.fs.awaitSentRequests());
         QVERIFY(w.sent(chat_paths::send).empty());
     }
 
@@ -274,6 +276,7 @@ private slots:
         QCOMPARE(w.toasts(), QStringList{"上传失败"});
         QVERIFY(!w.chat->canSendMsg());
         w.chat->sendRequestMsg("with a file"); // refused while a file is unfinished
+        QVERIFY(w.fs.awaitSentRequests());
         QVERIFY(w.sent(chat_paths::send).empty());
 
         w.chat->uploadFileAgain(attachment);

@@ -276,6 +276,7 @@ private slots:
         // A click chooses without attaching.
         menu->chooseEntry(1);
         QTRY_COMPARE(m_world->curAssistantId(), qint64(5));
+        QVERIFY(m_world->fs.awaitSentRequests());
         QCOMPARE(m_world->sent(kAttach).size(), size_t(0));
         QTRY_VERIFY(!shown<DrawerAssistantMenu>(m_window.get()));
         QCOMPARE(static_cast<QWidget *>(m_drawerView->editButton())->isVisible(), true); // is_editable

@@ -97,6 +97,7 @@ private slots:
         m_monotonic += gap;
         signIn();
         EventManager::fireEvent(TokenInvalidEvent{secondText});
+        QVERIFY(m_fake->awaitSentRequests()); // the event is delivered, and what it sends has arrived
         QStringList toasts{QStringLiteral("请重新登录")};
         if (!secondText.isEmpty())
             toasts << secondText;

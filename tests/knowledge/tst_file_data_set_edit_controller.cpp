@@ -124,6 +124,7 @@ private slots:
         m_picker.paths = {writeFile("one.md", "x")};
         c->pickFile();
         QTRY_COMPARE(m_fake->feedback.toastTexts(), QStringList{QStringLiteral("暂不支持该文件格式上传")});
+        QVERIFY(m_fake->awaitSentRequests());
         QVERIFY(m_fake->ai().requestsTo(kUpload).empty());
         m_picker.paths.clear(); // cancelled
         c->pickFile();
@@ -231,6 +232,8 @@ private slots:
             QCOMPARE(lastBody(kPreview)->at("strategy").at("max_length"), Json(sent));
         } else {
             QCOMPARE(m_fake->feedback.toastTexts(), QStringList{previewToast});
+            QVERIFY(m_fake->awaitSentRequests());
+            QVERIFY(m_fake->ai().requestsTo(kPreview).empty());
         }
         m_fake->feedback.toasts.clear();
         c->createDataSet({});
@@ -239,6 +242,7 @@ private slots:
             QCOMPARE(lastBody(kCreate)->at("strategy").at("max_length"), Json(sent));
         } else {
             QCOMPARE(m_fake->feedback.toastTexts(), QStringList{finishToast});
+            QVERIFY(m_fake->awaitSentRequests());
             QVERIFY(m_fake->ai().requestsTo(kCreate).empty());
         }
     }
@@ -263,6 +267,7 @@ private slots:
         c->maxLengthController.setText("250");
         c->previewPart();
         QCOMPARE(m_fake->feedback.toastTexts(), QStringList{toast});
+        QVERIFY(m_fake->awaitSentRequests());
         QVERIFY(m_fake->ai().requestsTo(kPreview).empty());
     }
 

@@ -82,6 +82,7 @@ private slots:
         m_hit->sendHitTestContent(QString());
         QCOMPARE(m_fake->feedback.toastTexts(),
                  (QStringList{QStringLiteral("请先选择知识库"), QStringLiteral("请先输入测试内容")}));
+        QVERIFY(m_fake->awaitSentRequests());
         QVERIFY(m_fake->ai().requestsTo(kHits).empty());
         QCOMPARE(m_hit->lastQuestion(), QString());
     }

@@ -181,6 +181,7 @@ private slots:
         QTRY_VERIFY(dialogButton(QStringLiteral("取消")));
         click(dialogButton(QStringLiteral("取消")));
         QTRY_COMPARE(m_window->router()->dialogCount(), 0);
+        QVERIFY(m_fake->awaitSentRequests());
         QVERIFY(m_fake->ai().requestsTo(QStringLiteral("/api/v1/chat/delete-dataset/")).empty());
 
         hover(study);

@@ -8,8 +8,6 @@ class TestPaintEnums : public QObject
 {
     Q_OBJECT
 private slots:
-    void texts_data();
-    void texts();
     void everyValue_data();
     void everyValue();
     void declarationOrder();
@@ -20,37 +18,6 @@ private slots:
     void styleByInput_data();
     void styleByInput();
 };
-
-void TestPaintEnums::texts_data()
-{
-    QTest::addColumn<const AiPaintEnumInterface *>("value");
-    QTest::addColumn<QString>("apiValue");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("sent");
-    const auto row = [](const char *name, const auto &value, const char16_t *shown, const char *sent) {
-        QTest::newRow(name) << static_cast<const AiPaintEnumInterface *>(&value) << value.getApiValue()
-                            << QString::fromUtf16(shown) << QString::fromLatin1(sent);
-    };
-    row("ratio, nothing appended", AiPaintRadioModeEnum::radio_16_9, u"16:9", "--ar 16:9");
-    row("blend dimension, one blank", AiPaintDimensionsModeEnum::portrait, u"2:3", "PORTRAIT ");
-    row("quality", AiPaintQualityModeEnum::general, u"一般", "--q 0.25 ");
-    row("art strength", AiPaintArtModeEnum::styleVeryHigh, u"非常高强度风格", "--s 750 ");
-    row("version", AiPaintVerModeEnum::nijiJourney, u"Niji Journey", "NIJI_JOURNEY ");
-    row("angle, comma and blank", AiPaintAngleModeEnum::depthOfField, u"景深", "depth offield(dof), ");
-    row("person shot with inner blank", AiPaintPeopleShotModeEnum::faceShot, u"脸部特写", "Face Shot (VCU), ");
-    row("person shot without blank", AiPaintPeopleShotModeEnum::kneeShot, u"膝盖以上", "KneeShot(KS), ");
-    row("light", AiPaintLightModeEnum::hardLighting, u"硬光", "hard lighting, ");
-}
-
-void TestPaintEnums::texts()
-{
-    QFETCH(const AiPaintEnumInterface *, value);
-    QFETCH(QString, apiValue);
-    QFETCH(QString, shown);
-    QFETCH(QString, sent);
-    QCOMPARE(value->getStr(), shown);
-    QCOMPARE(apiValue, sent);
-}
 
 // Each enum's values in declaration order: names, display texts and request texts, joined by "|".
 template <class E>
@@ -131,15 +98,9 @@ void TestPaintEnums::declarationOrder()
     QCOMPARE(AiPaintStyleModeEnum::clearFacialFeatures.index(), 18);
     QCOMPARE(AiPaintStyleModeEnum::inkWashPaintingStyle.picture(),
              QStringLiteral("assets/images/paint_style_icon_shuimohua.png"));
-    QCOMPARE(AiPaintStyleModeEnum::values().size(), size_t(19));
-    QCOMPARE(AiPaintAngleModeEnum::values().size(), size_t(10));
-    QCOMPARE(AiPaintPeopleShotModeEnum::values().size(), size_t(7));
-    QCOMPARE(AiPaintLightModeEnum::values().size(), size_t(9));
-    QCOMPARE(AiPaintVerModeEnum::values().size(), size_t(7));
     const auto &quality = AiPaintQualityModeEnum::values();
     for (size_t i = 0; i < quality.size(); ++i)
         QCOMPARE(quality[i]->index(), int(i));
-    QCOMPARE(AiPaintQualityModeEnum::hd.getApiValue(), QStringLiteral("--q 1 "));
 }
 
 void TestPaintEnums::calculateHeight_data()

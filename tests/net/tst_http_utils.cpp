@@ -378,6 +378,7 @@ private slots:
         QCOMPARE(log.calls, QStringList{"start"});
         QTRY_VERIFY(log.done());
         QCOMPARE(log.calls, failed(kFail));
+        QVERIFY(f.awaitSentRequests());
         QVERIFY(f.ai().requests().empty());
     }
 };

@@ -251,6 +251,7 @@ private slots:
         m_paint->getConversationList(1);
         QVERIFY(m_paint->drawPicChatList.isEmpty());
         QVERIFY(!m_paint->isLoading());
+        QVERIFY(m_fake->awaitSentRequests());
         QVERIFY(ai().requestsTo(kListPath).empty());
     }
 

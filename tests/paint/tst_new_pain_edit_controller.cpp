@@ -267,7 +267,7 @@ void TestNewPainEditController::unreadablePictureStopsSubmission()
     QCOMPARE(c->curQualityMode(), &AiPaintQualityModeEnum::hd);
     QCOMPARE(c->imageList.items(), (std::vector<QString>{gone, QString()}));
     QVERIFY(c->canMix() && c->canImageToTxt());
-    QCoreApplication::processEvents();
+    QVERIFY(w.world.awaitSentRequests());
     QVERIFY(w.world.ai().requests().empty());
 }
 
@@ -297,7 +297,7 @@ void TestNewPainEditController::blendOfTwo()
     c->sendMixImageCode();
     c->selectImageFileForMix(w.picked({w.picture(QStringLiteral("a.png"), Qt::red)}));
     c->sendMixImageCode();
-    QCoreApplication::processEvents();
+    QVERIFY(w.world.awaitSentRequests());
     QVERIFY(w.world.ai().requestsTo(paint_paths::blend).empty());
 
     c->selectImageFileForMix(w.picked({w.picture(QStringLiteral("b.png"), Qt::blue, {30, 40})}));
@@ -334,7 +334,7 @@ void TestNewPainEditController::describeOfOne()
     PaintEditorWorld w;
     NewPainEditController *c = w.editor();
     c->sendImageToTxtCode();
-    QCoreApplication::processEvents();
+    QVERIFY(w.world.awaitSentRequests());
     QVERIFY(w.world.ai().requests().empty());
 
     c->selectImageFileForImageToTxt(w.picked({w.picture(QStringLiteral("sea.png"), QColor(40, 80, 210), {160, 90})}));

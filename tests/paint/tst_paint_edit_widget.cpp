@@ -126,7 +126,7 @@ void TestPaintEditWidget::promptEnablesButtonsAndCounts()
     QVERIFY(!tab->shortenButton()->isEnable());
     click(tab->imagineButton());
     click(tab->shortenButton());
-    QCoreApplication::processEvents();
+    QVERIFY(w.world.awaitSentRequests());
     QVERIFY(w.world.ai().requests().empty());
     QCOMPARE(tab->counter()->text(), QStringLiteral("0/2000"));
 

@@ -39,10 +39,18 @@ private slots:
         for (int i = 0; i < 3; ++i)
             works += int(panel.page(i)->cells().size());
         QVERIFY(works >= 12);
+        const auto &served = m_fake->service.data.recommends.front().items;
+        const auto wide = [](const std::optional<QString> &ratio) { return ratio == QStringLiteral("radio_16_9"); };
+        const auto servedWide = std::count_if(served.begin(), served.end(), [&](const auto &w) { return wide(w.ratio); });
+        QVERIFY(servedWide > 0);
+        qsizetype shownWide = 0;
         for (PaintRecommendListItemView *cell : panel.page(0)->cells()) {
-            if (cell->work().ratio == QStringLiteral("radio_16_9"))
+            if (wide(cell->work().ratio)) {
+                ++shownWide;
                 QVERIFY(qAbs(double(cell->width()) / cell->height() - 16.0 / 9.0) < 0.02);
+            }
         }
+        QCOMPARE(shownWide, qsizetype(servedWide)); // the ratio is read, not lost
         // The band shows only once the image has settled and the pointer is over the cell.
         PaintRecommendListItemView *cell = panel.page(0)->cells().front();
         QVERIFY(!cell->band()->isVisible());

@@ -73,6 +73,7 @@ private slots:
                                    [&](const NewChatUploadFileModel &) { (*h.events) << "onSuccess"; }, {},
                                    mark((*h.events), "onError"));
         QTRY_COMPARE((*h.events), (QStringList{"toast2:" + kNetwork, "onError"}));
+        QVERIFY(h.fake->awaitSentRequests());
         QVERIFY(h.fake->ai().requests().empty());
     }
 

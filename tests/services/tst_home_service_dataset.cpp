@@ -44,6 +44,7 @@ private slots:
         home.uploadDataSetFile(&context, h.dir.filePath(QStringLiteral("gone.txt")),
                                [&](const FileResult &) { *h.events << "onSuccess"; });
         QTRY_COMPARE(*h.events, (QStringList{"loading:上传中", "toast2:" + kNetwork, "dismiss"}));
+        QVERIFY(h.fake->awaitSentRequests());
         QVERIFY(h.fake->ai().requests().empty());
     }
 

@@ -41,6 +41,7 @@ private slots:
                                   [&](const ChatFileUploadResult &) { *h.events << "onSuccess"; },
                                   mark(*h.events, "onError"));
         QTRY_COMPARE(*h.events, (QStringList{"toast2:" + kNetwork, "onError"}));
+        QVERIFY(h.fake->awaitSentRequests());
         QVERIFY(h.fake->business().requests().empty());
     }
 };

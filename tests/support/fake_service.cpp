@@ -7,7 +7,11 @@
 #include "config/api_config.h"
 #include "config/app_setting_model.h"
 #include "config/pref_keys.h"
+#include "net/http_client.h"
 #include "net/http_clients.h"
+
+#include <QNetworkReply>
+#include <QTest>
 
 FakeService::FakeService(std::optional<QString> token)
 {
@@ -53,4 +57,29 @@ void FakeService::pointBusinessAt(const QString &origin)
 {
     prefs->setString(PrefKeys::customEditJavaApiHostKey, origin);
     syncClientBaseUrl();
+}
+
+bool FakeService::awaitSentRequests()
+{
+    static const QString markerPath = QStringLiteral("/api/test-marker");
+    // Events already posted go first, so what they send goes out before the markers.
+    QCoreApplication::sendPostedEvents();
+    const ClientSelector clients[] = {{}, {.isUpload = true}, {.isJava = true}};
+    int aiMarkers = 0;
+    int businessMarkers = 0;
+    for (const ClientSelector &selector : clients) {
+        HttpClient *client = selectClient(selector);
+        if (!client)
+            continue;
+        QNetworkReply *reply = client->get(QStringLiteral("/test-marker"), {});
+        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        ++(selector.isJava ? businessMarkers : aiMarkers);
+    }
+    const bool arrived = QTest::qWaitFor([&] {
+        return int(ai().requestsTo(markerPath).size()) == aiMarkers
+            && int(business().requestsTo(markerPath).size()) == businessMarkers;
+    });
+    ai().forgetRequestsTo(markerPath);
+    business().forgetRequestsTo(markerPath);
+    return arrived;
 }

@@ -3,6 +3,7 @@
 #include "config/app_events.h"
 #include "devserver/dev_service.h"
 #include "devserver/fault_server.h"
+#include "scoped_value.h"
 #include "test_fakes.h"
 
 #include <QObject>
@@ -51,24 +52,13 @@ public:
     void pointAiAt(const QString &origin);
     void pointBusinessAt(const QString &origin);
 
+    // The service records a request only on a later pass of the event loop, so a check that
+    // nothing was sent first calls this: a marker request goes out through each of the
+    // app's three clients, and once all are recorded, so is everything sent before them.
+    // Events already posted are delivered first. The markers are then forgotten. False
+    // when they did not arrive.
+    [[nodiscard]] bool awaitSentRequests();
+
 private:
     QObject m_eventOwner;
-};
-
-// Sets a duration for the scope of one test, then puts the old value back.
-class ScopedDuration
-{
-public:
-    ScopedDuration(std::chrono::milliseconds &target, std::chrono::milliseconds value)
-        : m_target(target), m_saved(target)
-    {
-        m_target = value;
-    }
-    ~ScopedDuration() { m_target = m_saved; }
-    ScopedDuration(const ScopedDuration &) = delete;
-    ScopedDuration &operator=(const ScopedDuration &) = delete;
-
-private:
-    std::chrono::milliseconds &m_target;
-    std::chrono::milliseconds m_saved;
 };

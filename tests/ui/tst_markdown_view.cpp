@@ -2,6 +2,7 @@
 #include "base/durations.h"
 #include "base/system_services.h"
 #include "support/loopback_files.h"
+#include "support/scoped_value.h"
 #include "ui/markdown/markdown_block_stream.h"
 #include "ui/markdown/markdown_image_view.h"
 #include "ui/markdown/markdown_style.h"
@@ -243,7 +244,7 @@ private slots:
             QCOMPARE(gap, 2 * MarkdownStyle::blockSpace);
         }
 
-        Durations::markdownFrame = std::chrono::milliseconds(0);
+        ScopedDuration everyUpdate(Durations::markdownFrame, std::chrono::milliseconds(0));
         for (quint32 seed : {1u, 2u, 3u}) {
             QRandomGenerator rng(seed);
             MarkDownView streamed{QString()};
@@ -270,7 +271,6 @@ private slots:
             QCOMPARE(streamed.size(), fresh.size());
             QVERIFY2(streamed.grab().toImage() == expected, qPrintable(QString("seed %1").arg(seed)));
         }
-        Durations::markdownFrame = std::chrono::milliseconds(16);
     }
 
     // Every way of cutting a text in two parses as the whole text does.
@@ -304,7 +304,7 @@ private slots:
         options.onTagTap = [&](const QString &tag) { tags << tag; };
         const QString start = QStringLiteral("第一段\n\n开头 [甲](https://a.example) 中间 #乙# 再 [丙](https://c.example) 结尾");
         const QString more = QStringLiteral("，后面还有很多很多字。");
-        Durations::markdownFrame = std::chrono::milliseconds(0);
+        std::optional<ScopedDuration> everyUpdate(std::in_place, Durations::markdownFrame, std::chrono::milliseconds(0));
         MarkDownView view(start, options);
         QCOMPARE(view.blockWidgets().size(), size_t(2));
         QWidget *paragraph = view.blockWidgets().back();
@@ -314,7 +314,7 @@ private slots:
             QCOMPARE(view.blockWidgets().back(), paragraph);
         }
         QVERIFY(static_cast<MarkdownTextBlock *>(paragraph)->toPlainText().endsWith(more));
-        Durations::markdownFrame = std::chrono::milliseconds(16);
+        everyUpdate.reset();
         view.resize(640, view.heightForWidth(640));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -383,8 +383,7 @@ private slots:
     // Past the limit the view shows the text's start and says so; the text it holds is whole.
     void overlongTextIsCutWithANotice()
     {
-        const qsizetype limit = MarkDownView::shownLimit;
-        MarkDownView::shownLimit = 40;
+        ScopedValue<qsizetype> limit(MarkDownView::shownLimit, 40);
         const QString text = QStringLiteral("一二三四五六七八九十").repeated(8);
         MarkDownView view(text.left(30));
         QVERIFY(!view.cutNotice() || !view.cutNotice()->isVisibleTo(&view));
@@ -397,7 +396,6 @@ private slots:
         QVERIFY(view.cutNotice() && view.cutNotice()->isVisibleTo(&view));
         QCOMPARE(view.cutNotice()->textFormat(), Qt::PlainText);
         QCOMPARE(view.cutNotice()->text(), QStringLiteral("内容过长，仅显示前 40 个字符"));
-        MarkDownView::shownLimit = limit;
     }
 
     // Inside a heading, a link or a table cell an image stands in the line once loaded.
