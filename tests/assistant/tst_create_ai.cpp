@@ -12,6 +12,7 @@
 #include "ui/widgets/ai_input_view.h"
 #include "ui/widgets/new_ai_btn_view.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QtTest>
@@ -95,6 +96,26 @@ private slots:
         // Emptied without typing (as the clear icon does), the button follows.
         page->nameInput()->lineEdit()->clear();
         QVERIFY(!page->createButton()->isEnable());
+    }
+
+    // A window taller than the column keeps the column's gaps; the spare height stays below.
+    void theGapsKeepTheirSizeInATallWindow()
+    {
+        CreateAiPage *page = open();
+        m_window->resize(1280, 1200);
+        QTRY_VERIFY(page->height() > 1100);
+        AiInputView *name = page->nameInput();
+        AiInputView *preference = page->preferenceInput();
+        const auto bottom = [](QWidget *w) { return w->y() + w->height(); };
+        QCOMPARE(preference->y() - bottom(name), 20);
+        QCOMPARE(page->createButton()->y() - bottom(preference), 48);
+        for (AiInputView *input : {name, preference}) {
+            auto *label = input->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+            QVERIFY(label);
+            QCOMPARE(input->field()->mapTo(input, QPoint(0, 0)).y() - bottom(label), 10);
+        }
+        const QPoint button = page->createButton()->mapTo(page, QPoint(0, page->createButton()->height()));
+        QVERIFY(page->height() - button.y() > 30); // the spare room lies under the button
     }
 
     void aCreationClosesThePageAndReloadsTheOwnList()
