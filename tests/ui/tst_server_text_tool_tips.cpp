@@ -15,6 +15,10 @@
 #include "ui/widgets/elided_label.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QImage>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextLayout>

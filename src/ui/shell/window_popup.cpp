@@ -67,7 +67,7 @@ bool WindowPopup::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         close(); // as a popup menu closes when its window changes
-    else if (watched == m_anchor && watched != parentWidget() && event->type() == QEvent::Hide)
+    else if (watched == m_anchor.data() && watched != parentWidget() && event->type() == QEvent::Hide)
         close();
     return QWidget::eventFilter(watched, event);
 }
