@@ -98,24 +98,24 @@ private slots:
         QVERIFY(!page->createButton()->isEnable());
     }
 
-    // A window taller than the column keeps the column's gaps; the spare height stays below.
+    // A window taller than the column keeps the column's gaps as they are seen: the spare
+    // height stays below the button.
     void theGapsKeepTheirSizeInATallWindow()
     {
         CreateAiPage *page = open();
         m_window->resize(1280, 1200);
         QTRY_VERIFY(page->height() > 1100);
+        const auto top = [page](QWidget *w) { return w->mapTo(page, QPoint(0, 0)).y(); };
+        const auto bottom = [&](QWidget *w) { return top(w) + w->height(); };
+        const auto title = [](AiInputView *input) { return input->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly); };
         AiInputView *name = page->nameInput();
         AiInputView *preference = page->preferenceInput();
-        const auto bottom = [](QWidget *w) { return w->y() + w->height(); };
-        QCOMPARE(preference->y() - bottom(name), 20);
-        QCOMPARE(page->createButton()->y() - bottom(preference), 48);
-        for (AiInputView *input : {name, preference}) {
-            auto *label = input->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
-            QVERIFY(label);
-            QCOMPARE(input->field()->mapTo(input, QPoint(0, 0)).y() - bottom(label), 10);
-        }
-        const QPoint button = page->createButton()->mapTo(page, QPoint(0, page->createButton()->height()));
-        QVERIFY(page->height() - button.y() > 30); // the spare room lies under the button
+        QVERIFY(title(name) && title(preference));
+        QCOMPARE(top(name->field()) - bottom(title(name)), 10);
+        QCOMPARE(top(title(preference)) - bottom(name->field()), 20);
+        QCOMPARE(top(preference->field()) - bottom(title(preference)), 10);
+        QCOMPARE(top(page->createButton()) - bottom(preference->field()), 48);
+        QVERIFY(page->height() - bottom(page->createButton()) > 30); // the spare room lies under the button
     }
 
     void aCreationClosesThePageAndReloadsTheOwnList()

@@ -403,6 +403,8 @@ private slots:
         QTRY_VERIFY(!page->showsEmptyNote());
         QTRY_VERIFY(page->hitGrid()->cells().size() > 2);
         checkCardsApart(page->hitGrid(), 1.6);
+        if (QTest::currentTestFailed())
+            return;
         nav().back();
         QTRY_COMPARE(route(), QStringLiteral("/home"));
         m_fake->ai().script(kList, Reply::envelope(200, "ok", Json::array({dataset(4, "丁"), dataset(1, "甲"),
