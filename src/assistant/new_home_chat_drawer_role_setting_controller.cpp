@@ -244,9 +244,14 @@ void NewHomeChatDrawerRoleSettingController::_sendSave(bool isNeedRefreshPreview
     ++m_savesInFlight;
     const auto finished = [this](bool ok) {
         --m_savesInFlight;
-        // "发布" pressed meanwhile: the published assistant takes the last saved edit.
-        if (m_savesInFlight == 0 && std::exchange(m_publishAfterSaves, false) && ok)
-            _publish();
+        // "发布" pressed meanwhile: the published assistant takes the last saved edit. Had the
+        // save failed, publishing would drop that edit unseen: the user hears the click was not done.
+        if (m_savesInFlight == 0 && std::exchange(m_publishAfterSaves, false)) {
+            if (ok)
+                _publish();
+            else
+                kavriCommonToast(QStringLiteral("保存失败，未能发布"), 2);
+        }
         emit saveFinished(ok);
     };
     m_homeService.updateRole(

@@ -30,6 +30,7 @@ void DatasetDetailController::onInit()
     keyword.set({});
     searchController.clear();
     docList.clear();
+    docsLoaded.set(false);
     datasetId = nav().arguments().toMap().value(QStringLiteral("id")).toLongLong();
     showLoading();
     m_homeService.getDataset(this, QString::number(datasetId), [this](const DataSetDetailModel &model) {
@@ -85,6 +86,7 @@ void DatasetDetailController::_checkUploadDone()
     pollCount = 0;
     pollDone.set(true);
     isLoading.set(false);
+    docsLoaded.set(true);
 }
 
 void DatasetDetailController::search(int page)
@@ -107,6 +109,7 @@ void DatasetDetailController::_requestPage(int page, std::function<void(const Ap
                                 if (request != m_lastRequest || page != curPage() || asked != keyword())
                                     return;
                                 onPage(r);
+                                docsLoaded.set(true);
                             });
 }
 

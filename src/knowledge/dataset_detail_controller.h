@@ -33,6 +33,9 @@ public:
     Rx<bool> isLoading{true};
     Rx<QString> keyword;
     RxList<Document> docList;
+    // A page of documents has arrived, or the first run ended without one: until then the
+    // page cannot tell an empty knowledge base from one still loading.
+    Rx<bool> docsLoaded{false};
     // Observable so that a page (and a test) can follow the end of a run.
     Rx<bool> pollDone{false};
     int pollCount = 0;

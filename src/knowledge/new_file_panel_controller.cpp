@@ -15,9 +15,14 @@ void NewFilePanelController::onClose() { EventManager::unregister(this); }
 
 void NewFilePanelController::getListInfo()
 {
+    // Reloads close together (a deletion, then a publication) may answer out of order: only
+    // the newest request's reply says what the list is now.
+    const quint64 request = ++m_lastRequest;
     m_homeService.getDataSetList(
         this,
-        [this](const DataSetList &list) {
+        [this, request](const DataSetList &list) {
+            if (request != m_lastRequest)
+                return;
             DataSetList items;
             items.reserve(list.size() + 1);
             items.push_back(std::make_shared<DataSetListModel>());
@@ -30,7 +35,10 @@ void NewFilePanelController::getListInfo()
             dataSetList.assignAll(std::move(items));
             isNetError.set(false);
         },
-        [this] { isNetError.set(true); });
+        [this, request] {
+            if (request == m_lastRequest)
+                isNetError.set(true);
+        });
 }
 
 void NewFilePanelController::deleteDataSet(qint64 id)

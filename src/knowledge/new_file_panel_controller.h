@@ -27,4 +27,5 @@ public:
 
 private:
     HomeService m_homeService;
+    quint64 m_lastRequest = 0;
 };

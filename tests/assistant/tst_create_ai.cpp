@@ -12,6 +12,7 @@
 #include "ui/widgets/ai_input_view.h"
 #include "ui/widgets/new_ai_btn_view.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QtTest>
@@ -96,6 +97,26 @@ private slots:
         // Emptied without typing (as the clear icon does), the button follows.
         page->nameInput()->lineEdit()->clear();
         QVERIFY(!page->createButton()->isEnable());
+    }
+
+    // A window taller than the column keeps the column's gaps as they are seen: the spare
+    // height stays below the button.
+    void theGapsKeepTheirSizeInATallWindow()
+    {
+        CreateAiPage *page = open();
+        m_window->resize(1280, 1200);
+        QTRY_VERIFY(page->height() > 1100);
+        const auto top = [page](QWidget *w) { return w->mapTo(page, QPoint(0, 0)).y(); };
+        const auto bottom = [&](QWidget *w) { return top(w) + w->height(); };
+        const auto title = [](AiInputView *input) { return input->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly); };
+        AiInputView *name = page->nameInput();
+        AiInputView *preference = page->preferenceInput();
+        QVERIFY(title(name) && title(preference));
+        QCOMPARE(top(name->field()) - bottom(title(name)), 10);
+        QCOMPARE(top(title(preference)) - bottom(name->field()), 20);
+        QCOMPARE(top(preference->field()) - bottom(title(preference)), 10);
+        QCOMPARE(top(page->createButton()) - bottom(preference->field()), 48);
+        QVERIFY(page->height() - bottom(page->createButton()) > 30); // the spare room lies under the button
     }
 
     void aCreationClosesThePageAndReloadsTheOwnList()

@@ -11,6 +11,7 @@
 #include "assistant/new_home_chat_drawer_role_setting_controller.h"
 #include "assistant/view/ai_reply_drop_view.h"
 #include "assistant/view/new_home_chat_drawer_role_setting_view.h"
+#include "assistant/view/new_home_role_edit_drawer.h"
 #include "assistant/view/related_data_set_small_item_view.h"
 #include "base/durations.h"
 #include "base/registry.h"
@@ -243,6 +244,69 @@ private slots:
         QVERIFY(m_fs->feedback.toastTexts().contains(QStringLiteral("发布成功")));
         QTRY_VERIFY(sent(kCreateChat) > 0);
         QCOMPARE_JSON(bodyOf(m_fs->ai().requestsTo(kCreateChat).back())["assistant_id"], Json(std::to_string(mine()->id)));
+    }
+
+    // "发布" waits for the change being saved; when that save fails, nothing is published
+    // and the user is told so after the save's own message. A later save is the marker.
+    void publishingAfterAFailedSaveSaysItDidNotPublish()
+    {
+        type(m_view->nameInput()->lineEdit(), QStringLiteral("A"));
+        QVERIFY(waitSaved());
+        m_fs->ai().script(kUpdate, devserver::Reply::envelope(500, QStringLiteral("服务繁忙"), nullptr));
+        type(m_view->nameInput()->lineEdit(), QStringLiteral("B"));
+        QSignalSpy finished(m_c, &RoleController::saveFinished);
+        click(m_view->publishButton());
+        QVERIFY(finished.wait());
+        QCOMPARE(finished.takeFirst().at(0).toBool(), false);
+        QCOMPARE(m_fs->feedback.events.filter(QStringLiteral("toast")),
+                 (QStringList{QStringLiteral("toast2:服务繁忙"), QStringLiteral("toast2:保存失败，未能发布")}));
+
+        m_fs->ai().clearScripts();
+        type(m_view->nameInput()->lineEdit(), QStringLiteral("C"));
+        QVERIFY(waitSaved());
+        QCOMPARE(sent(kPublish), size_t(0));
+        QCOMPARE(mine()->name, QStringLiteral("我的读书助手")); // the assistant itself is unchanged
+        QVERIFY(m_view->publishButton()->isEnable());
+    }
+
+    // A drop-down's menu goes with the panel that opened it, however the panel goes: its
+    // entries, which call back into the drop-down, are gone and nothing is chosen.
+    void aDropDownMenuGoesWithThePanel_data()
+    {
+        QTest::addColumn<bool>("deleteDirectly");
+        QTest::newRow("the current assistant changes") << false;
+        QTest::newRow("the panel is deleted") << true;
+    }
+    void aDropDownMenuGoesWithThePanel()
+    {
+        QFETCH(bool, deleteDirectly);
+        QWidget page;
+        page.resize(1280, 800);
+        auto *drawer = new NewHomeRoleEditDrawer(&page);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(drawer->settingView());
+        AiReplyDropView *style = drawer->settingView()->dropViews().at(1);
+        click(style->field());
+        QCOMPARE(m_c->replyStyleOpen(), true);
+        const QList<InkWell *> entries = style->menuEntries();
+        QCOMPARE(entries.size(), qsizetype(5));
+        QPointer<InkWell> entry = entries.at(3);
+        QPointer<QWidget> menu = entry->parentWidget();
+
+        if (deleteDirectly) {
+            delete drawer;
+        } else {
+            auto other = std::make_shared<AvailableAiAssistants>(
+                *AvailableAiAssistants::fromJson({{"id", mine()->id}, {"name", "again"}, {"is_editable", true}}));
+            m_fs->appSetting->curAssistant.set(other);
+            QVERIFY(!drawer->settingView());
+        }
+        QVERIFY(!menu || !menu->isVisible()); // gone at once, before any further click
+        QTRY_VERIFY(!entry);
+        QCOMPARE(m_c->replyStyleOpen(), false);
+        QCOMPARE(m_c->curReplyStyle(), &AiReplyStyleEnum::pro);
+        QVERIFY(!m_c->hasPendingSave());
     }
 
     // A failed draft load leaves nothing to edit.

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QtTest>
@@ -75,6 +76,23 @@ private:
         return out;
     }
     QString route() const { return m_window->router()->currentRoute(); }
+    // No two cards of `grid` overlap, and every card lies across inside the area that shows it.
+    static void checkCardsApart(AssistantGrid *grid, double aspect)
+    {
+        QScrollArea *scroll = nullptr;
+        for (QWidget *w = grid->parentWidget(); w && !scroll; w = w->parentWidget())
+            scroll = qobject_cast<QScrollArea *>(w);
+        QVERIFY(scroll);
+        QWidget *area = scroll->viewport();
+        const QList<QWidget *> &cells = grid->cells();
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const QRect r(cells[i]->mapTo(area, QPoint(0, 0)), cells[i]->size());
+            QVERIFY2(r.left() >= 0 && r.right() < area->width(), qPrintable(QStringLiteral("card %1 at x %2").arg(i).arg(r.left())));
+            QVERIFY(qAbs(double(r.width()) / r.height() - aspect) < 0.05);
+            for (qsizetype j = i + 1; j < cells.size(); ++j)
+                QVERIFY2(!cells[i]->geometry().intersects(cells[j]->geometry()), qPrintable(QStringLiteral("cards %1 and %2").arg(i).arg(j)));
+        }
+    }
     // The pointer comes onto `w` from outside it.
     static void hover(QWidget *w)
     {
@@ -216,6 +234,24 @@ private slots:
         QTRY_COMPARE(route(), QStringLiteral("/hit_content_test"));
     }
 
+    // Until its documents are known the page shows no "暂无记录", even with the details shown.
+    void noEmptyNoteBeforeTheDocumentsArrive()
+    {
+        ScopedDuration poll(Durations::datasetStatusPoll, 300ms);
+        const qint64 id = addDataset(*m_fake, 2, 1);
+        m_fake->ai().script(QStringLiteral("/api/v1/chat/get-documents-by-search/"), Reply::never());
+        m_window = openWindow();
+        nav().toNamed(QStringLiteral("/data_set_detail"), QVariantMap{{"id", id}});
+        auto *page = currentPage<DatasetDetailPageView>(*m_window);
+        QVERIFY(page);
+        QTRY_VERIFY(page->body()->isVisible()); // the details are in
+        QVERIFY(!page->controller()->pollDone());
+        QVERIFY(!page->table()->isVisible());
+        m_fake->ai().clearScripts();
+        QTRY_VERIFY(page->controller()->pollDone());
+        QVERIFY(page->table()->isVisible());
+    }
+
     void theSecondPageNumbersItsRowsFromOne()
     {
         ScopedDuration poll(Durations::datasetStatusPoll, 150ms);
@@ -351,6 +387,32 @@ private slots:
         for (const auto &ds : m_fake->service.data.datasets)
             found = found || ds.name == QStringLiteral("旅行");
         QVERIFY(found);
+    }
+
+    // The knowledge-base cards and the hit cards each keep their own cell.
+    void theCardsOfBothGridsStayApart()
+    {
+        FileDataSetListView *tab = openTab();
+        QVERIFY(tab);
+        click(tab->hitTestButton());
+        QTRY_COMPARE(route(), QStringLiteral("/hit_content_test"));
+        auto *page = currentPage<HitContentTestView>(*m_window);
+        for (QWidget *row : page->dataSetRows())
+            click(row);
+        typeText(page->questionBox(), QStringLiteral("knowledge base 文档"));
+        QTest::keyClick(page->questionBox(), Qt::Key_Return);
+        QTRY_VERIFY(!page->showsEmptyNote());
+        QTRY_VERIFY(page->hitGrid()->cells().size() > 2);
+        checkCardsApart(page->hitGrid(), 1.6);
+        if (QTest::currentTestFailed())
+            return;
+        nav().back();
+        QTRY_COMPARE(route(), QStringLiteral("/home"));
+        m_fake->ai().script(kList, Reply::envelope(200, "ok", Json::array({dataset(4, "丁"), dataset(1, "甲"),
+                                                                           dataset(3, "丙"), dataset(2, "乙")})));
+        Registry::find<NewFilePanelController>()->getListInfo();
+        QTRY_COMPARE(tab->grid()->cells().size(), qsizetype(5));
+        checkCardsApart(tab->grid(), 2.1);
     }
 
     void theHitTestKeepsItsStateBetweenVisits()

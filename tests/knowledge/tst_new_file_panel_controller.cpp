@@ -191,6 +191,30 @@ private slots:
         QCOMPARE(loads(), size_t(1));
         QCOMPARE(c->dataSetList.size(), qsizetype(3));
     }
+
+    // Two reloads close together whose replies cross: the older list never replaces the
+    // newer one. A third, slower reload marks that the crossed reply has come and gone.
+    void onlyTheNewestReloadIsApplied()
+    {
+        NewFilePanelController *c = registered();
+        QVERIFY(c);
+        using namespace std::chrono_literals;
+        m_fake->ai().scriptOnce(kList, Reply::envelope(200, "ok", Json::array({dataset(1, "旧")})).after(400ms));
+        m_fake->ai().scriptOnce(kList, Reply::envelope(200, "ok", Json::array({dataset(2, "新")})));
+        QStringList shown;
+        QObject watching;
+        c->dataSetList.listen(&watching, [&] { shown << namesOf(*c).join(','); });
+        EventManager::fireEvent(RefreshDataSetListEvent{false});
+        EventManager::fireEvent(RefreshDataSetListEvent{false});
+        QTRY_COMPARE(loads(), size_t(3));
+        QTRY_COMPARE(shown, QStringList{"0:,1:新"});
+
+        m_fake->ai().scriptOnce(kList, Reply::envelope(200, "ok", Json::array({dataset(3, "最新")})).after(800ms));
+        c->getListInfo();
+        QTRY_COMPARE(shown.size(), 2);
+        QCOMPARE(shown, (QStringList{"0:,1:新", "0:,1:最新"}));
+        QVERIFY(!c->isNetError());
+    }
 };
 
 QTEST_MAIN(TestNewFilePanelController)

@@ -117,9 +117,8 @@ void AiReplyDropView::_openMenu()
     panel->adjustSize();
     const QPoint at = m_field->mapTo(window(), QPoint(0, kMenuOffset));
     m_popup = WindowPopup::open(m_field, panel, at);
-    m_openObs.set(true);
-    // However the menu goes (a choice, a press outside, Esc), the flag follows.
-    connect(m_popup, &QObject::destroyed, this, [this] { m_openObs.set(false); });
+    // However the menu goes (a choice, a press outside, Esc, this drop-down deleted), the flag follows.
+    m_popup->track(m_openObs);
 }
 
 QList<InkWell *> AiReplyDropView::menuEntries() const

@@ -86,6 +86,7 @@ CreateAiPage::CreateAiPage(QWidget *parent) : QWidget(parent), m_controller(Regi
     fields->addWidget(m_preference);
     fields->addSpacing(48);
     fields->addWidget(m_create);
+    fields->addStretch(1); // spare height stays below the column, not in its gaps
 
     auto *holder = new QWidget;
     auto *centre = new QHBoxLayout(holder);

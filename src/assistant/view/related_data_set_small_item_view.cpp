@@ -2,6 +2,7 @@
 
 #include "ui/material_icons.h"
 #include "ui/pixel_font.h"
+#include "ui/plain_tool_tip.h"
 #include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well_icon.h"
 
@@ -27,7 +28,7 @@ RelatedDatasetSmallItemView::RelatedDatasetSmallItemView(Record dataSetModel,
       }, kRemoveSize, false, 0, Qt::transparent, Qt::white, this))
 {
     m_remove->setCursor(Qt::PointingHandCursor);
-    setToolTip(m_dataSetModel ? m_dataSetModel->name : QString());
+    setToolTip(plainToolTip(m_dataSetModel ? m_dataSetModel->name : QString()));
 }
 
 void RelatedDatasetSmallItemView::resizeEvent(QResizeEvent *)

@@ -4,6 +4,7 @@
 #include "chat/new_home_chat_drawer_controller.h"
 #include "chat/view/new_pc_chat_view.h"
 #include "ui/material_icons.h"
+#include "ui/plain_tool_tip.h"
 #include "ui/viewers/ai_html_viewer.h"
 #include "ui/viewers/ai_pdf_viewer.h"
 #include "ui/viewers/ai_txt_viewer.h"
@@ -129,7 +130,7 @@ void ChatDocPreviewWidget::_elideTitle()
 {
     const QString title = m_drawer ? m_drawer->docTitle() : QString();
     m_title->setText(m_title->fontMetrics().elidedText(title, Qt::ElideRight, m_title->width()));
-    m_title->setToolTip(title);
+    m_title->setToolTip(plainToolTip(title));
 }
 
 int ChatDocPreviewWidget::_targetX() const

@@ -84,6 +84,13 @@ DatasetDetailPageView::DatasetDetailPageView(QWidget *parent)
     _syncEditing();
     c->keyword.listen(this, [this] { m_clear->setVisible(!m_controller->keyword().isEmpty()); });
     m_clear->setVisible(!c->keyword().isEmpty());
+    // Not "暂无记录" before the documents are known: the table keeps its place, empty.
+    QSizePolicy tablePolicy = m_table->sizePolicy();
+    tablePolicy.setRetainSizeWhenHidden(true);
+    m_table->setSizePolicy(tablePolicy);
+    const auto syncDocsLoaded = [this] { m_table->setVisible(m_controller->docsLoaded()); };
+    c->docsLoaded.listen(this, syncDocsLoaded);
+    syncDocsLoaded();
     c->docList.listen(this, [this] { m_table->setDocuments(m_controller->docList.items()); });
     m_table->setDocuments(c->docList.items());
     c->curPage.listen(this, [this] { _syncPages(); });

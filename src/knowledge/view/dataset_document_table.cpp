@@ -2,6 +2,7 @@
 
 #include "knowledge/view/knowledge_icons.h"
 #include "ui/material_icons.h"
+#include "ui/plain_tool_tip.h"
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/raised_card.h"
 
@@ -113,7 +114,7 @@ void DatasetDocumentTable::setDocuments(const std::vector<Document> &documents)
         for (int c = 0; c < texts.size(); ++c) {
             QLabel *label = cell(texts[c], 16, false);
             if (c == 1)
-                label->setToolTip(d.name);
+                label->setToolTip(plainToolTip(d.name));
             m_grid->addWidget(label, gridRow, c);
         }
         auto *ops = new QWidget;

@@ -1,6 +1,7 @@
 #include "knowledge/view/hit_content_test_item_view.h"
 
 #include "knowledge/hit_content_controller.h"
+#include "ui/plain_tool_tip.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/text_fit.h"
 
@@ -58,7 +59,7 @@ void HitContentTestItemView::_fitContent()
     QFont f = font();
     f.setPixelSize(14);
     m_content->setText(linesThatFit(m_hit.content, f, width() - 2 * kInner, available / kLine).join(QLatin1Char('\n')));
-    m_content->setToolTip(m_hit.content);
+    m_content->setToolTip(plainToolTip(m_hit.content));
 }
 
 void HitContentTestItemView::paintEvent(QPaintEvent *)

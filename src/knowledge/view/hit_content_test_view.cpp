@@ -173,6 +173,7 @@ QWidget *HitContentTestView::_buildRight()
     shape.columns = 2;
     shape.aspect = 1.6;
     shape.margins = {0, 20, 6, 20};
+    shape.cellOutset = {}; // a hit card has no shadow or rise to make room for
     m_hits = new AssistantGrid(shape);
     m_hitStack = new QStackedWidget;
     m_hitStack->addWidget(new DataSetEmptyView(QStringLiteral("命中测试的内容将在这里展示")));

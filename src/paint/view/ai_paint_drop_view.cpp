@@ -140,6 +140,5 @@ void AiPaintDropView::_open()
     panel->adjustSize();
     QWidget *window = this->window();
     m_popup = WindowPopup::open(m_face, panel, m_face->mapTo(window, QPoint(0, m_face->height())));
-    m_openObs.set(true);
-    connect(m_popup, &QObject::destroyed, this, [this] { m_openObs.set(false); });
+    m_popup->track(m_openObs);
 }

@@ -7,6 +7,7 @@
 #include "ui/markdown/markdown_style.h"
 #include "ui/markdown/markdown_table_view.h"
 #include "ui/markdown/markdown_text_block.h"
+#include "ui/plain_tool_tip.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -258,7 +259,7 @@ void MarkdownBlockBuilder::writeInlines(MarkdownTextBlock *target, QTextCursor &
             f.setFontUnderline(true);
             f.setAnchor(true);
             if (!node.title.isEmpty())
-                f.setToolTip(node.title);
+                f.setToolTip(plainToolTip(node.title));
             const int from = cursor.position();
             writeInlines(target, cursor, node.children, f);
             target->addAnchor(from, cursor.position(), [onLinkTap = m_options.onLinkTap, url = node.url] {

@@ -6,7 +6,7 @@
 
 WindowPopup *WindowPopup::open(QWidget *anchor, QWidget *panel, QPoint topLeft)
 {
-    return new WindowPopup(anchor->window(), panel, topLeft);
+    return new WindowPopup(anchor, panel, topLeft);
 }
 
 WindowPopup *WindowPopup::of(const QWidget *widget)
@@ -18,12 +18,19 @@ WindowPopup *WindowPopup::of(const QWidget *widget)
     return nullptr;
 }
 
-WindowPopup::WindowPopup(QWidget *window, QWidget *panel, QPoint topLeft) : QWidget(window), m_panel(panel)
+WindowPopup::WindowPopup(QWidget *anchor, QWidget *panel, QPoint topLeft)
+    : QWidget(anchor->window()), m_panel(panel), m_anchor(anchor)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
-    setGeometry(window->rect());
-    window->installEventFilter(this);
+    setGeometry(parentWidget()->rect());
+    parentWidget()->installEventFilter(this);
+    if (anchor != parentWidget()) {
+        anchor->installEventFilter(this);
+        // Closing hides the popup at once; it is deleted from the event loop, never under a
+        // callback of its own entries that is still running.
+        connect(anchor, &QObject::destroyed, this, &QWidget::close);
+    }
     panel->setParent(this);
     panel->adjustSize();
     // Inside the window, as a popup stays on screen.
@@ -50,9 +57,17 @@ void WindowPopup::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
 }
 
+void WindowPopup::track(Rx<bool> &open)
+{
+    open.set(true);
+    connect(this, &QObject::destroyed, open.notifier(), [&open] { open.set(false); });
+}
+
 bool WindowPopup::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         close(); // as a popup menu closes when its window changes
+    else if (watched == m_anchor.data() && watched != parentWidget() && event->type() == QEvent::Hide)
+        close();
     return QWidget::eventFilter(watched, event);
 }

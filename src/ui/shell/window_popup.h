@@ -1,9 +1,14 @@
 #pragma once
 
+#include "base/rx.h"
+
+#include <QPointer>
 #include <QWidget>
 
 // An in-window popup: a transparent layer over the whole window holding one panel. A
-// press outside the panel, Esc, or a resize of the window closes it; closing deletes it.
+// press outside the panel, Esc, a resize of the window, or its anchor going (hidden or
+// deleted) closes it; closing deletes it. The panel's entries may call back into the
+// anchor's owner: once the anchor is gone nothing of the popup can be clicked.
 class WindowPopup : public QWidget
 {
     Q_OBJECT
@@ -14,6 +19,9 @@ public:
     static WindowPopup *of(const QWidget *widget);
 
     QWidget *panel() const { return m_panel; }
+    // Sets `open` now and clears it when this popup goes, for as long as the flag lives
+    // (the widget that opened the popup may be gone by then).
+    void track(Rx<bool> &open);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -21,7 +29,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    WindowPopup(QWidget *window, QWidget *panel, QPoint topLeft);
+    WindowPopup(QWidget *anchor, QWidget *panel, QPoint topLeft);
 
     QWidget *m_panel;
+    QPointer<QWidget> m_anchor;
 };
