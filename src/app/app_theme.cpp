@@ -14,10 +14,12 @@ void AppTheme::apply()
     // The same widget style everywhere; pages draw their own dark surfaces.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    // SimSun on Windows; the Noto CJK fonts where it is missing.
+    // SimSun on Windows; the Noto CJK fonts where it is missing. Emoji (the reroll and
+    // pan buttons, numbered proposals) come from the colour emoji font where the system has
+    // no fallback of its own that draws them (Windows has Segoe UI Emoji).
     QFont font = QApplication::font();
     font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Noto Sans CJK")});
+                      QStringLiteral("Noto Sans CJK"), QStringLiteral("Noto Color Emoji")});
     QApplication::setFont(font);
 
     const QColor primary = QColor::fromRgba(0xFF0257F6);

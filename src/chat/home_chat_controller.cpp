@@ -445,6 +445,8 @@ void HomeChatController::getAiAssistantChatListLoadmore()
             }
             shown->records.insert(shown->records.end(), appended.begin(), appended.end());
             shown->current = page;
+            // Shown again from the cache meanwhile, the paging restarted at the cache's page.
+            chatListPage = std::max(chatListPage, page);
             chatListModel.refresh();
             hasMoreChatList.set(conversationCount(*shown) < shown->total);
         },

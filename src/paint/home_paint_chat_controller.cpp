@@ -140,6 +140,9 @@ void HomePaintChatController::_updateChatModelById(const QString &taskId, const 
     if (it == cards.end())
         return;
     DrawPicChatModel &card = **it;
+    // Polls of one task overlap, so a running state may arrive after the final one.
+    if (isFinal(card.status) && !isFinal(data.status.value_or(QString())))
+        return;
     card.status = data.status.value_or(QString());
     card.action = data.action.value_or(QString());
     card.textPrompt = data.textPrompt.value_or(QString());

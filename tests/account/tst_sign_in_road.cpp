@@ -20,6 +20,9 @@
 #include "home/view/home_overflow_menu.h"
 #include "home/view/left_menu_button.h"
 #include "home/view/new_pc_home_page.h"
+#include "paint/paint_recommend_list_controller.h"
+#include "paint/view/new_paint_recommend_list_view.h"
+#include "paint/view/paint_recommend_list_panel.h"
 #include "support/fake_service.h"
 #include "support/web_steps.h"
 #include "support/widget_steps.h"
@@ -47,6 +50,7 @@ namespace {
 const QString kPhone = QStringLiteral("13800138000");
 const QString kSendSms = QStringLiteral("/api/app/sms/sendSms");
 const QString kAssistants = QStringLiteral("/api/v1/user/get-all-accessed-aiassistants/");
+const QString kGallery = QStringLiteral("/api/v1/chat/get-categories-with-drawings/");
 
 using Segments = std::vector<PrivacyView::Segment>;
 } // namespace
@@ -72,6 +76,16 @@ private:
     {
         m_window = widget_steps::openWindow(AppPages::newPcRoutes(), QStringLiteral("/login"));
         return page<NewLoginPage>();
+    }
+
+    // The window on the main page with a session stored, as start-up leaves a signed-in user.
+    NewPcHomePage *openHomeSignedIn()
+    {
+        UserUtils::saveSession(LoginInfoModel{1, QStringLiteral("tok-1"), QString()});
+        m_fake->service.data.sessions.insert(QStringLiteral("tok-1"), 1);
+        openSignIn();
+        nav().offAllNamed(QStringLiteral("/home"));
+        return page<NewPcHomePage>();
     }
 
 private slots:
@@ -229,11 +243,7 @@ private slots:
 
     void theMainWindowSwitchesPanels()
     {
-        UserUtils::saveSession(LoginInfoModel{1, QStringLiteral("tok-1"), QString()});
-        m_fake->service.data.sessions.insert(QStringLiteral("tok-1"), 1);
-        openSignIn();
-        nav().offAllNamed(QStringLiteral("/home"));
-        auto *home = page<NewPcHomePage>();
+        auto *home = openHomeSignedIn();
         QVERIFY(home);
         QWidget *chat = home->chatPanel();
         QWidget *square = home->currentPanel();
@@ -264,6 +274,30 @@ private slots:
         QTRY_VERIFY(home->overflowMenu());
         QVERIFY(home->overflowMenu()->choose(QStringLiteral("帮助与反馈")));
         QTRY_VERIFY(page<FeedBackPage>());
+    }
+
+    // The gallery's categories are asked for as the window first shows, so "绘画" opens on
+    // them; later visits ask for nothing more.
+    void theGalleryLoadsWithTheWindow()
+    {
+        auto *home = openHomeSignedIn();
+        QVERIFY(home);
+        QTRY_COMPARE(m_fake->ai().requestsTo(kGallery).size(), size_t(1));
+        auto *categories = Registry::find<PaintRecommendListController>();
+        QVERIFY(categories);
+        QTRY_COMPARE(categories->categoryList.size(), 3);
+        QVERIFY(home->menuButtons()[0]->selected());
+
+        for (int visit = 0; visit < 2; ++visit) {
+            click(home->menuButtons()[2]); // "绘画"
+            QTRY_VERIFY(home->menuButtons()[2]->selected());
+            auto *gallery = qobject_cast<NewPaintRecommendListView *>(home->currentPanel());
+            QVERIFY(gallery);
+            QCOMPARE(gallery->panel()->tabs().size(), 3);
+            click(home->menuButtons()[0]);
+            QTRY_VERIFY(home->menuButtons()[0]->selected());
+        }
+        QCOMPARE(m_fake->ai().requestsTo(kGallery).size(), size_t(1));
     }
 
     void theAgreementsOpenFromTheSignInPage_data()

@@ -381,6 +381,36 @@ private slots:
         QCOMPARE(w.sent(chat_paths::chats).back().queryValue("page"), "3");
     }
 
+    // Page 2 answers after the same list was shown again from the cache: the next load asks
+    // for page 3, and no conversation is listed twice.
+    void cachedListShownWhilePageTwoLoads()
+    {
+        ChatWorld w;
+        w.scriptDefaults();
+        w.ai().script(chat_paths::chats, chatListReply({{"今天", {13, 12}}, {"昨天", {11}}}, 7, 1, 3));
+        QVERIFY(w.open());
+        w.ai().scriptOnce(chat_paths::chats,
+                          chatListReply({{"昨天", {10}}, {"更早", {9}}}, 7, 2, 3).after(std::chrono::milliseconds(300)));
+        w.chat->getAiAssistantChatListLoadmore();
+        QTRY_COMPARE(w.sent(chat_paths::chats).size(), size_t(2));
+        w.chat->getAiAssistantChatList();
+        QTRY_COMPARE(w.fs.service.ai.pendingCount(), 0);
+        QTRY_VERIFY(!w.chat->isLoading());
+        QTRY_COMPARE(w.chat->chatListModel()->records.size(), size_t(3));
+        QCOMPARE(w.sent(chat_paths::chats).size(), size_t(2)); // the cache served the list
+
+        w.ai().scriptOnce(chat_paths::chats, chatListReply({{"更早", {8, 7}}}, 7, 3, 3));
+        w.chat->getAiAssistantChatListLoadmore();
+        QTRY_COMPARE(w.sent(chat_paths::chats).size(), size_t(3));
+        QCOMPARE(w.sent(chat_paths::chats).back().queryValue("page"), "3");
+        QTRY_VERIFY(!w.chat->hasMoreChatList());
+        QList<qint64> ids;
+        for (const auto &group : w.chat->chatListModel()->records)
+            for (const auto &c : group.list)
+                ids << *c->id;
+        QCOMPARE(ids, (QList<qint64>{13, 12, 11, 10, 9, 8, 7}));
+    }
+
     // A page of the list that answers after the list was reloaded is not merged into the new
     // list; a deletion finds its group although the groups moved in memory meanwhile.
     void listChangesWhileARequestRuns()

@@ -269,6 +269,47 @@ private slots:
         QCOMPARE(resent, QStringLiteral(" "));
     }
 
+    // As drawn, the editor's box starts where the assistant's bubbles start and ends where
+    // the question's bubble ends.
+    void editorLinesUpWithTheBubbles()
+    {
+        auto answer = reply(7, QStringLiteral("答案"));
+        answer->isFinishGenerateMsg = true;
+        ChatMsgWidget replyItem(answer, {}, {});
+        replyItem.resize(800, 300);
+        replyItem.show();
+        ChatAiMsgView *ai = replyItem.aiView();
+        const int bubbleLeft = ai->mapTo(&replyItem, QPoint(ai->layout()->contentsMargins().left(), 0)).x();
+
+        auto question = std::make_shared<ChatMsgModel>(ChatMsgModel{.msgId = 5, .text = "原问题", .isMe = true});
+        ChatMsgWidget item(question, {}, {});
+        item.resize(800, 300);
+        item.show();
+        QWidget *bubble = item.userView()->bubble();
+        QTRY_VERIFY(bubble->isVisible());
+        const int bubbleRight = bubble->mapTo(&item, QPoint(bubble->width(), 0)).x();
+        item.sync(ChatMsgState{.editingMsgId = 5});
+        ChatMsgEditor *editor = item.userView()->editor();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isVisible() && editor->height() > 40);
+
+        // The outline's blue, on a row through the middle of the box.
+        const QImage shot = item.grab().toImage();
+        const int y = editor->mapTo(&item, QPoint(0, editor->height() / 2)).y();
+        const auto outline = [&](int x) {
+            const QColor c = shot.pixelColor(x, y);
+            return c.blue() > 150 && c.red() < 80;
+        };
+        int first = 0;
+        while (first < shot.width() && !outline(first))
+            ++first;
+        int last = shot.width() - 1;
+        while (last > 0 && !outline(last))
+            --last;
+        QVERIFY2(std::abs(first - bubbleLeft) <= 1, qPrintable(QStringLiteral("%1 vs %2").arg(first).arg(bubbleLeft)));
+        QVERIFY2(std::abs(last + 1 - bubbleRight) <= 1, qPrintable(QStringLiteral("%1 vs %2").arg(last).arg(bubbleRight)));
+    }
+
     void questionFiles()
     {
         auto question = std::make_shared<ChatMsgModel>(ChatMsgModel{.msgId = 5, .text = "看图", .isMe = true});

@@ -14,6 +14,7 @@
 #include "ui/shell/shell_window.h"
 #include "ui/shell/window_popup.h"
 #include "ui/widgets/ink_well_icon.h"
+#include "ui/widgets/triangle_clipper.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,6 +179,18 @@ private slots:
         QVERIFY(popup);
         QVERIFY(popup->panel()->findChild<KavriCommonAiDialogView *>());
         QVERIFY(popup->panel()->width() >= 218);
+        // Inside the drawer, its pointer under the icon.
+        QWidget *window = m_window.get();
+        const QRect drawer(m_drawerView->mapTo(window, QPoint()), m_drawerView->size());
+        const QRect box(popup->panel()->mapTo(window, QPoint()), popup->panel()->size());
+        QVERIFY2(box.left() >= drawer.left() && box.right() <= drawer.right(),
+                 qPrintable(QStringLiteral("box %1..%2, drawer %3..%4")
+                                .arg(box.left()).arg(box.right()).arg(drawer.left()).arg(drawer.right())));
+        auto *pointer = popup->panel()->findChild<TriangleClipper *>();
+        QVERIFY(pointer);
+        QWidget *icon = item(current)->deleteIcon();
+        QVERIFY(std::abs(pointer->mapTo(window, pointer->rect().center()).x()
+                         - icon->mapTo(window, icon->rect().center()).x()) <= 1);
         // The service forgets it, so the reload after the deletion lists the other two.
         std::vector<qint64> rest;
         for (qint64 id : {13, 12, 11}) {

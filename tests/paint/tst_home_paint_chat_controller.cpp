@@ -198,6 +198,47 @@ private slots:
         QVERIFY(!polling(id));
     }
 
+    // Two ticks' requests overlap and the earlier one answers last: a card that is final
+    // keeps its state against a late running reply.
+    void lateRunningReplyLeavesAFinalCard_data()
+    {
+        QTest::addColumn<Json>("finalState");
+        QTest::addColumn<QByteArray>("late");
+        const Json buttons = {{{"customId", "MJ::JOB::upsample::1"}, {"label", "U1"}}};
+        const Json success = {{"status", "SUCCESS"}, {"progress", "100%"}, {"imageUrl", "http://127.0.0.1/z.png"},
+                              {"buttons", buttons}};
+        const Json failure = {{"status", "FAILURE"}, {"progress", "100%"}};
+        QTest::newRow("in progress after success") << success << QByteArray("IN_PROGRESS");
+        QTest::newRow("modal after success") << success << QByteArray("MODAL");
+        QTest::newRow("in progress after failure") << failure << QByteArray("IN_PROGRESS");
+        QTest::newRow("submitted after failure") << failure << QByteArray("SUBMITTED");
+    }
+    void lateRunningReplyLeavesAFinalCard()
+    {
+        QFETCH(Json, finalState);
+        QFETCH(QByteArray, late);
+        const auto card = submitImagine();
+        const QString id = card->taskId;
+        ai().scriptOnce(fetchPath(id), state(late.constData(), {{"progress", "50%"}}).after(std::chrono::milliseconds(400)));
+        ai().scriptOnce(fetchPath(id), ok(finalState));
+        tick(id);
+        QTRY_COMPARE(ai().requestsTo(fetchPath(id)).size(), size_t(1));
+        tick(id);
+        const QString finalStatus = QString::fromStdString(finalState["status"].get<std::string>());
+        QVERIFY(waitForStatus(card, finalStatus));
+        QCOMPARE(ai().pendingCount(), 1); // the first request's reply is still on its way
+        QVERIFY(!polling(id));
+
+        QSignalSpy listChanged(m_paint->drawPicChatList.notifier(), &RxNotifier::changed);
+        QTRY_COMPARE(m_paint->pollCounts.at(id), 1); // the late reply has arrived and is counted
+        QCOMPARE(listChanged.count(), 0);
+        QCOMPARE(card->status, finalStatus);
+        QCOMPARE(card->progress, QStringLiteral("100%"));
+        QCOMPARE(card->imageUrl, QString::fromStdString(finalState.value("imageUrl", "")));
+        QCOMPARE(card->buttons.size(), finalState.contains("buttons") ? size_t(1) : size_t(0));
+        QVERIFY(!polling(id));
+    }
+
     // Cards are appended from the reply's last task to its first; running ones are polled.
     void loadWalksTheReplyFromTheLast()
     {

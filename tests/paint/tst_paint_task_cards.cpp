@@ -52,6 +52,16 @@ QWidget *chip(QWidget *root, const QString &text)
     return nullptr;
 }
 
+// The shown widget of type T (and name), if any: a rebuilt body hides what it replaced.
+template <class T>
+T *shownChild(QWidget *root, const QString &name = {})
+{
+    for (T *w : root->findChildren<T *>(name))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
 QStringList chipTexts(QWidget *root)
 {
     QStringList out;
@@ -212,6 +222,43 @@ private slots:
         QCOMPARE(m_actions.size(), size_t(1));
         QCOMPARE(m_actions[0].customId, QStringLiteral("MJ::JOB::upsample::1::h"));
         QVERIFY(!m_actions[0].isModal);
+    }
+
+    // Once drawn, the image area is as high as the picture fitted to the card's width,
+    // whatever height the placeholder had from the task's parameters.
+    void pictureAreaTakesThePicturesHeight_data()
+    {
+        QTest::addColumn<QString>("parameters");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<int>("height");
+        QTest::newRow("no ratio, wide picture") << QString() << QSize(64, 36) << 225;
+        QTest::newRow("ratio as drawn") << QStringLiteral("--ar 16:9") << QSize(64, 36) << 225;
+        QTest::newRow("tall ratio, square picture") << QStringLiteral("--ar 9:16") << QSize(64, 64) << 400;
+        QTest::newRow("square ratio, tall picture") << QStringLiteral("--ar 1:1") << QSize(36, 64) << 711;
+    }
+    void pictureAreaTakesThePicturesHeight()
+    {
+        QFETCH(QString, parameters);
+        QFETCH(QSize, picture);
+        QFETCH(int, height);
+        const Card c = card("SUCCESS");
+        c->parameters = parameters;
+        c->imageUrl =
+            m_fake->ai().origin() + m_fake->service.data.addImage("r.png", picture.width(), picture.height(), 3);
+        QSignalSpy refreshed(m_paint->drawPicChatList.notifier(), &RxNotifier::changed);
+        auto view = body(c);
+        QVERIFY(refreshed.wait());
+        QVERIFY(c->imageLoaded);
+        QCOMPARE(c->imageHeight, double(height));
+        QCOMPARE(c->placeholderHeight, double(height));
+        view->sync();
+        QTRY_VERIFY(shownChild<QWidget>(view.get(), QStringLiteral("paintImage")));
+        QVERIFY(!shownChild<LoadingImageView>(view.get()));
+        QWidget *area = shownChild<QWidget>(view.get(), QStringLiteral("paintImageArea"));
+        QWidget *image = shownChild<QWidget>(view.get(), QStringLiteral("paintImage"));
+        QVERIFY(area);
+        QTRY_COMPARE(area->height(), height);
+        QCOMPARE(image->height(), height);
     }
 
     void brokenImageKeepsButtonsHidden()

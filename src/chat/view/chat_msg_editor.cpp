@@ -15,6 +15,8 @@ namespace {
 const QColor kFill(0xFF292929);
 const QColor kOutline(0xFF0257F6);
 constexpr int kButtonHeight = 36;
+// The box starts where the assistant's bubbles do; its right edge is the question's.
+constexpr int kBubbleInset = 15;
 } // namespace
 
 ChatMsgEditor::ChatMsgEditor(std::shared_ptr<ChatMsgModel> message, std::function<void()> onCancel,
@@ -22,6 +24,7 @@ ChatMsgEditor::ChatMsgEditor(std::shared_ptr<ChatMsgModel> message, std::functio
     : QWidget(parent), m_message(std::move(message)), m_onSend(std::move(onSend))
 {
     setMinimumHeight(40);
+    setContentsMargins(kBubbleInset, 0, 0, 0);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(10);
@@ -73,7 +76,7 @@ void ChatMsgEditor::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 20, 20);
+    box.addRoundedRect(QRectF(contentsRect()).adjusted(1, 1, -1, -1), 20, 20);
     p.fillPath(box, kFill);
     p.setPen(QPen(kOutline, 2));
     p.drawPath(box);

@@ -10,7 +10,8 @@ class GrowingTextEdit;
 class NewAiBtnView;
 
 // The inline editor of a question. What is typed lives in the message's `editText`, so it
-// survives rebuilds of the list and a later reopening of the editor.
+// survives rebuilds of the list and a later reopening of the editor. Its box is the
+// contents rectangle: it lines up with the assistant's bubbles on the left.
 class ChatMsgEditor : public QWidget
 {
     Q_OBJECT

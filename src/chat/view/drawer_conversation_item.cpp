@@ -2,6 +2,7 @@
 
 #include "chat/home_chat_controller.h"
 #include "chat/new_home_chat_drawer_controller.h"
+#include "chat/view/new_home_chat_drawer.h"
 #include "config/app_setting_model.h"
 #include "ui/material_icons.h"
 #include "ui/shell/ex_theme.h"
@@ -25,13 +26,15 @@ constexpr int kHeight = 56;
 constexpr int kIconSize = 18;
 constexpr int kPopupWidth = 218;
 constexpr int kPointerHeight = 9;
+constexpr int kPopupInset = 12; // from the drawer's edge, as the list
 const QColor kHoverGround(0x29, 0x29, 0x29);
 const QColor kCurrentGround(0x3A, 0x3A, 0x3C);
 const QColor kIconColor(0xC4, 0xC4, 0xC4);
 
 
-// The box under the delete icon: a pointer triangle over the inline delete question.
-QWidget *deletePopupPanel(std::function<void()> onConfirm)
+// The box under the delete icon: a pointer triangle, `pointerX` from the box's left edge,
+// over the inline delete question.
+QWidget *deletePopupPanel(int pointerX, std::function<void()> onConfirm)
 {
     auto *panel = new QWidget;
     panel->setFixedWidth(kPopupWidth);
@@ -42,7 +45,11 @@ QWidget *deletePopupPanel(std::function<void()> onConfirm)
     ExTheme::fill(tip, QColor::fromRgba(0xFF292929)); // the box's ground
     auto *pointer = new TriangleClipper(tip, panel);
     pointer->setFixedSize(18, kPointerHeight);
-    column->addWidget(pointer, 0, Qt::AlignHCenter);
+    auto *pointerRow = new QHBoxLayout;
+    pointerRow->setContentsMargins(pointerX - pointer->width() / 2, 0, 0, 0);
+    pointerRow->addWidget(pointer);
+    pointerRow->addStretch(1);
+    column->addLayout(pointerRow);
     QPointer<QWidget> holder = panel;
     const auto confirm = [holder, onConfirm = std::move(onConfirm)] {
         onConfirm();
@@ -155,7 +162,14 @@ void DrawerConversationItem::_confirmDelete()
 {
     QPointer<HomeChatController> chat = m_chat;
     const ChatItem item = m_item;
-    QWidget *panel = deletePopupPanel([chat, item] {
+    // Centred under the icon unless that would cross the drawer's right edge.
+    const QPoint below = m_delete->mapTo(window(), QPoint(m_delete->width() / 2, m_delete->height()));
+    int left = below.x() - kPopupWidth / 2;
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<NewHomeChatDrawer *>(w))
+            left = std::min(left, w->mapTo(window(), QPoint(w->width(), 0)).x() - kPopupWidth - kPopupInset);
+    }
+    QWidget *panel = deletePopupPanel(below.x() - left, [chat, item] {
         if (!chat || !chat->chatListModel())
             return;
         // The group is looked up now: the list may have grown while the box was open.
@@ -166,8 +180,7 @@ void DrawerConversationItem::_confirmDelete()
             }
         }
     });
-    const QPoint below = m_delete->mapTo(window(), QPoint(m_delete->width() / 2, m_delete->height()));
-    WindowPopup::open(this, panel, QPoint(below.x() - kPopupWidth / 2, below.y() + 2));
+    WindowPopup::open(this, panel, QPoint(left, below.y() + 2));
 }
 
 void DrawerConversationItem::paintEvent(QPaintEvent *)

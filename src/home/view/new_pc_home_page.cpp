@@ -68,6 +68,8 @@ QWidget *NewPcHomePage::buildRealContent()
     // Built with the window and kept while hidden, so the chat keeps its state.
     m_chatPanel = new NewPcChatView(panelArea);
     m_panels->addWidget(m_chatPanel);
+    // The gallery's categories load with the window, ready when "绘画" is first opened.
+    NewPaintRecommendListView::registerController();
     row->addWidget(panelArea, 1);
 
     if (m_controller) {

@@ -9,11 +9,16 @@
 
 #include <QVBoxLayout>
 
-NewPaintRecommendListView::NewPaintRecommendListView(QWidget *parent) : QWidget(parent)
+PaintRecommendListController *NewPaintRecommendListView::registerController()
 {
     // An earlier registration wins; the gallery then keeps the categories it loaded.
     Registry::put(new PaintRecommendListController);
-    m_controller = Registry::find<PaintRecommendListController>();
+    return Registry::find<PaintRecommendListController>();
+}
+
+NewPaintRecommendListView::NewPaintRecommendListView(QWidget *parent) : QWidget(parent)
+{
+    m_controller = registerController();
     m_panel = new PaintRecommendListPanel(m_controller);
     QPointer<PaintRecommendListController> c(m_controller);
     m_errorView = new KavriErrorView(m_panel, m_controller && m_controller->loadError(), false, [c] {

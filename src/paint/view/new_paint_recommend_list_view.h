@@ -14,6 +14,10 @@ class NewPaintRecommendListView : public QWidget
 public:
     explicit NewPaintRecommendListView(QWidget *parent = nullptr);
 
+    // The gallery's controller, registered (and so loading the categories) by the first
+    // call; the main window makes that call as it builds, before "绘画" is ever shown.
+    static PaintRecommendListController *registerController();
+
     PaintRecommendListPanel *panel() const { return m_panel; }
     KavriErrorView *errorView() const { return m_errorView; }
 

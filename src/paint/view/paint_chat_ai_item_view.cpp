@@ -37,6 +37,9 @@ QLabel *label(const QString &text, int pixelSize, bool bold, const QColor &color
     return l;
 }
 
+// The height of a picture of `size` fitted to `width` at its own ratio.
+int fittedHeight(const QSize &size, int width) { return width * size.height() / std::max(1, size.width()); }
+
 // A small rounded chip of the button rows: faint grey, solid grey under the pointer.
 class PaintButtonChipView : public InkWell
 {
@@ -233,18 +236,21 @@ QWidget *PaintChatAiItemView::_buildImageItem()
             focused->clearFocus();
         KavriUtils::showPreviewFileDialog(url);
     };
-    QPointer<QWidget> guard(area);
+    // Set once the image view exists; its loaded picture gives the height the box keeps.
+    auto picture = std::make_shared<QPointer<CommonImageView>>();
     QPointer<HomePaintChatController> controller(m_controller);
     const Card card = _chatMsgModel;
-    options.onImageLoadSucCallback = [guard, controller, card] {
+    const int width = m_contentWidth;
+    options.onImageLoadSucCallback = [picture, controller, card, width] {
         if (card->imageLoaded)
             return;
         card->imageLoaded = true;
         card->showPlaceholder = false;
-        // After the frame: the measured height keeps later rebuilds from jumping.
-        QTimer::singleShot(0, controller, [guard, controller, card] {
-            if (guard)
-                card->imageHeight = guard->height();
+        // After the frame: the measured height keeps later rebuilds from jumping. It is the
+        // picture's own, not the placeholder's that still fills the area.
+        QTimer::singleShot(0, controller, [picture, controller, card, width] {
+            if (*picture)
+                card->imageHeight = fittedHeight((*picture)->image().size(), width);
             if (controller)
                 controller->refreshList();
             card->placeholderHeight = card->imageHeight;
@@ -263,11 +269,10 @@ QWidget *PaintChatAiItemView::_buildImageItem()
     };
     auto *image = new CommonImageView(url, options, area);
     image->setObjectName(QStringLiteral("paintImage"));
+    *picture = image;
     if (!c.showPlaceholder) {
-        // Fitted to the width at the picture's own ratio.
         const QSize size = image->image().size();
-        const int height = size.isEmpty() ? int(std::max(c.imageHeight, 120.0))
-                                          : m_contentWidth * size.height() / std::max(1, size.width());
+        const int height = size.isEmpty() ? int(std::max(c.imageHeight, 120.0)) : fittedHeight(size, m_contentWidth);
         image->setFixedSize(m_contentWidth, std::max(height, int(c.imageHeight)));
         area->setFixedHeight(image->height());
     } else {

@@ -4,16 +4,35 @@
 #include "paint/paint_recommend_list_controller.h"
 #include "paint/view/paint_recommend_list_item_view.h"
 #include "ui/shell/no_scroll_behavior.h"
+#include "ui/shell/page_swipe.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QWheelEvent>
 
 namespace {
 constexpr int kColumns = 4;
 constexpr int kSide = 38;
 constexpr int kBottomSpace = 100;
+constexpr int kTabFontSize = 17;
+// Room for some fourteen characters of a name: every real category shows whole, and a
+// name that never ends leaves several other tabs in view.
+constexpr int kTabMaxWidth = 240;
+// More than a tab of kTabMaxWidth can show; eliding looks no further.
+constexpr int kTabMaxChars = 200;
+
+// A category's name as its tab shows it, cut with an ellipsis past kTabMaxWidth (measured
+// bold, the wider of the two looks).
+QString tabText(const QString &name)
+{
+    QFont font;
+    font.setPixelSize(kTabFontSize);
+    font.setBold(true);
+    return QFontMetrics(font).elidedText(name.left(kTabMaxChars), Qt::ElideRight, kTabMaxWidth);
+}
 
 QScrollArea *transparentScroll(QWidget *content, Qt::Orientation orientation)
 {
@@ -26,8 +45,8 @@ QScrollArea *transparentScroll(QWidget *content, Qt::Orientation orientation)
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     } else {
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        NoScrollBehavior::apply(scroll);
     }
+    NoScrollBehavior::apply(scroll);
     scroll->setWidget(content);
     return scroll;
 }
@@ -79,10 +98,17 @@ PaintRecommendListPanel::PaintRecommendListPanel(PaintRecommendListController *c
     m_tabRow = new QHBoxLayout(tabStrip);
     m_tabRow->setContentsMargins(kSide, 0, kSide, 0);
     m_tabRow->setSpacing(24);
-    auto *tabScroll = transparentScroll(tabStrip, Qt::Horizontal);
-    tabScroll->setFixedHeight(44);
-    column->addWidget(tabScroll);
+    m_tabScroll = transparentScroll(tabStrip, Qt::Horizontal);
+    m_tabScroll->setFixedHeight(44);
+    // The wheel turns the strip sideways; it has nothing to scroll up or down.
+    m_tabScroll->viewport()->installEventFilter(this);
+    column->addWidget(m_tabScroll);
     column->addWidget(m_pages, 1);
+    new PageSwipe(m_pages, [this](int step) {
+        const int next = _tabController + step;
+        if (next >= 0 && next < m_tabs.size())
+            _select(next);
+    });
     if (m_controller)
         m_controller->categoryList.listen(this, [this] { _rebuild(); });
     _rebuild();
@@ -110,7 +136,7 @@ void PaintRecommendListPanel::_rebuild()
         w->deleteLater();
     }
     for (size_t i = 0; i < categories.size(); ++i) {
-        auto *tab = new QPushButton(categories[i].name.value_or(QString()));
+        auto *tab = new QPushButton(tabText(categories[i].name.value_or(QString())));
         tab->setObjectName(QStringLiteral("paintRecommendTab"));
         tab->setFlat(true);
         tab->setCursor(Qt::PointingHandCursor);
@@ -139,4 +165,17 @@ void PaintRecommendListPanel::_select(int index)
                      selected ? QStringLiteral("bold") : QStringLiteral("normal"),
                      selected ? QStringLiteral("#0257F6") : QStringLiteral("transparent")));
     }
+    if (index >= 0 && index < m_tabs.size())
+        m_tabScroll->ensureWidgetVisible(m_tabs[index], kSide, 0);
+}
+
+bool PaintRecommendListPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tabScroll->viewport() && event->type() == QEvent::Wheel) {
+        const QPoint delta = static_cast<QWheelEvent *>(event)->angleDelta();
+        QScrollBar *bar = m_tabScroll->horizontalScrollBar();
+        bar->setValue(bar->value() - (std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y()));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

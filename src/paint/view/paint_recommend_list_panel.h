@@ -10,6 +10,7 @@ class PaintRecommendListItemView;
 class QHBoxLayout;
 class QStackedWidget;
 class QPushButton;
+class QScrollArea;
 
 // One category's works in four masonry columns, each cell at its work's aspect ratio.
 class PaintRecommendMasonryPage : public QWidget
@@ -33,7 +34,9 @@ private:
     std::vector<double> m_ratios;
 };
 
-// The category tabs over their pages; rebuilt whenever the controller's list changes.
+// The category tabs over their pages; rebuilt whenever the controller's list changes. The
+// strip of tabs scrolls sideways (drag, wheel) and keeps the selected tab in view; a
+// sideways swipe over the pages turns to the neighbouring category.
 class PaintRecommendListPanel : public QWidget
 {
     Q_OBJECT
@@ -43,6 +46,10 @@ public:
     QList<QPushButton *> tabs() const { return m_tabs; }
     int currentIndex() const { return _tabController; }
     PaintRecommendMasonryPage *page(int index) const;
+    QScrollArea *tabStrip() const { return m_tabScroll; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _rebuild();
@@ -52,6 +59,7 @@ private:
     // The selected tab; made anew (first tab) when the number of categories changes.
     int _tabController = 0;
     QHBoxLayout *m_tabRow;
+    QScrollArea *m_tabScroll;
     QStackedWidget *m_pages;
     QList<QPushButton *> m_tabs;
 };

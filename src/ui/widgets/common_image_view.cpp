@@ -8,10 +8,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-void paintImageFitted(QPainter &painter, const QRectF &box, const QPixmap &image, BoxFit fit)
+// Where `image` lands when fitted into `box`; it may reach past the box (cover).
+static QRectF fittedRect(const QRectF &box, const QPixmap &image, BoxFit fit)
 {
-    if (image.isNull() || box.isEmpty())
-        return;
     const QSizeF src = image.deviceIndependentSize();
     QSizeF target;
     switch (fit) {
@@ -31,6 +30,14 @@ void paintImageFitted(QPainter &painter, const QRectF &box, const QPixmap &image
     }
     QRectF dest(QPointF(), target);
     dest.moveCenter(box.center());
+    return dest;
+}
+
+void paintImageFitted(QPainter &painter, const QRectF &box, const QPixmap &image, BoxFit fit)
+{
+    if (image.isNull() || box.isEmpty())
+        return;
+    const QRectF dest = fittedRect(box, image, fit);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipRect(box, Qt::IntersectClip);
@@ -149,7 +156,8 @@ void CommonImageView::paintEvent(QPaintEvent *)
     case State::loaded: {
         QPainterPath clip;
         const qreal r = effectiveCornerRadius();
-        clip.addRoundedRect(QRectF(box), r, r);
+        // The corners are the picture's, also where it leaves part of its box empty.
+        clip.addRoundedRect(fittedRect(QRectF(box), m_image, m_options.mDefaultBoxFit).intersected(QRectF(box)), r, r);
         p.setClipPath(clip);
         paintImageFitted(p, box, m_image, m_options.mDefaultBoxFit);
         break;
