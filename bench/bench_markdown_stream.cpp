@@ -8,8 +8,11 @@
 //    to the event loop, and the resident memory after it.
 //  - one paragraph with 4,000 links, 4,000 tags, 20,000 tags: a fresh render and layout, in a
 //    column that has its width; the median of five.
+//  - texts the parser or the layout find hard (nested emphasis, a table of 2,000 rows, 20,000
+//    tags, 50,000 nested brackets): streamed as above, and the emphasis also given whole to a
+//    new view; the longest stretch the UI thread was busy, which must stay under 100 ms.
 // Text is drawn with the app's theme and fonts.
-//   bench_markdown_stream [20k] [100k] [anchors] [1mb] [10mb]      (all rows when none is named)
+//   bench_markdown_stream [20k] [100k] [anchors] [1mb] [10mb] [hard]   (all rows when none is named)
 #include "bench_probes.h"
 #include "long_reply.h"
 
@@ -26,6 +29,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -95,18 +100,38 @@ void perUpdate(const char *name, const QString &text)
     Durations::markdownFrame = std::chrono::milliseconds(16);
 }
 
+// The list's window onto one reply, scrolled to the end.
+struct ListWindow {
+    QScrollArea list;
+    MarkDownView *view;
+
+    explicit ListWindow(const QString &text) : view(new MarkDownView(text))
+    {
+        list.setWidgetResizable(true);
+        list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list.resize(kWidth, kViewport);
+        list.setWidget(view);
+        list.show();
+    }
+};
+
+// Ends the event loop once `view` has built all of `done()`'s text.
+void quitWhenRendered(MarkDownView *view, std::function<bool()> done)
+{
+    QObject::connect(view, &MarkDownView::rendered, [view, done] {
+        if (done() && !view->hasPendingText())
+            QTimer::singleShot(100, qApp, &QCoreApplication::quit);
+    });
+}
+
 void streamed(const char *name, const QString &text, qsizetype chunk)
 {
     const double rssBefore = bench::rssMb();
     // In a window of the list's size, scrolled to the end, as the message list shows it.
-    QScrollArea list;
-    list.setWidgetResizable(true);
-    list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list.resize(kWidth, kViewport);
-    auto *view = new MarkDownView(QString());
-    list.setWidget(view);
-    list.show();
+    ListWindow window{QString()};
+    QScrollArea &list = window.list;
+    MarkDownView *view = window.view;
     QString shown;
     QTimer feed;
     feed.setInterval(1);
@@ -119,11 +144,7 @@ void streamed(const char *name, const QString &text, qsizetype chunk)
         if (at == text.size())
             feed.stop();
     });
-    // Done once the view has built all it shows.
-    QObject::connect(view, &MarkDownView::rendered, [&] {
-        if (at == text.size() && !view->hasPendingText())
-            QTimer::singleShot(100, qApp, &QCoreApplication::quit);
-    });
+    quitWhenRendered(view, [&] { return at == text.size(); });
     bench::StallProbe probe;
     QElapsedTimer wall;
     wall.start();
@@ -131,6 +152,24 @@ void streamed(const char *name, const QString &text, qsizetype chunk)
     QCoreApplication::exec();
     std::printf("%s: %.1f MB streamed in %.1f s, longest busy stretch %.1f ms, RSS %.0f MB (%.0f MB before)\n", name,
                 double(text.toUtf8().size()) / 1e6, double(wall.elapsed()) / 1e3, probe.longestMs(), bench::rssMb(), rssBefore);
+}
+
+// A new view given the whole text at once, as a reply from the history is.
+void whole(const char *name, const QString &text)
+{
+    std::unique_ptr<ListWindow> window;
+    bench::StallProbe probe;
+    QElapsedTimer wall;
+    wall.start();
+    QTimer::singleShot(0, [&] {
+        window = std::make_unique<ListWindow>(text);
+        if (!window->view->hasPendingText())
+            QTimer::singleShot(100, qApp, &QCoreApplication::quit);
+        quitWhenRendered(window->view, [] { return true; });
+    });
+    QCoreApplication::exec();
+    std::printf("%s: %.1f s to show, longest busy stretch %.1f ms\n", name, double(wall.elapsed()) / 1e3,
+                probe.longestMs());
 }
 
 void inlineHeavy(const char *name, const QString &piece, int count)
@@ -160,7 +199,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppTheme::apply(); // the app's fonts: what a reply is shaped with
-    // Rows to run (all when none is named): 20k 100k anchors 1mb 10mb
+    // Rows to run (all when none is named): 20k 100k anchors 1mb 10mb hard
     QStringList rows = app.arguments().mid(1);
     const auto wanted = [&](const char *row) { return rows.isEmpty() || rows.contains(QLatin1String(row)); };
     if (wanted("20k"))
@@ -182,5 +221,24 @@ int main(int argc, char **argv)
     // Seven characters of three UTF-8 bytes each.
     if (wanted("10mb"))
         streamed("10 MB reply, one line", QStringLiteral("一行很长的文字").repeated(10'000'000 / 21), 10'000);
+    if (wanted("hard")) {
+        warmUp();
+        for (int n : {4'000, 8'000, 20'000}) {
+            const QString emphasis = QStringLiteral("*a **a ").repeated(n) + QStringLiteral("b") +
+                                     QStringLiteral(" a** a*").repeated(n);
+            whole(qPrintable(QStringLiteral("nested emphasis, n = %1, whole").arg(n)), emphasis);
+            streamed(qPrintable(QStringLiteral("nested emphasis, n = %1, streamed").arg(n)), emphasis, 200);
+        }
+        QString table = QStringLiteral("| 序号 | 名称 | 说明 |\n|---|---|---|\n");
+        for (int i = 0; i < 2'000; ++i)
+            table += QStringLiteral("| %1 | 名称%1 | 第 %1 行的说明文字 |\n").arg(i);
+        streamed("table of 2,000 rows, streamed", table, 40);
+        QString tags;
+        for (int i = 0; i < 20'000; ++i)
+            tags += QStringLiteral("#标签%1# ").arg(i);
+        streamed("20,000 tags, streamed", tags, 200);
+        streamed("50,000 nested brackets, streamed",
+                 QString(50'000, u'[') + QStringLiteral("a") + QString(50'000, u']'), 500);
+    }
     return 0;
 }

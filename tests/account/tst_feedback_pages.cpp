@@ -36,6 +36,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTextEdit>
+#include <QTextLayout>
+#include <QTextBlock>
 #include <QTimer>
 #include <QWebEngineView>
 #include <QtTest>
@@ -396,6 +398,19 @@ private slots:
         QTest::newRow("two pictures") << "{a}||{b}" << "13800138000" << 2 << 2 << 0;
         QTest::newRow("trailing separator") << "{a}||" << QString() << 0 << 1 << 1;
         QTest::newRow("no pictures") << QString() << QString() << 1 << 0 << 0;
+    }
+    // The entry's text wraps with its lines 1.5 × 14 px apart, whatever the font's own spacing.
+    void detailTextStandsItsLineHeightApart()
+    {
+        FeedbackModelEntity entry;
+        entry.content = QStringLiteral("一段很长的反馈内容，会折成好几行。").repeated(20);
+        openWindow();
+        nav().toNamed(QStringLiteral("/feed_back_detail"), QVariant::fromValue(entry));
+        auto *detail = page<FeedBackDetailPage>();
+        QVERIFY(detail);
+        const QTextLayout *layout = detail->contentBox()->document()->begin().layout();
+        QTRY_VERIFY(layout->lineCount() > 1);
+        QCOMPARE(qRound(layout->lineAt(1).y() - layout->lineAt(0).y()), 21);
     }
     void detailShowsItsEntry()
     {

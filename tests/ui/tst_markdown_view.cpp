@@ -83,6 +83,33 @@ QPoint pointAt(const MarkdownTextBlock *block, int position, bool edge = false)
     return (origin + QPointF(x, line.y() + line.height() / 2)).toPoint();
 }
 
+// Returns once the view has built all of its text: long texts are parsed on a worker.
+bool waitRendered(MarkDownView &view)
+{
+    while (view.hasPendingText()) {
+        QSignalSpy rendered(&view, &MarkDownView::rendered);
+        if (!rendered.wait())
+            return false;
+    }
+    return true;
+}
+
+// The distance between the first two lines of the text block holding `text`, 0 when none
+// holds it or it stands on one line.
+int linePitch(QWidget *view, const QString &text)
+{
+    for (MarkdownTextBlock *block : view->findChildren<MarkdownTextBlock *>()) {
+        if (!block->toPlainText().contains(text))
+            continue;
+        const QTextLayout *layout = block->document()->begin().layout();
+        return layout->lineCount() > 1 ? qRound(layout->lineAt(1).y() - layout->lineAt(0).y()) : 0;
+    }
+    return 0;
+}
+
+// `*a **a ` n times, `b`, ` a** a*` n times: the parser takes time cubic in n over it.
+QString nestedEmphasis(int n) { return QStringLiteral("*a **a ").repeated(n) + "b" + QStringLiteral(" a** a*").repeated(n); }
+
 // A real click in the middle of the anchor's first character.
 void clickAnchor(const Anchor &a) { QTest::mouseClick(a.block, Qt::LeftButton, {}, pointAt(a.block, a.position)); }
 
@@ -233,6 +260,7 @@ private slots:
     {
         QFETCH(QString, reply);
         MarkDownView fresh(reply);
+        QVERIFY(waitRendered(fresh));
         fresh.resize(600, fresh.heightForWidth(600));
         fresh.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fresh));
@@ -254,10 +282,7 @@ private slots:
                 at = qMin(reply.size(), at + 1 + qsizetype(rng.bounded(12)));
                 streamed.setText(reply.left(at));
                 // A slow frame leaves the rest to the next ones, which come from the event loop.
-                while (streamed.hasPendingText()) {
-                    QSignalSpy rendered(&streamed, &MarkDownView::rendered);
-                    QVERIFY(rendered.wait());
-                }
+                QVERIFY(waitRendered(streamed));
                 if (!firstBlock && streamed.blockWidgets().size() >= 3)
                     firstBlock = streamed.blockWidgets().front();
             }
@@ -334,6 +359,7 @@ private slots:
         options.onLinkTap = [&](const QString &url) { links << url; };
         const QString line = QStringLiteral("很长的一段话。").repeated(700);
         MarkDownView view(QStringLiteral("开头 [链接](https://a.example) 结尾\n\n") + line + QStringLiteral("\n\n第三段"), options);
+        QVERIFY(waitRendered(view));
         view.resize(640, view.heightForWidth(640));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -477,7 +503,66 @@ private slots:
     {
         const QString deep = QString(">").repeated(5000) + " 深" + "\n\n" + QString("*").repeated(20000) + "x";
         MarkDownView view(deep);
+        QVERIFY(waitRendered(view));
         QVERIFY(!view.blockWidgets().empty());
+    }
+
+    // Text the parser could take long over is parsed on a worker: neither building the view
+    // nor a new text waits for it, texts given meanwhile are parsed after it, the last one
+    // renders, and a view gone before its parse ends is left alone.
+    void slowTextIsParsedOffTheUiThread()
+    {
+        const QString hostile = nestedEmphasis(1'000);
+        auto *gone = new MarkDownView(hostile);
+        QVERIFY(gone->hasPendingText());
+        QVERIFY(gone->blockWidgets().empty());
+        delete gone;
+
+        MarkDownView view(hostile);
+        QVERIFY(view.blockWidgets().empty());
+        const QString last = hostile + QStringLiteral("\n\n尾段");
+        for (int i = 1; i <= 5; ++i) {
+            view.setText(hostile + QStringLiteral("\n\n尾段").left(i));
+            QVERIFY(view.hasPendingText());
+        }
+        view.flush();
+        QVERIFY(view.hasPendingText());
+        QVERIFY(waitRendered(view));
+        QCOMPARE(view.text(), last);
+        MarkDownView fresh(last);
+        QVERIFY(waitRendered(fresh));
+        QCOMPARE(view.blockWidgets().size(), size_t(2));
+        for (size_t i = 0; i < 2; ++i) {
+            const auto *block = qobject_cast<MarkdownTextBlock *>(view.blockWidgets()[i]);
+            QVERIFY(block);
+            QCOMPARE(block->toPlainText(), static_cast<MarkdownTextBlock *>(fresh.blockWidgets()[i])->toPlainText());
+        }
+        QCOMPARE(static_cast<MarkdownTextBlock *>(view.blockWidgets()[1])->toPlainText(), QStringLiteral("尾段"));
+    }
+
+    // Wrapped lines stand "line height" × the font's pixel size apart, not that many times the
+    // font's own line spacing.
+    void wrappedLinesStandTheirLineHeightApart_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pitch");
+        const QString words = QStringLiteral("一段会折行的文字 with words ").repeated(12);
+        QTest::newRow("paragraph") << words << words.trimmed() << qRound(1.7 * 16);
+        QTest::newRow("list item") << "- " + words << words.trimmed() << qRound(1.7 * 16);
+        QTest::newRow("code") << "```\n" + QStringLiteral("int x = 1; ").repeated(30) + "\n```" << QStringLiteral("int x = 1;")
+                              << qRound(1.7 * 16);
+    }
+    void wrappedLinesStandTheirLineHeightApart()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, text);
+        QFETCH(int, pitch);
+        MarkDownView view(markdown);
+        view.resize(400, view.heightForWidth(400));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(linePitch(&view, text), pitch);
     }
 
 private:

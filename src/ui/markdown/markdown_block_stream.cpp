@@ -67,40 +67,57 @@ std::vector<int> restartLines(const std::vector<MdLines> &spans)
 
 void MarkdownBlockStream::reset() { m_parsed = false; }
 
-size_t MarkdownBlockStream::update(const QString &text, std::vector<MdNode> *replaced)
+MarkdownBlockStream::Plan MarkdownBlockStream::plan(const QString &text) const
 {
+    Plan plan;
     const qsizetype before = m_text.size();
-    const bool grew = m_parsed && text.size() >= before && QStringView(text).left(before) == m_text;
-    if (grew && text.size() == before) {
-        if (replaced)
-            replaced->clear();
-        return m_blocks.size();
+    plan.grew = m_parsed && text.size() >= before && QStringView(text).left(before) == m_text;
+    if (plan.grew && text.size() == before) {
+        plan.keep = m_blocks.size();
+        plan.from = text.size();
+        return plan;
     }
     // The parser's decision on every finished line stays as it was; only the containers
     // still open when the last line began can change. Those are in the last block that
     // started before that line (a table takes the next row, a list the next item).
     const qsizetype scanFrom = std::max<qsizetype>(0, before - 1);
-    const bool mayDefine = grew ? m_mayDefineLinks || QStringView(text).mid(scanFrom).contains(u"]:")
-                                : text.contains(u"]:");
-    size_t keep = 0;
-    if (grew && !mayDefine) {
+    plan.mayDefine = plan.grew ? m_mayDefineLinks || QStringView(text).mid(scanFrom).contains(u"]:")
+                               : text.contains(u"]:");
+    if (plan.grew && !plan.mayDefine) {
         for (size_t i = m_blocks.size(); i-- > 0;) {
             if (m_restarts[i] >= 0 && m_restarts[i] < m_lastLineStart) {
-                keep = i;
+                plan.keep = i;
                 break;
             }
         }
     }
+    plan.from = plan.keep == 0 ? 0 : m_restarts[plan.keep];
+    return plan;
+}
+
+qsizetype MarkdownBlockStream::parseLength(const QString &text) const { return text.size() - plan(text).from; }
+
+size_t MarkdownBlockStream::update(const QString &text, std::vector<MdNode> *replaced)
+{
+    const Plan plan = this->plan(text);
+    const bool grew = plan.grew;
+    if (grew && text.size() == m_text.size()) {
+        if (replaced)
+            replaced->clear();
+        return m_blocks.size();
+    }
+    const qsizetype before = m_text.size();
+    const size_t keep = plan.keep;
     m_lastLineStart = grew ? lastLineStart(text, before, m_lastLineStart) : lastLineStart(text, 0, 0);
     m_text = text;
-    m_mayDefineLinks = mayDefine;
+    m_mayDefineLinks = plan.mayDefine;
     m_parsed = true;
 
     std::vector<MdNode> old;
     old.reserve(m_blocks.size() - keep);
     std::move(m_blocks.begin() + long(keep), m_blocks.end(), std::back_inserter(old));
     m_blocks.resize(keep);
-    parseFrom(keep, keep == 0 ? 0 : m_restarts[keep]);
+    parseFrom(keep, plan.from);
 
     size_t same = 0;
     while (same < old.size() && keep + same < m_blocks.size() && old[same] == m_blocks[keep + same])

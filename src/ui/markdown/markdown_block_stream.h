@@ -17,6 +17,8 @@ public:
     // the blocks before (blocks().size() when none does). `replaced`, when given, receives
     // the blocks before from that index on.
     size_t update(const QString &text, std::vector<MdNode> *replaced = nullptr);
+    // How many characters of `text` an update to it would parse.
+    qsizetype parseLength(const QString &text) const;
     // The next update parses the whole text.
     void reset();
 
@@ -24,6 +26,14 @@ public:
     const std::vector<MdNode> &blocks() const { return m_blocks; }
 
 private:
+    // What an update to a text keeps: the blocks before `keep`; it parses from `from`.
+    struct Plan {
+        bool grew = false;
+        bool mayDefine = false;
+        size_t keep = 0;
+        qsizetype from = 0;
+    };
+    Plan plan(const QString &text) const;
     void parseFrom(size_t keep, qsizetype from);
 
     QString m_text;

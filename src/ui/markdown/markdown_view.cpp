@@ -10,14 +10,27 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
+// A parse on the worker takes the stream along and brings it back with its result: only
+// values, so a view gone meanwhile leaves nothing the worker could reach.
+struct MarkDownView::Parse {
+    MarkdownBlockStream stream;
+    QString text;
+    size_t first = 0;
+    std::vector<MdNode> replaced;
+};
+
 MarkDownView::MarkDownView(const QString &text, MarkDownOptions options, QWidget *parent)
-    : QWidget(parent), m_text(text), m_options(std::move(options)), m_layout(new MarkdownColumnLayout(this)),
-      m_frame(new QTimer(this))
+    : QWidget(parent), m_text(text), m_options(std::move(options)), m_parse(new QFutureWatcher<Parse>(this)),
+      m_layout(new MarkdownColumnLayout(this)), m_frame(new QTimer(this))
 {
+    connect(m_parse, &QFutureWatcherBase::finished, this, &MarkDownView::_parsed);
     setAttribute(Qt::WA_TranslucentBackground);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(2 * MarkdownStyle::blockSpace);
@@ -30,6 +43,21 @@ namespace {
 constexpr size_t kGroupSize = 32;
 constexpr qint64 kLongestFrameMs = 100;
 constexpr qint64 kBuildBudgetMs = 20;
+// The most text the UI thread parses itself: the parser's worst inputs of this size (nested
+// emphasis) still take a few milliseconds only; more goes to the worker.
+constexpr qsizetype kParseInPlace = 4'000;
+
+// Their own threads: a parse of hostile text runs for seconds and must not hold up the
+// workers that decode replies.
+QThreadPool &parsers()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool(qApp);
+        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
+        return p;
+    }();
+    return *pool;
+}
 
 // Follows a render through the queue to the end of the paint it caused. The paint request is
 // posted at low priority when the layout marks the view dirty; a low-priority event posted
@@ -78,7 +106,7 @@ qint64 MarkDownView::_frameWait() const
     return minimum > 0 ? std::clamp(2 * m_lastCostMs, minimum, kLongestFrameMs) : 0;
 }
 
-bool MarkDownView::hasPendingText() const { return m_stale; }
+bool MarkDownView::hasPendingText() const { return m_stale || m_parsing; }
 
 void MarkDownView::flush()
 {
@@ -149,11 +177,42 @@ QString MarkDownView::shownText() const
 void MarkDownView::_render(bool whole)
 {
     m_frame->stop();
-    m_lastRenderMs = Clock::monotonicMs();
-    m_stale = false;
-
+    if (m_parsing) {
+        m_wholeWhenParsed = m_wholeWhenParsed || whole; // the parse's end renders again
+        return;
+    }
+    const QString shown = shownText();
+    if (m_stream.parseLength(shown) > kParseInPlace) {
+        m_wholeWhenParsed = whole;
+        m_parsing = true;
+        const auto parse = [](Parse job) {
+            job.first = job.stream.update(job.text, &job.replaced);
+            return job;
+        };
+        m_parse->setFuture(QtConcurrent::run(&parsers(), parse, Parse{std::move(m_stream), shown}));
+        return;
+    }
     std::vector<MdNode> replaced;
-    size_t first = m_stream.update(shownText(), &replaced);
+    const size_t first = m_stream.update(shown, &replaced);
+    m_stale = false;
+    _build(first, replaced, whole);
+}
+
+void MarkDownView::_parsed()
+{
+    m_parsing = false;
+    Parse done = m_parse->future().takeResult();
+    m_stream = std::move(done.stream);
+    // Text that came during the parse waits for the next frame's parse.
+    m_stale = done.text != shownText();
+    _build(done.first, done.replaced, std::exchange(m_wholeWhenParsed, false));
+    if (m_stale)
+        _schedule();
+}
+
+void MarkDownView::_build(size_t first, const std::vector<MdNode> &replaced, bool whole)
+{
+    m_lastRenderMs = Clock::monotonicMs();
     const std::vector<MdNode> &blocks = m_stream.blocks();
     const MarkdownBlockBuilder builder(m_options);
     if (std::exchange(m_rebuildAll, false))

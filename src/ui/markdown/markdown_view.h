@@ -3,6 +3,7 @@
 #include "ui/markdown/markdown_block_stream.h"
 #include "ui/markdown/markdown_options.h"
 
+#include <QFutureWatcher>
 #include <QWidget>
 
 #include <vector>
@@ -18,6 +19,9 @@ class MarkdownColumnLayout;
 // only the rest, for a frame's time at most (text arriving faster is built by the next
 // frames). Blocks are grouped, so an update lays out the groups and the last group's
 // blocks, not every block. Once rendered, the result equals a fresh view of the same text.
+// Parsing costs seconds for some texts (nested emphasis), so whatever the parser would take
+// more than a short piece of text for is parsed on a worker, one parse at a time, and the
+// view builds the result when it comes; texts given meanwhile are parsed after it.
 // A text longer than shownLimit shows its first shownLimit characters and says so below.
 class MarkDownView : public QWidget
 {
@@ -33,7 +37,8 @@ public:
     // The latest text given, rendered or about to be.
     const QString &text() const { return m_text; }
     bool hasPendingText() const;
-    // Renders a pending text at once.
+    // Renders a pending text at once, all of it; but text the worker parses (or that waits
+    // for a parse to end) is built, all of it, when its parse ends.
     void flush();
 
     // A new address rebuilds the code blocks.
@@ -54,15 +59,19 @@ protected:
 private:
     void _schedule();
     qint64 _frameWait() const;
+    struct Parse;
     // `whole`: every block now; else at most a frame's worth of building, the rest next frame.
     void _render(bool whole);
+    void _parsed();
+    void _build(size_t first, const std::vector<MdNode> &replaced, bool whole);
     void _append(QWidget *block);
     void _removeLast();
     QString shownText() const;
 
     QString m_text;
     MarkDownOptions m_options;
-    MarkdownBlockStream m_stream;
+    MarkdownBlockStream m_stream; // away on the worker while a parse runs
+    QFutureWatcher<Parse> *m_parse;
     std::vector<QWidget *> m_widgets;
     // The blocks in groups of the same size from the top, each laid out as one item.
     std::vector<QWidget *> m_groups;
@@ -73,4 +82,6 @@ private:
     qint64 m_lastCostMs = 0; // the last frame: its render and the layout and paint it caused
     bool m_stale = true;
     bool m_rebuildAll = false;
+    bool m_parsing = false; // its finished signal may still be queued when the watcher says done
+    bool m_wholeWhenParsed = false;
 };
