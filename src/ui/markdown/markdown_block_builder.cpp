@@ -4,6 +4,7 @@
 #include "ui/markdown/kavri_code_block_node.h"
 #include "ui/markdown/kavri_tag_syntax.h"
 #include "ui/markdown/markdown_image_view.h"
+#include "ui/markdown/markdown_plain_widget.h"
 #include "ui/markdown/markdown_style.h"
 #include "ui/markdown/markdown_table_view.h"
 #include "ui/markdown/markdown_text_block.h"
@@ -24,7 +25,7 @@ namespace {
 using T = MdNode::Type;
 
 // A block quote: the bar at the left, the quoted blocks beside it.
-class QuoteFrame final : public QWidget
+class QuoteFrame final : public MarkdownPlainWidget
 {
 public:
     QuoteFrame()
@@ -45,7 +46,7 @@ protected:
 
 QWidget *transparentColumn(int spacing, QBoxLayout **layout)
 {
-    auto *w = new QWidget;
+    auto *w = new MarkdownPlainWidget;
     w->setAttribute(Qt::WA_TranslucentBackground);
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
@@ -360,7 +361,7 @@ QWidget *MarkdownBlockBuilder::list(const MdNode &node, int listDepth) const
     QWidget *w = transparentColumn(spacing, &layout);
     int number = node.start;
     for (const MdNode &item : node.children) {
-        auto *row = new QWidget;
+        auto *row = new MarkdownPlainWidget;
         row->setAttribute(Qt::WA_TranslucentBackground);
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
@@ -440,7 +441,7 @@ QWidget *MarkdownBlockBuilder::image(const MdNode &node) const
 
 QWidget *MarkdownBlockBuilder::rule() const
 {
-    auto *line = new QWidget;
+    auto *line = new MarkdownPlainWidget;
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
     QPalette palette = line->palette();

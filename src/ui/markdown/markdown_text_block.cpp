@@ -84,7 +84,7 @@ std::vector<MarkdownTextBlock *> &heldDocuments()
 quint64 useCount = 0;
 } // namespace
 
-MarkdownTextBlock::MarkdownTextBlock(QWidget *parent) : QWidget(parent)
+MarkdownTextBlock::MarkdownTextBlock(QWidget *parent) : MarkdownPlainWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::ClickFocus);
@@ -410,7 +410,7 @@ bool MarkdownTextBlock::event(QEvent *event)
             QToolTip::showText(help->globalPos(), tip, this);
         return true;
     }
-    return QWidget::event(event);
+    return MarkdownPlainWidget::event(event);
 }
 
 void MarkdownTextBlock::paintEvent(QPaintEvent *event)

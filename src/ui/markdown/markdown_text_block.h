@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/markdown/markdown_plain_widget.h"
+
 #include <QElapsedTimer>
 #include <QTextCursor>
-#include <QWidget>
 
 #include <array>
 #include <functional>
@@ -19,7 +20,7 @@ class QTextDocument;
 // reply holds thousands of these. A document weighs far more than its text, so a block
 // that knows how to write its text holds its document only while it is in use: the blocks
 // used longest ago let theirs go, keep the sizes they had, and write it again when asked.
-class MarkdownTextBlock : public QWidget
+class MarkdownTextBlock : public MarkdownPlainWidget
 {
     Q_OBJECT
 public:
