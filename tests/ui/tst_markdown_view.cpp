@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRandomGenerator>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -57,16 +58,21 @@ struct Anchor {
     QString text;
 };
 
+// Every anchor drawn by the block, in reading order.
+void anchorsIn(MarkdownTextBlock *block, std::vector<Anchor> &out)
+{
+    for (QTextBlock b = block->document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor())
+                out.push_back({block, it.fragment().position(), it.fragment().text()});
+}
+
 // Every anchor drawn by the view, in reading order.
 std::vector<Anchor> anchorsOf(QWidget *view)
 {
     std::vector<Anchor> out;
-    for (MarkdownTextBlock *block : view->findChildren<MarkdownTextBlock *>()) {
-        for (QTextBlock b = block->document()->begin(); b.isValid(); b = b.next())
-            for (auto it = b.begin(); !it.atEnd(); ++it)
-                if (it.fragment().charFormat().isAnchor())
-                    out.push_back({block, it.fragment().position(), it.fragment().text()});
-    }
+    for (MarkdownTextBlock *block : view->findChildren<MarkdownTextBlock *>())
+        anchorsIn(block, out);
     return out;
 }
 
@@ -404,6 +410,83 @@ private slots:
 
         QTest::mouseClick(first, Qt::LeftButton, {}, pointAt(first, 3));
         QCOMPARE(links, QStringList{QStringLiteral("https://a.example")});
+    }
+
+    // A reply of many blocks holds the documents of the blocks last used only; one let go
+    // is written again when needed and comes back the same: its text, its picture, its height
+    // at every width, its anchors. A selection keeps its block's document.
+    void blocksLetTheirDocumentsGo()
+    {
+        QStringList links, tags;
+        MarkDownOptions options;
+        options.onLinkTap = [&](const QString &url) { links << url; };
+        options.onTagTap = [&](const QString &tag) { tags << tag; };
+        QString text;
+        for (int i = 0; i < 700; ++i)
+            text += QStringLiteral("第 %1 段，见 [链接%1](https://e.example/%1) 和 #标签%1#%2。\n\n")
+                        .arg(i)
+                        .arg(QStringLiteral("，再多几个字").repeated(i % 7));
+        text += QStringLiteral("- 项一\n- 项二\n\n> 引用\n");
+        // In a window of a list's size, as the chat shows a reply.
+        const auto inList = [](QScrollArea &list, MarkDownView *view) {
+            list.setWidgetResizable(true);
+            list.setFrameShape(QFrame::NoFrame);
+            list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            list.setWidget(view);
+            list.resize(600, 400);
+            list.show();
+            return QTest::qWaitForWindowExposed(&list);
+        };
+        const auto placeOf = [](QWidget *block, QWidget *view) { return QRect(block->mapTo(view, QPoint()), block->size()); };
+        QScrollArea list;
+        auto *view = new MarkDownView(text, options);
+        QVERIFY(inList(list, view));
+        const std::vector<QWidget *> &blocks = view->blockWidgets();
+        auto *first = qobject_cast<MarkdownTextBlock *>(blocks.front());
+        auto *second = qobject_cast<MarkdownTextBlock *>(blocks[1]);
+        QVERIFY(first && second);
+        const QImage firstDrawn = first->grab().toImage();
+        drag(second, 0, 3);
+        QCOMPARE(second->selectedText(), QStringLiteral("第 1"));
+
+        // Every block asked for its text: the ones asked longest ago let their documents go.
+        const auto readAll = [&] {
+            for (MarkdownTextBlock *block : view->findChildren<MarkdownTextBlock *>())
+                block->toPlainText();
+        };
+        readAll();
+        const auto all = view->findChildren<MarkdownTextBlock *>();
+        QVERIFY(std::count_if(all.begin(), all.end(), [](auto *b) { return b->holdsDocument(); }) < all.size());
+        QVERIFY(!first->holdsDocument());
+        QVERIFY(second->holdsDocument());
+        QCOMPARE(second->selectedText(), QStringLiteral("第 1"));
+        QTest::keyClick(second, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(m_services.clipboard.last(), QStringLiteral("第 1"));
+
+        // At other widths every block stands where a fresh render puts it.
+        for (int width : {300, 451, 600}) {
+            list.resize(width, 400);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QScrollArea freshList;
+            auto *fresh = new MarkDownView(text);
+            QVERIFY(inList(freshList, fresh));
+            freshList.resize(width, 400);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCOMPARE(view->size(), fresh->size());
+            for (size_t i = 0; i < blocks.size(); ++i)
+                QCOMPARE(placeOf(blocks[i], view), placeOf(fresh->blockWidgets()[i], fresh));
+        }
+        readAll();
+        QVERIFY(!first->holdsDocument());
+        QCOMPARE(first->toPlainText(), QStringLiteral("第 0 段，见 链接0 和 标签0。"));
+        QCOMPARE(first->grab().toImage(), firstDrawn);
+        std::vector<Anchor> anchors;
+        anchorsIn(first, anchors);
+        QCOMPARE(anchors.size(), size_t(2));
+        for (const Anchor &a : anchors)
+            clickAnchor(a);
+        QCOMPARE(links, QStringList{QStringLiteral("https://e.example/0")});
+        QCOMPARE(tags, QStringList{QStringLiteral("标签0")});
     }
 
     // Past the limit the view shows the text's start and says so; the text it holds is whole.

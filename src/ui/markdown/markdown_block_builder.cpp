@@ -4,6 +4,7 @@
 #include "ui/markdown/kavri_code_block_node.h"
 #include "ui/markdown/kavri_tag_syntax.h"
 #include "ui/markdown/markdown_image_view.h"
+#include "ui/markdown/markdown_plain_widget.h"
 #include "ui/markdown/markdown_style.h"
 #include "ui/markdown/markdown_table_view.h"
 #include "ui/markdown/markdown_text_block.h"
@@ -25,7 +26,7 @@ namespace {
 using T = MdNode::Type;
 
 // A block quote: the bar at the left, the quoted blocks beside it.
-class QuoteFrame final : public QWidget
+class QuoteFrame final : public MarkdownPlainWidget
 {
 public:
     QuoteFrame()
@@ -46,7 +47,7 @@ protected:
 
 QWidget *transparentColumn(int spacing, QBoxLayout **layout)
 {
-    auto *w = new QWidget;
+    auto *w = new MarkdownPlainWidget;
     w->setAttribute(Qt::WA_TranslucentBackground);
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
@@ -151,25 +152,35 @@ QWidget *MarkdownBlockBuilder::column(const std::vector<MdNode> &blocks, int spa
     return w;
 }
 
+MarkdownTextBlock::Writer MarkdownBlockBuilder::writer(std::span<const MdNode> inlines, const QTextCharFormat &base,
+                                                       const QTextBlockFormat &block) const
+{
+    return [builder = *this, inlines = std::vector<MdNode>(inlines.begin(), inlines.end()), base,
+            block](MarkdownTextBlock &target, QTextCursor &cursor) {
+        // One edit: the document is laid out once, not again after every insertion.
+        cursor.beginEditBlock();
+        cursor.setBlockFormat(block);
+        cursor.setCharFormat(base);
+        builder.writeInlines(&target, cursor, inlines, base);
+        cursor.endEditBlock();
+    };
+}
+
 MarkdownTextBlock *MarkdownBlockBuilder::textBlock(std::span<const MdNode> inlines, const QTextCharFormat &base,
                                                    const QTextBlockFormat &block) const
 {
     auto *text = new MarkdownTextBlock;
-    QTextCursor cursor(text->document());
-    // One edit: the document is laid out once, not again after every insertion.
-    cursor.beginEditBlock();
-    cursor.setBlockFormat(block);
-    cursor.setCharFormat(base);
-    writeInlines(text, cursor, inlines, base);
-    cursor.endEditBlock();
-    text->contentChanged();
+    text->setWriter(writer(inlines, base, block));
     return text;
 }
 
-MarkdownTextBlock *MarkdownBlockBuilder::plainBlock(const QString &text) const
+MarkdownTextBlock *MarkdownBlockBuilder::plainBlock(const QString &text, Qt::Alignment alignment) const
 {
     const MdNode run{.type = T::text, .literal = text};
-    return textBlock({&run, 1}, MarkdownStyle::textFormat(), MarkdownStyle::blockFormat());
+    QTextBlockFormat block = MarkdownStyle::blockFormat();
+    if (alignment)
+        block.setAlignment(alignment);
+    return textBlock({&run, 1}, MarkdownStyle::textFormat(), block);
 }
 
 bool MarkdownBlockBuilder::extend(QWidget *built, const MdNode &before, const MdNode &after) const
@@ -189,15 +200,15 @@ bool MarkdownBlockBuilder::extend(QWidget *built, const MdNode &before, const Md
     if (!grownText && lastWas != lastNow)
         return false;
     // The same calls a fresh build makes for the new part, so the document comes out the same.
-    QTextCursor cursor(text->document());
-    cursor.movePosition(QTextCursor::End);
     const QTextCharFormat base = MarkdownStyle::textFormat();
-    cursor.beginEditBlock();
-    if (grownText)
-        insertRun(cursor, QStringView(lastNow.literal).mid(lastWas.literal.size()), base);
-    writeInlines(text, cursor, std::span<const MdNode>(now).subspan(was.size()), base);
-    cursor.endEditBlock();
-    text->contentChanged();
+    const auto append = [&](MarkdownTextBlock &target, QTextCursor &cursor) {
+        cursor.beginEditBlock();
+        if (grownText)
+            insertRun(cursor, QStringView(lastNow.literal).mid(lastWas.literal.size()), base);
+        writeInlines(&target, cursor, std::span<const MdNode>(now).subspan(was.size()), base);
+        cursor.endEditBlock();
+    };
+    text->extend(append, writer(now, base, MarkdownStyle::blockFormat()));
     return true;
 }
 
@@ -351,22 +362,20 @@ QWidget *MarkdownBlockBuilder::list(const MdNode &node, int listDepth) const
     QWidget *w = transparentColumn(spacing, &layout);
     int number = node.start;
     for (const MdNode &item : node.children) {
-        auto *row = new QWidget;
+        auto *row = new MarkdownPlainWidget;
         row->setAttribute(Qt::WA_TranslucentBackground);
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(6);
         const QString marker = node.ordered ? QStringLiteral("%1.").arg(number++) : bulletOf(listDepth);
-        MarkdownTextBlock *label = plainBlock(marker);
-        QTextCursor all(label->document());
-        all.select(QTextCursor::Document);
-        QTextBlockFormat right = MarkdownStyle::blockFormat();
-        right.setAlignment(Qt::AlignRight);
-        all.mergeBlockFormat(right);
+        MarkdownTextBlock *label = plainBlock(marker, Qt::AlignRight);
         label->setFixedWidth(node.ordered ? 28 : 18);
         label->setTextInteractionFlags(Qt::NoTextInteraction);
         rowLayout->addWidget(label, 0, Qt::AlignTop);
-        rowLayout->addWidget(column(item.children, spacing, listDepth + 1), 1);
+        // An item of one block needs no column around it.
+        rowLayout->addWidget(item.children.size() == 1 ? buildBlock(item.children.front(), listDepth + 1)
+                                                       : column(item.children, spacing, listDepth + 1),
+                             1);
         layout->addWidget(row);
     }
     return w;
@@ -433,7 +442,7 @@ QWidget *MarkdownBlockBuilder::image(const MdNode &node) const
 
 QWidget *MarkdownBlockBuilder::rule() const
 {
-    auto *line = new QWidget;
+    auto *line = new MarkdownPlainWidget;
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
     QPalette palette = line->palette();

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ui/markdown/markdown_options.h"
+#include "ui/markdown/markdown_text_block.h"
 #include "ui/markdown/markdown_tree.h"
 
 #include <QTextCharFormat>
 
 #include <span>
 
-class MarkdownTextBlock;
 class QTextCursor;
 class QWidget;
 
@@ -36,7 +36,9 @@ private:
 
     MarkdownTextBlock *textBlock(std::span<const MdNode> inlines, const QTextCharFormat &base,
                                  const QTextBlockFormat &block) const;
-    MarkdownTextBlock *plainBlock(const QString &text) const;
+    MarkdownTextBlock::Writer writer(std::span<const MdNode> inlines, const QTextCharFormat &base,
+                                     const QTextBlockFormat &block) const;
+    MarkdownTextBlock *plainBlock(const QString &text, Qt::Alignment alignment = {}) const;
     void writeInlines(MarkdownTextBlock *target, QTextCursor &cursor, std::span<const MdNode> inlines,
                       const QTextCharFormat &format) const;
     void writeImage(MarkdownTextBlock *target, QTextCursor &cursor, const MdNode &node, QTextCharFormat format) const;

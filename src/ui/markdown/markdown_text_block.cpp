@@ -72,15 +72,20 @@ void selectParagraph(QTextCursor &cursor, int position)
 }
 } // namespace
 
-MarkdownTextBlock::MarkdownTextBlock(QWidget *parent) : QWidget(parent), m_document(new SealedDocument(this))
+namespace {
+// Blocks that hold a document they could write again. Past twice this many, the ones asked
+// for longest ago let theirs go: more than a window ever shows, so what is drawn stays held.
+constexpr size_t kHeldDocuments = 256;
+std::vector<MarkdownTextBlock *> &heldDocuments()
 {
-    m_document->setDocumentMargin(0);
-    m_document->setUndoRedoEnabled(false);
-    // Made now: without a layout the document tells nobody of changes, its highlighter neither.
-    // A null page defers laying out until a width is given: building it costs no layout.
-    m_document->documentLayout();
-    m_document->setPageSize(QSizeF(0, 0));
-    m_selection = QTextCursor(m_document);
+    static std::vector<MarkdownTextBlock *> held;
+    return held;
+}
+quint64 useCount = 0;
+} // namespace
+
+MarkdownTextBlock::MarkdownTextBlock(QWidget *parent) : MarkdownPlainWidget(parent)
+{
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true); // the pointer changes over anchors
@@ -88,6 +93,92 @@ MarkdownTextBlock::MarkdownTextBlock(QWidget *parent) : QWidget(parent), m_docum
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+MarkdownTextBlock::~MarkdownTextBlock()
+{
+    if (m_inPool)
+        std::erase(heldDocuments(), this);
+}
+
+QTextDocument *MarkdownTextBlock::document() const
+{
+    if (!m_document)
+        const_cast<MarkdownTextBlock *>(this)->_write();
+    m_used = ++useCount;
+    if (m_writer && !m_inPool) {
+        m_inPool = true;
+        heldDocuments().push_back(const_cast<MarkdownTextBlock *>(this));
+        if (heldDocuments().size() > 2 * kHeldDocuments)
+            _letOldestGo();
+    }
+    return m_document;
+}
+
+void MarkdownTextBlock::_write()
+{
+    m_document = new SealedDocument(this);
+    m_document->setDocumentMargin(0);
+    m_document->setUndoRedoEnabled(false);
+    // Made now: without a layout the document tells nobody of changes, its highlighter neither.
+    // A null page defers laying out until a width is given: writing it costs no layout.
+    m_document->documentLayout();
+    m_document->setPageSize(QSizeF(0, 0));
+    m_selection = QTextCursor(m_document);
+    if (!m_writer)
+        return;
+    m_anchors.clear();
+    m_images = 0;
+    QTextCursor cursor(m_document);
+    m_writer(*this, cursor);
+}
+
+void MarkdownTextBlock::setWriter(Writer writer)
+{
+    m_writer = std::move(writer);
+    m_selection = QTextCursor();
+    delete std::exchange(m_document, nullptr);
+    contentChanged();
+}
+
+void MarkdownTextBlock::extend(const Writer &append, Writer writer)
+{
+    m_writer = std::move(writer);
+    if (m_document) {
+        QTextCursor cursor(m_document);
+        cursor.movePosition(QTextCursor::End);
+        append(*this, cursor);
+    }
+    contentChanged();
+}
+
+bool MarkdownTextBlock::_canLetGo() const
+{
+    // Images would load again; a selection, a press or the focus is the user's.
+    return m_document && m_writer && m_images == 0 && !m_selection.hasSelection() && !m_selecting &&
+           m_pressedAnchor < 0 && !hasFocus();
+}
+
+void MarkdownTextBlock::_letGo()
+{
+    const qreal width = m_document->textWidth();
+    m_kept = width != 0 ? Shape{width, m_document->idealWidth(), m_document->size().height()} : Shape{};
+    m_selection = QTextCursor();
+    delete std::exchange(m_document, nullptr);
+}
+
+void MarkdownTextBlock::_letOldestGo()
+{
+    std::vector<MarkdownTextBlock *> &held = heldDocuments();
+    std::sort(held.begin(), held.end(), [](const MarkdownTextBlock *a, const MarkdownTextBlock *b) { return a->m_used > b->m_used; });
+    const auto gone = std::partition(held.begin() + kHeldDocuments, held.end(),
+                                     [](const MarkdownTextBlock *b) { return b->m_document && !b->_canLetGo(); });
+    for (auto it = gone; it != held.end(); ++it) {
+        (*it)->m_inPool = false;
+        if ((*it)->m_document)
+            (*it)->_letGo();
+    }
+    held.erase(gone, held.end());
 }
 
 void MarkdownTextBlock::continueParagraph(QTextCursor &cursor, const QTextCharFormat &format)
@@ -99,11 +190,14 @@ void MarkdownTextBlock::continueParagraph(QTextCursor &cursor, const QTextCharFo
 
 QString MarkdownTextBlock::toPlainText() const
 {
-    return plainText(m_document, 0, m_document->characterCount() - 1);
+    const QTextDocument *doc = document();
+    return plainText(doc, 0, doc->characterCount() - 1);
 }
 
 QString MarkdownTextBlock::selectedText() const
 {
+    if (!m_selection.hasSelection())
+        return {};
     return plainText(m_document, m_selection.selectionStart(), m_selection.selectionEnd());
 }
 
@@ -116,6 +210,7 @@ void MarkdownTextBlock::addAnchor(int from, int to, std::function<void()> action
 void MarkdownTextBlock::contentChanged()
 {
     m_heights.fill({-1, 0});
+    m_kept = {};
     updateGeometry();
     update();
 }
@@ -126,6 +221,12 @@ void MarkdownTextBlock::setTextInteractionFlags(Qt::TextInteractionFlags flags)
     setFocusPolicy(flags & Qt::TextSelectableByMouse ? Qt::ClickFocus : Qt::NoFocus);
     setCursor(flags & Qt::TextSelectableByMouse ? Qt::IBeamCursor : Qt::ArrowCursor);
     if (!(flags & Qt::TextSelectableByMouse))
+        _clearSelection();
+}
+
+void MarkdownTextBlock::_clearSelection()
+{
+    if (m_document)
         _setSelection(QTextCursor(m_document));
 }
 
@@ -183,8 +284,9 @@ void MarkdownTextBlock::_imageLoaded(int id, const QPixmap &pixmap)
 
 void MarkdownTextBlock::_layOutAt(qreal width) const
 {
-    if (m_document->textWidth() != width)
-        m_document->setTextWidth(width);
+    QTextDocument *doc = document();
+    if (doc->textWidth() != width)
+        doc->setTextWidth(width);
 }
 
 int MarkdownTextBlock::heightForWidth(int width) const
@@ -196,12 +298,14 @@ int MarkdownTextBlock::heightForWidth(int width) const
     // Between the widest line and the width it is laid out at, every line keeps its breaks:
     // no need to lay it out again (nor back, to draw it). Tables size their columns by the
     // width, so they are always laid out.
-    const qreal shown = m_document->textWidth();
-    const bool sameLines = shown > 0 && width <= shown && width >= qCeil(m_document->idealWidth()) &&
-                           m_document->rootFrame()->childFrames().isEmpty();
+    // A document let go keeps the answer: nothing but these lines needs writing it again.
+    const qreal shown = m_document ? m_document->textWidth() : m_kept.width;
+    const bool sameLines = shown > 0 && width <= shown &&
+                           width >= qCeil(m_document ? m_document->idealWidth() : m_kept.ideal) &&
+                           (!m_document || m_document->rootFrame()->childFrames().isEmpty());
     if (!sameLines)
         _layOutAt(width);
-    const int height = qCeil(m_document->size().height());
+    const int height = qCeil(m_document ? m_document->size().height() : m_kept.height);
     m_heights[1] = m_heights[0];
     m_heights[0] = {width, height};
     return height;
@@ -228,12 +332,15 @@ QSize MarkdownTextBlock::sizeHint() const
     // yet, without wrapping. The width it is laid out at is its hint: layouts ask the height
     // for the hinted width, and a hint other than the real width would have every layout
     // above lay out twice.
-    if (m_document->textWidth() == 0) {
+    if (!m_document && m_kept.width != 0)
+        return QSize(qCeil(m_kept.width > 0 ? m_kept.width : m_kept.ideal), qCeil(m_kept.height));
+    const QTextDocument *doc = document();
+    if (doc->textWidth() == 0) {
         const int width = _expectedWidth();
         _layOutAt(width > 0 ? width : -1);
     }
-    const qreal shown = m_document->textWidth();
-    return QSize(qCeil(shown > 0 ? shown : m_document->idealWidth()), qCeil(m_document->size().height()));
+    const qreal shown = doc->textWidth();
+    return QSize(qCeil(shown > 0 ? shown : doc->idealWidth()), qCeil(doc->size().height()));
 }
 
 QSize MarkdownTextBlock::minimumSizeHint() const { return QSize(16, 0); }
@@ -273,7 +380,7 @@ void MarkdownTextBlock::_setSelection(QTextCursor cursor)
 
 void MarkdownTextBlock::_selectAll()
 {
-    QTextCursor all(m_document);
+    QTextCursor all(document());
     all.select(QTextCursor::Document);
     _setSelection(all);
 }
@@ -303,7 +410,7 @@ bool MarkdownTextBlock::event(QEvent *event)
             QToolTip::showText(help->globalPos(), tip, this);
         return true;
     }
-    return QWidget::event(event);
+    return MarkdownPlainWidget::event(event);
 }
 
 void MarkdownTextBlock::paintEvent(QPaintEvent *event)
@@ -388,8 +495,9 @@ void MarkdownTextBlock::mouseDoubleClickEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
+    const int position = _positionAt(event->position());
     QTextCursor cursor = m_selection;
-    cursor.setPosition(_positionAt(event->position()));
+    cursor.setPosition(position);
     cursor.select(QTextCursor::WordUnderCursor);
     _setSelection(cursor);
     m_pressedAnchor = -1;
@@ -428,7 +536,7 @@ void MarkdownTextBlock::focusOutEvent(QFocusEvent *event)
 {
     // Selecting elsewhere ends this selection; its own menu, or another window, does not.
     if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
-        _setSelection(QTextCursor(m_document));
+        _clearSelection();
     else
         update(); // drawn in the inactive colours
     QWidget::focusOutEvent(event);

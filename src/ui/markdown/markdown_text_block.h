@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/markdown/markdown_plain_widget.h"
+
 #include <QElapsedTimer>
 #include <QTextCursor>
-#include <QWidget>
 
 #include <array>
 #include <functional>
@@ -16,18 +17,32 @@ class QTextDocument;
 // width, its anchors calling actions of this block (kept by position, not in the text's
 // formats, so text in the markdown cannot pose as a tag or another action, and a thousand
 // links share one format). A plain widget that lays out and draws its own document: a
-// reply holds thousands of these.
-class MarkdownTextBlock : public QWidget
+// reply holds thousands of these. A document weighs far more than its text, so a block
+// that knows how to write its text holds its document only while it is in use: the blocks
+// used longest ago let theirs go, keep the sizes they had, and write it again when asked.
+class MarkdownTextBlock : public MarkdownPlainWidget
 {
     Q_OBJECT
 public:
+    // Writes the block's text into its empty document at `cursor`, anchors and images too.
+    using Writer = std::function<void(MarkdownTextBlock &block, QTextCursor &cursor)>;
+
     explicit MarkdownTextBlock(QWidget *parent = nullptr);
+    ~MarkdownTextBlock() override;
+
+    // The text comes from `writer`, now and whenever the document is needed again.
+    void setWriter(Writer writer);
+    // Appends through `append` (at the end of the text) and keeps `writer`, which must write
+    // what the text is then, for the next time.
+    void extend(const Writer &append, Writer writer);
 
     // Starts a new piece of the paragraph at the cursor: laid out on its own (so text
     // appended lays out only the last piece) but read and copied as the same paragraph.
     static void continueParagraph(QTextCursor &cursor, const QTextCharFormat &format);
 
-    QTextDocument *document() const { return m_document; }
+    // Written anew when it had been let go; held for as long as it is in use.
+    QTextDocument *document() const;
+    bool holdsDocument() const { return m_document != nullptr; }
     QString toPlainText() const;
     QString selectedText() const;
 
@@ -60,6 +75,11 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void _write();
+    void _letGo();
+    bool _canLetGo() const;
+    static void _letOldestGo();
+    void _clearSelection();
     void _layOutAt(qreal width) const;
     int _expectedWidth() const;
     int _positionAt(const QPointF &point) const;
@@ -69,7 +89,17 @@ private:
     void _copy() const;
     void _imageLoaded(int id, const QPixmap &pixmap);
 
-    QTextDocument *m_document;
+    mutable QTextDocument *m_document = nullptr;
+    Writer m_writer;
+    mutable quint64 m_used = 0; // when the document was last asked for
+    mutable bool m_inPool = false;
+    // The layout the document had when it was let go: width (0 none, -1 unwrapped), ideal width, height.
+    struct Shape {
+        qreal width = 0;
+        qreal ideal = 0;
+        qreal height = 0;
+    };
+    Shape m_kept;
     Qt::TextInteractionFlags m_flags = Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse;
     QTextCursor m_selection;
     int m_pressedAnchor = -1;
