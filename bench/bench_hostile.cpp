@@ -60,6 +60,24 @@ void settle()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// From construction: the stall probe runs and the resident memory is the base.
+class Measure
+{
+public:
+    // Serves the event loop until `done` holds (or the time is up), then what that queued.
+    Figures until(const std::function<bool()> &done, std::chrono::milliseconds limit, const char *name)
+    {
+        if (!serveUntil(done, limit))
+            std::fprintf(stderr, "%s: not done within %lld s\n", name, qlonglong(limit.count() / 1000));
+        settle();
+        return {m_probe.longestMs(), bench::rssMb() - m_before};
+    }
+
+private:
+    double m_before = bench::rssMb();
+    bench::StallProbe m_probe;
+};
+
 std::unique_ptr<ShellWindow> openWindow()
 {
     auto window = std::make_unique<ShellWindow>(
@@ -99,11 +117,10 @@ Figures endlessLine()
     };
     world.ai().script(chat_paths::send, reply);
 
-    const double before = bench::rssMb();
-    bench::StallProbe probe;
+    Measure measure;
     world.chat->sendRequestMsg(QStringLiteral("讲个很长的故事"));
-    serveUntil([&] { return world.chat->chatStatus() == ChatStatusType::IDLE; }, 65s);
-    Figures f{probe.longestMs(), bench::rssMb() - before};
+    const Figures f = measure.until([&] { return world.chat->chatStatus() == ChatStatusType::IDLE; }, 65s,
+                                    "endless line");
     StreamUtils::closeStream();
     settle();
     return f;
@@ -139,8 +156,7 @@ Figures manyTasks()
     QWidget *host = window->router()->currentPage();
     settle();
 
-    const double before = bench::rssMb();
-    bench::StallProbe probe;
+    Measure measure;
     // What the painting page does when it opens with an empty list.
     auto *pane = new NewHomePaintConversationListView(paint, {}, host);
     pane->setGeometry(0, 0, host->width() - 361, host->height());
@@ -160,11 +176,7 @@ Figures manyTasks()
         }
         return shown > 0;
     };
-    const bool loaded = serveUntil(picturesInView, 180s);
-    settle();
-    Figures f{probe.longestMs(), bench::rssMb() - before};
-    if (!loaded)
-        std::fprintf(stderr, "10,000 tasks: the pictures in view did not load within 180 s\n");
+    const Figures f = measure.until(picturesInView, 180s, "10,000 tasks");
     delete pane;
     Registry::remove<HomePaintChatController>();
     UserUtils::logout();
@@ -197,20 +209,14 @@ Figures manyConversations()
     world.app->aiCache.removeAiAssistantChatListModel(world.curAssistantId());
     const qint64 newest = groups.front().second.front();
 
-    const double before = bench::rssMb();
-    bench::StallProbe probe;
+    Measure measure;
     world.chat->getAiAssistantChatList();
     const auto shown = [&] {
         const auto items = view->conversationItems();
         return std::any_of(items.begin(), items.end(),
                            [&](DrawerConversationItem *i) { return i->chatId() == newest && i->isVisible(); });
     };
-    const bool done = serveUntil(shown, 120s);
-    settle();
-    Figures f{probe.longestMs(), bench::rssMb() - before};
-    if (!done)
-        std::fprintf(stderr, "10,000 conversations: the drawer did not show them within 120 s\n");
-    return f;
+    return measure.until(shown, 120s, "10,000 conversations");
 }
 } // namespace
 

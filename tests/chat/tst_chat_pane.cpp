@@ -93,31 +93,23 @@ private:
         m_world->scriptDefaults();
         m_world->ai().script(chat_paths::assistants, assistantsReply({assistantJson(1, "小助手", official)}));
         m_world->ai().script(chat_paths::msgs, msgsReply(count));
-        Registry::put(new SelectAiAssistantController);
-        m_drawer = Registry::put(new NewHomeChatDrawerController);
+        putControllers();
         chat()->onResume();
         QVERIFY(QTest::qWaitFor([this] { return m_world->curChatId() > 0 && !chat()->isLoading(); }));
         QTRY_COMPARE(m_world->msgs().size(), size_t(count));
-
-        m_window = std::make_unique<ShellWindow>(
-            std::vector<PageRouter::Route>{{"/home", [](const QVariant &) { return new QWidget; }, {}}},
-            QStringLiteral("/home"));
-        Navigator::install(m_window->router());
-        m_window->resize(1280, 800);
-        m_window->show();
-        QWidget *host = m_window->router()->currentPage();
-        m_page = new NewPcChatView(host);
-        m_page->setGeometry(NewPcChatView::kLeftMenuWidth, 0, host->width() - NewPcChatView::kLeftMenuWidth,
-                            host->height());
-        m_page->show();
+        showWindow();
         pane()->messageList()->syncNow();
     }
 
-    // The chat page in a window, before anything is loaded.
-    void showPage()
+    void putControllers()
     {
         Registry::put(new SelectAiAssistantController);
         m_drawer = Registry::put(new NewHomeChatDrawerController);
+    }
+
+    // The chat page in a window.
+    void showWindow()
+    {
         m_window = std::make_unique<ShellWindow>(
             std::vector<PageRouter::Route>{{"/home", [](const QVariant &) { return new QWidget; }, {}}},
             QStringLiteral("/home"));
@@ -433,7 +425,8 @@ private slots:
             m_world->ai().script(chat_paths::chats, chatListReply({}, 0));
             m_world->ai().script(chat_paths::create, envelope({{"id", 21}, {"title", nullptr}}));
         }
-        showPage();
+        putControllers();
+        showWindow();
         chat()->onResume();
         GrowingTextEdit *field = composer()->textField();
         click(field);
@@ -458,7 +451,8 @@ private slots:
     {
         m_world->scriptDefaults();
         m_world->ai().scriptOnce(chat_paths::assistants, Reply::envelope(500, QStringLiteral("服务繁忙")));
-        showPage();
+        putControllers();
+        showWindow();
         chat()->onResume();
         KavriErrorView *error = pane()->errorView();
         QTRY_VERIFY(error->isVisible());
