@@ -436,8 +436,10 @@ void HomeChatController::creatNewConversation(std::function<void(const ChatItem 
 void HomeChatController::getAiAssistantChatListLoadmore()
 {
     const auto assistantId = curAssistantId();
-    if (!assistantId)
+    // The list's footer asks again while the end stays in view; one page at a time.
+    if (!assistantId || m_chatListLoadingMore)
         return;
+    m_chatListLoadingMore = true;
     chatListPage += 1;
     const int page = chatListPage;
     // The page belongs to the list shown now; a list reloaded meanwhile starts its own paging.
@@ -445,6 +447,7 @@ void HomeChatController::getAiAssistantChatListLoadmore()
     m_homeService.getAiAssistantChatList(
         this, QString::number(*assistantId), page,
         [this, id = *assistantId, page, requested](const std::shared_ptr<AiAssistantChatListModel> &more) {
+            m_chatListLoadingMore = false;
             const auto shown = chatListModel();
             if (curAssistantId() != id || !shown || shown != requested)
                 return;
@@ -463,6 +466,7 @@ void HomeChatController::getAiAssistantChatListLoadmore()
             hasMoreChatList.set(conversationCount(*shown) < shown->total);
         },
         [this, id = *assistantId, page, requested] {
+            m_chatListLoadingMore = false;
             if (curAssistantId() == id && chatListPage == page && chatListModel() == requested)
                 chatListPage -= 1;
         });
@@ -573,6 +577,7 @@ void HomeChatController::_resetForSignOut()
     ++m_loadToken; // no load of the previous user may end the next one's
     isLoading.set(false);
     isLoadingMore = false;
+    m_chatListLoadingMore = false;
     hasMoreMsg.set(true);
     hasMoreChatList.set(true);
     msgPage = 1;

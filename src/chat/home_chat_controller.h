@@ -147,6 +147,7 @@ private:
     HomeService m_homeService;
     qint64 lastSelectEventMs = 0;
     qint64 m_loadToken = 0;
+    bool m_chatListLoadingMore = false;
     // A question typed while no conversation was current, and the conversation created for it
     // (-1 until created).
     std::optional<QString> m_pendingQuestion;

@@ -450,19 +450,22 @@ private slots:
     void aFailedAssistantListOffersARetry()
     {
         m_world->scriptDefaults();
-        m_world->ai().scriptOnce(chat_paths::assistants, Reply::envelope(500, QStringLiteral("服务繁忙")));
+        m_world->ai().script(chat_paths::assistants, Reply::envelope(500, QStringLiteral("服务繁忙")));
         putControllers();
         showWindow();
         chat()->onResume();
         KavriErrorView *error = pane()->errorView();
-        QTRY_VERIFY(error->isVisible());
+        QTRY_VERIFY(chat()->assistantListError());
+        QVERIFY(error->isVisible());
         QVERIFY(error->errorBlock()->isVisible());
         QVERIFY(!pane()->mainLayer()->isVisible());
+        const size_t asked = m_world->sent(chat_paths::assistants).size();
+        m_world->ai().script(chat_paths::assistants, assistantsReply({assistantJson(1)}));
         click(error->errorBlock()->findChild<QWidget *>(QStringLiteral("refresh")));
         QTRY_VERIFY(m_world->curChatId() == 13 && !chat()->isLoading() && !m_world->msgs().empty());
         QVERIFY(!error->isVisible());
         QVERIFY(pane()->mainLayer()->isVisible());
-        QCOMPARE(m_world->sent(chat_paths::assistants).size(), size_t(2));
+        QCOMPARE(m_world->sent(chat_paths::assistants).size(), asked + 1);
     }
 
     void marginsFollowThePanels()

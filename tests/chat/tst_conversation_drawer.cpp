@@ -10,6 +10,7 @@
 #include "chat/view/drawer_assistant_menu.h"
 #include "chat/view/drawer_conversation_item.h"
 #include "chat/view/new_home_chat_drawer.h"
+#include "ui/widgets/common_refresh_layout.h"
 #include "ui/shell/kavri_common_dialog.h"
 #include "ui/shell/shell_window.h"
 #include "ui/shell/window_popup.h"
@@ -145,6 +146,7 @@ private slots:
         m_world->chat->getAiAssistantChatList();
         QTRY_VERIFY(item(1000) && m_world->curChatId() == 1000 && !m_world->chat->isLoading());
         QVERIFY(m_drawerView->conversationItems().size() < 60);
+        const size_t asked = m_world->sent(chat_paths::chats).size();
 
         QWidget *viewport = m_drawerView->refreshLayout()->child()->viewport();
         const auto titlesInOrder = [&] {
@@ -161,32 +163,34 @@ private slots:
             return !items.isEmpty();
         };
         QVERIFY(titlesInOrder());
-        for (int i = 0; i < 200 && !item(701); ++i) {
+        const auto inView = [&](qint64 id) {
+            DrawerConversationItem *i = item(id);
+            return i && viewport->rect().intersects(QRect(i->mapTo(viewport, QPoint()), i->size()));
+        };
+        for (int i = 0; i < 200 && !inView(701); ++i) {
             wheel(viewport, -10);
             QCoreApplication::processEvents();
             QVERIFY(titlesInOrder());
             QVERIFY(m_drawerView->conversationItems().size() < 60);
         }
-        QVERIFY(item(701));
+        QVERIFY(inView(701));
         QVERIFY(!item(1000)); // scrolled far out of view
-        const QRect last(item(701)->mapTo(viewport, QPoint()), item(701)->size());
-        QVERIFY(viewport->rect().intersects(last));
 
-        for (int i = 0; i < 20 && m_world->sent(chat_paths::chats).size() < 2; ++i) {
+        for (int i = 0; i < 20 && m_world->sent(chat_paths::chats).size() == asked; ++i) {
             wheel(viewport, -10);
             QCoreApplication::processEvents();
         }
-        QTRY_COMPARE(m_world->sent(chat_paths::chats).size(), size_t(2));
+        QTRY_COMPARE(m_world->sent(chat_paths::chats).size(), asked + 1);
         QCOMPARE(m_world->sent(chat_paths::chats).back().queryValue("page"), "2");
         QTRY_VERIFY(!m_world->chat->hasMoreChatList());
-        for (int i = 0; i < 20 && !item(9); ++i) {
+        for (int i = 0; i < 20 && !inView(9); ++i) {
             wheel(viewport, -10);
             QCoreApplication::processEvents();
         }
-        QTRY_VERIFY(item(9));
+        QVERIFY(inView(9));
         QCOMPARE(DrawerConversationItem::shownTitle(*item(9)->item()), QStringLiteral("最后一个"));
         // Back at the top, the current conversation is highlighted again, with its actions.
-        for (int i = 0; i < 200 && !item(1000); ++i) {
+        for (int i = 0; i < 200 && !inView(1000); ++i) {
             wheel(viewport, 10);
             QCoreApplication::processEvents();
         }
