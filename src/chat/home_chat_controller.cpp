@@ -160,6 +160,7 @@ void HomeChatController::getUserAssistantList()
         return;
     stopRequestMsg(false, [this] {
         m_homeService.getUserAssistantList(this, [this](const std::vector<UserAssistantModel> &list) {
+            assistantListError.set(false);
             const qint64 last = readPrefInt(PrefKeys::lastAiAssistantId);
             std::shared_ptr<AvailableAiAssistants> chosen;
             for (const auto &entry : list) {
@@ -173,7 +174,7 @@ void HomeChatController::getUserAssistantList()
                 return;
             m_appSetting->curAssistant.set(chosen);
             getAiAssistantChatList(true);
-        });
+        }, [this] { assistantListError.set(!m_appSetting->curAssistant.value()); });
     });
 }
 
@@ -234,7 +235,7 @@ void HomeChatController::dealWithChatResult(qint64 assistantId, const std::share
                 chatListModel.refresh();
                 m_appSetting->curChat.set(item);
                 hasMoreChatList.set(false);
-                clickConversation(item);
+                _openConversation(item, true);
             },
             {});
         return;
@@ -246,7 +247,7 @@ void HomeChatController::dealWithChatResult(qint64 assistantId, const std::share
             const auto it = std::find_if(group.list.begin(), group.list.end(),
                                          [last](const ChatItem &c) { return c && c->id == last; });
             if (it != group.list.end()) {
-                clickConversation(*it);
+                _openConversation(*it, true);
                 selected = true;
                 break;
             }
@@ -256,17 +257,20 @@ void HomeChatController::dealWithChatResult(qint64 assistantId, const std::share
     chatListModel.refresh();
     hasMoreChatList.set(conversationCount(*list) < list->total);
     if (!selected && !list->records.front().list.empty())
-        clickConversation(list->records.front().list.front());
+        _openConversation(list->records.front().list.front(), true);
 }
 
-void HomeChatController::clickConversation(const ChatItem &item)
+void HomeChatController::clickConversation(const ChatItem &item) { _openConversation(item, false); }
+
+void HomeChatController::_openConversation(const ChatItem &item, bool keepComposer)
 {
-    stopRequestMsg(false, [this, item] {
+    stopRequestMsg(false, [this, item, keepComposer] {
         _clearMessageList();
         m_appSetting->curChat.set(item);
         writePrefInt(PrefKeys::lastAiConversationId, item && item->id ? *item->id : -1);
-        inputController.set(QString());
-        getConversationList(1);
+        if (!keepComposer)
+            inputController.set(QString());
+        _getConversationList(1, {}, {}, keepComposer);
     });
 }
 
@@ -284,11 +288,13 @@ void HomeChatController::_clearMessageList()
     }
 }
 
-void HomeChatController::resetStatus()
+void HomeChatController::resetStatus(bool keepComposer)
 {
     msgEditing.set(0);
-    inputController.set(QString());
-    attachments.clear();
+    if (!keepComposer) {
+        inputController.set(QString());
+        attachments.clear();
+    }
     showBackToBottom.set(false);
     needCenterInput.set(false);
     scrollToBottom();
@@ -296,9 +302,14 @@ void HomeChatController::resetStatus()
 
 void HomeChatController::getConversationList(int page, Callback onSuccess, Callback onError)
 {
+    _getConversationList(page, std::move(onSuccess), std::move(onError), false);
+}
+
+void HomeChatController::_getConversationList(int page, Callback onSuccess, Callback onError, bool keepComposer)
+{
     // Load-more's retry of a failed first page keeps what the user typed meanwhile.
     if (page == 1 && !isLoadingMore)
-        resetStatus();
+        resetStatus(keepComposer);
     const ChatItem chat = m_appSetting->curChat.value();
     if (!chat) {
         if (onError)
@@ -409,6 +420,9 @@ void HomeChatController::creatNewConversation(std::function<void(const ChatItem 
                 this, id,
                 [this, id, onSuccess](const ChatItem &item) {
                     m_appSetting->curChat.set(item);
+                    // The user asked for this conversation: the composer starts empty, as on a click.
+                    inputController.set(QString());
+                    attachments.clear();
                     if (onSuccess)
                         onSuccess(item);
                     m_appSetting->aiCache.removeAiAssistantChatListModel(id);
@@ -422,8 +436,10 @@ void HomeChatController::creatNewConversation(std::function<void(const ChatItem 
 void HomeChatController::getAiAssistantChatListLoadmore()
 {
     const auto assistantId = curAssistantId();
-    if (!assistantId)
+    // The list's footer asks again while the end stays in view; one page at a time.
+    if (!assistantId || m_chatListLoadingMore)
         return;
+    m_chatListLoadingMore = true;
     chatListPage += 1;
     const int page = chatListPage;
     // The page belongs to the list shown now; a list reloaded meanwhile starts its own paging.
@@ -431,6 +447,7 @@ void HomeChatController::getAiAssistantChatListLoadmore()
     m_homeService.getAiAssistantChatList(
         this, QString::number(*assistantId), page,
         [this, id = *assistantId, page, requested](const std::shared_ptr<AiAssistantChatListModel> &more) {
+            m_chatListLoadingMore = false;
             const auto shown = chatListModel();
             if (curAssistantId() != id || !shown || shown != requested)
                 return;
@@ -451,6 +468,7 @@ void HomeChatController::getAiAssistantChatListLoadmore()
             hasMoreChatList.set(conversationCount(*shown) < shown->total);
         },
         [this, id = *assistantId, page, requested] {
+            m_chatListLoadingMore = false;
             if (curAssistantId() == id && chatListPage == page && chatListModel() == requested)
                 chatListPage -= 1;
         });
@@ -552,6 +570,7 @@ void HomeChatController::_resetForSignOut()
     msgList.set(std::make_shared<ChatMsgList>());
     attachments.clear();
     inputController.set(QString());
+    assistantListError.set(false);
     chatListModel.set(nullptr);
     errorFlag.set(false);
     msgEditing.set(0);
@@ -560,6 +579,7 @@ void HomeChatController::_resetForSignOut()
     ++m_loadToken; // no load of the previous user may end the next one's
     isLoading.set(false);
     isLoadingMore = false;
+    m_chatListLoadingMore = false;
     hasMoreMsg.set(true);
     hasMoreChatList.set(true);
     msgPage = 1;

@@ -53,6 +53,8 @@ public:
     int msgPage = 1;
     int chatListPage = 1;
     Rx<bool> hasMoreChatList{true};
+    // The accessed assistants could not be loaded and none is current: the pane offers a retry.
+    Rx<bool> assistantListError{false};
     Rx<std::shared_ptr<AiAssistantChatListModel>> chatListModel;
     Rx<ChatStatusType> chatStatus{ChatStatusType::IDLE};
     Rx<qint64> hoverChatId{0};
@@ -113,8 +115,11 @@ private:
     void _onLoadMore();
     void dealWithChatResult(qint64 assistantId, const std::shared_ptr<AiAssistantChatListModel> &list,
                             bool needCheckLast);
+    // Opens a conversation; one the user did not choose keeps the composer's text and files.
+    void _openConversation(const ChatItem &item, bool keepComposer);
+    void _getConversationList(int page, Callback onSuccess, Callback onError, bool keepComposer);
     void _clearMessageList();
-    void resetStatus();
+    void resetStatus(bool keepComposer = false);
     void _checkNeedRemoveFirstMsg();
     void _onReceiveMsgCompelete(bool stopByUser = false);
     // Not while a reply runs ("内容生成中") nor while an attachment is unfinished.
@@ -142,6 +147,7 @@ private:
     HomeService m_homeService;
     qint64 lastSelectEventMs = 0;
     qint64 m_loadToken = 0;
+    bool m_chatListLoadingMore = false;
     // A question typed while no conversation was current, and the conversation created for it
     // (-1 until created).
     std::optional<QString> m_pendingQuestion;

@@ -12,12 +12,15 @@
 #include "chat/view/chat_message_list_view.h"
 #include "chat/view/chat_msg_widget.h"
 #include "chat/view/chat_upload_file_item_view.h"
+#include "chat/view/drawer_conversation_item.h"
 #include "chat/view/growing_text_edit.h"
 #include "chat/view/new_home_chat_drawer.h"
 #include "chat/view/new_home_conversation_list_view.h"
 #include "chat/view/new_pc_chat_view.h"
 #include "chat/view/new_send_btn_view.h"
+#include "config/pref_keys.h"
 #include "ui/material_icons.h"
+#include "ui/shell/kavri_error_view.h"
 #include "ui/shell/shell_window.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/new_ai_btn_view.h"
@@ -90,12 +93,23 @@ private:
         m_world->scriptDefaults();
         m_world->ai().script(chat_paths::assistants, assistantsReply({assistantJson(1, "小助手", official)}));
         m_world->ai().script(chat_paths::msgs, msgsReply(count));
-        Registry::put(new SelectAiAssistantController);
-        m_drawer = Registry::put(new NewHomeChatDrawerController);
+        putControllers();
         chat()->onResume();
         QVERIFY(QTest::qWaitFor([this] { return m_world->curChatId() > 0 && !chat()->isLoading(); }));
         QTRY_COMPARE(m_world->msgs().size(), size_t(count));
+        showWindow();
+        pane()->messageList()->syncNow();
+    }
 
+    void putControllers()
+    {
+        Registry::put(new SelectAiAssistantController);
+        m_drawer = Registry::put(new NewHomeChatDrawerController);
+    }
+
+    // The chat page in a window.
+    void showWindow()
+    {
         m_window = std::make_unique<ShellWindow>(
             std::vector<PageRouter::Route>{{"/home", [](const QVariant &) { return new QWidget; }, {}}},
             QStringLiteral("/home"));
@@ -107,7 +121,15 @@ private:
         m_page->setGeometry(NewPcChatView::kLeftMenuWidth, 0, host->width() - NewPcChatView::kLeftMenuWidth,
                             host->height());
         m_page->show();
-        pane()->messageList()->syncNow();
+    }
+
+    DrawerConversationItem *drawerItem(qint64 id) const
+    {
+        for (DrawerConversationItem *i : m_page->drawer()->conversationItems()) {
+            if (i->chatId() == id)
+                return i;
+        }
+        return nullptr;
     }
 
     void typeAndEnter(const QString &text)
@@ -380,6 +402,72 @@ private slots:
         QCOMPARE(m_services.previews, QStringList{"/tmp/a.png"});
         click(tile.closeButton());
         QCOMPARE(deletes, 1);
+    }
+
+    // Typed while the assistant list is slow: the conversation that then opens by itself
+    // (the newest, the one saved last time, or one created for an empty list) keeps the text.
+    // The user's own click on a conversation starts it empty.
+    void typedTextOutlivesTheConversationThatOpensByItself_data()
+    {
+        QTest::addColumn<QString>("opens");
+        QTest::addColumn<qint64>("opened");
+        QTest::newRow("the newest") << "newest" << qint64(13);
+        QTest::newRow("the saved one") << "saved" << qint64(11);
+        QTest::newRow("a created one") << "created" << qint64(21);
+    }
+    void typedTextOutlivesTheConversationThatOpensByItself()
+    {
+        QFETCH(QString, opens);
+        QFETCH(qint64, opened);
+        m_world->scriptDefaults();
+        m_world->ai().script(chat_paths::assistants, assistantsReply({assistantJson(1, "小助手")}).after(300ms));
+        if (opens == "saved")
+            m_world->fs.prefs->setInt(PrefKeys::lastAiConversationId, 11);
+        if (opens == "created") {
+            m_world->ai().script(chat_paths::chats, chatListReply({}, 0));
+            m_world->ai().script(chat_paths::create, envelope({{"id", 21}, {"title", nullptr}}));
+        }
+        putControllers();
+        showWindow();
+        chat()->onResume();
+        GrowingTextEdit *field = composer()->textField();
+        click(field);
+        QTest::keyClicks(field, "what is new");
+        QVERIFY(!m_world->app->curAssistant.value()); // typed before the list arrived
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_world->curChatId() == opened && !chat()->isLoading() && !m_world->msgs().empty(); }));
+        QCOMPARE(field->toPlainText(), QStringLiteral("what is new"));
+        QCOMPARE(chat()->inputController(), QStringLiteral("what is new"));
+        if (opens == "created")
+            return;
+
+        const qint64 other = opened == 12 ? 13 : 12;
+        QTRY_VERIFY(drawerItem(other));
+        click(drawerItem(other));
+        QTRY_VERIFY(m_world->curChatId() == other && !chat()->isLoading());
+        QVERIFY(field->toPlainText().isEmpty());
+    }
+
+    // A failed assistant list shows the error view; its retry loads the list and the chat.
+    void aFailedAssistantListOffersARetry()
+    {
+        m_world->scriptDefaults();
+        m_world->ai().script(chat_paths::assistants, Reply::envelope(500, QStringLiteral("服务繁忙")));
+        putControllers();
+        showWindow();
+        chat()->onResume();
+        KavriErrorView *error = pane()->errorView();
+        QTRY_VERIFY(chat()->assistantListError());
+        QVERIFY(error->isVisible());
+        QVERIFY(error->errorBlock()->isVisible());
+        QVERIFY(!pane()->mainLayer()->isVisible());
+        const size_t asked = m_world->sent(chat_paths::assistants).size();
+        m_world->ai().script(chat_paths::assistants, assistantsReply({assistantJson(1)}));
+        click(error->errorBlock()->findChild<QWidget *>(QStringLiteral("refresh")));
+        QTRY_VERIFY(m_world->curChatId() == 13 && !chat()->isLoading() && !m_world->msgs().empty());
+        QVERIFY(!error->isVisible());
+        QVERIFY(pane()->mainLayer()->isVisible());
+        QCOMPARE(m_world->sent(chat_paths::assistants).size(), asked + 1);
     }
 
     void marginsFollowThePanels()

@@ -10,6 +10,7 @@
 #include "chat/view/drawer_assistant_menu.h"
 #include "chat/view/drawer_conversation_item.h"
 #include "chat/view/new_home_chat_drawer.h"
+#include "ui/widgets/common_refresh_layout.h"
 #include "ui/shell/kavri_common_dialog.h"
 #include "ui/shell/shell_window.h"
 #include "ui/shell/window_popup.h"
@@ -24,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
+#include <QWheelEvent>
 
 #ifdef Q_OS_LINUX
 #include <sys/inotify.h>
@@ -46,6 +49,15 @@ T *shown(QWidget *root)
             return w;
     }
     return nullptr;
+}
+
+// A flick of the wheel over `w`, downwards for a negative `notches`.
+void wheel(QWidget *w, int notches)
+{
+    const QPointF at = QRectF(w->rect()).center();
+    QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &event);
 }
 
 } // namespace
@@ -116,6 +128,74 @@ private slots:
         click(item(other));
         QTRY_COMPARE(m_world->curChatId(), other);
         QTRY_VERIFY(item(other) && item(other)->editIcon());
+    }
+
+    // A page of hundreds of conversations: rows come into view with their own titles as the
+    // list scrolls, few at a time; at the end load-more asks for the next page, which follows.
+    void aLongPageScrollsInAndLoadsMore()
+    {
+        Json list = Json::array();
+        for (int i = 0; i < 300; ++i)
+            list.push_back({{"id", 1000 - i}, {"title", "对话" + std::to_string(i)}});
+        const Json groups = Json::array({{{"date", "今天"}, {"list", list}}});
+        m_world->ai().scriptOnce(chat_paths::chats, envelope({{"current", 1}, {"pages", 2}, {"total", 301},
+                                                              {"size", 300}, {"records", groups}}));
+        const Json older = Json::array({{{"date", "更早"}, {"list", Json::array({{{"id", 9}, {"title", "最后一个"}}})}}});
+        m_world->ai().script(chat_paths::chats,
+                             envelope({{"current", 2}, {"pages", 2}, {"total", 301}, {"size", 300}, {"records", older}}));
+        m_world->app->aiCache.removeAiAssistantChatListModel(m_world->curAssistantId());
+        m_world->chat->getAiAssistantChatList();
+        QTRY_VERIFY(item(1000) && m_world->curChatId() == 1000 && !m_world->chat->isLoading());
+        QVERIFY(m_drawerView->conversationItems().size() < 60);
+        const size_t asked = m_world->sent(chat_paths::chats).size();
+
+        QWidget *viewport = m_drawerView->refreshLayout()->child()->viewport();
+        const auto titlesInOrder = [&] {
+            QList<DrawerConversationItem *> items = m_drawerView->conversationItems();
+            std::sort(items.begin(), items.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                const qint64 id = items[i]->chatId();
+                if (DrawerConversationItem::shownTitle(*items[i]->item())
+                    != QStringLiteral("对话%1").arg(1000 - id))
+                    return false;
+                if (i > 0 && (items[i - 1]->chatId() != id + 1 || items[i]->y() - items[i - 1]->y() != 66))
+                    return false;
+            }
+            return !items.isEmpty();
+        };
+        QVERIFY(titlesInOrder());
+        const auto inView = [&](qint64 id) {
+            DrawerConversationItem *i = item(id);
+            return i && viewport->rect().intersects(QRect(i->mapTo(viewport, QPoint()), i->size()));
+        };
+        for (int i = 0; i < 200 && !inView(701); ++i) {
+            wheel(viewport, -10);
+            QCoreApplication::processEvents();
+            QVERIFY(titlesInOrder());
+            QVERIFY(m_drawerView->conversationItems().size() < 60);
+        }
+        QVERIFY(inView(701));
+        QVERIFY(!item(1000)); // scrolled far out of view
+
+        for (int i = 0; i < 20 && m_world->sent(chat_paths::chats).size() == asked; ++i) {
+            wheel(viewport, -10);
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(m_world->sent(chat_paths::chats).size(), asked + 1);
+        QCOMPARE(m_world->sent(chat_paths::chats).back().queryValue("page"), "2");
+        QTRY_VERIFY(!m_world->chat->hasMoreChatList());
+        for (int i = 0; i < 20 && !inView(9); ++i) {
+            wheel(viewport, -10);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(inView(9));
+        QCOMPARE(DrawerConversationItem::shownTitle(*item(9)->item()), QStringLiteral("最后一个"));
+        // Back at the top, the current conversation is highlighted again, with its actions.
+        for (int i = 0; i < 200 && !inView(1000); ++i) {
+            wheel(viewport, 10);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(item(1000) && item(1000)->isCurrent() && item(1000)->editIcon());
     }
 
     void hoverFollowsThePointer()

@@ -15,6 +15,7 @@
 #include "ui/widgets/loading_image_view.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -336,6 +337,81 @@ private slots:
         QTRY_VERIFY2(viewport->rect().intersects(shown), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5 of %6")
             .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height()).arg(viewport->height())
             .arg(pane.list()->widget()->height())));
+    }
+
+    // Hundreds of cards: rows exist only near the viewport, in the list's order, and follow
+    // the scroll both ways; a card changed while out of view shows its change when back; a
+    // picture that loads redraws its own card only.
+    void rowsFollowTheScroll()
+    {
+        std::vector<Card> cards;
+        for (int i = 0; i < 300; ++i) {
+            Card c = card("FAILURE");
+            c->taskId = QString::number(5000 + i);
+            c->showPrompt = QStringLiteral("第%1张").arg(i); // index 0 is the newest
+            cards.push_back(c);
+        }
+        const Card pictured = cards[1];
+        m_paint->drawPicChatList.assignAll(cards);
+        NewHomePaintConversationListView pane(m_paint, {});
+        pane.resize(880, 800);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        PaintTaskListView *list = pane.list();
+        const auto promptOf = [](PaintChatMsgWidget *row) {
+            return row->findChild<MarkDownView *>(QStringLiteral("paintPrompt"))->text();
+        };
+        // Rows top to bottom are consecutive cards, oldest first, without gaps or overlaps.
+        const auto rowsInOrder = [&] {
+            const QList<PaintChatMsgWidget *> rows = list->rows();
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const auto at = std::find(cards.begin(), cards.end(), rows[i]->card()) - cards.begin();
+                if (promptOf(rows[i]) != cards[size_t(at)]->showPrompt)
+                    return false;
+                if (i > 0 && (rows[i - 1]->card() != cards[size_t(at + 1)]
+                              || rows[i]->y() != rows[i - 1]->geometry().bottom() + 1 + 20))
+                    return false;
+            }
+            return !rows.isEmpty();
+        };
+        QVERIFY(rowsInOrder());
+        QVERIFY(list->rows().size() < 40);
+        QCOMPARE(list->rows().last()->card(), cards[0]); // the newest at the bottom
+
+        QList<MarkDownView *> prompts;
+        for (PaintChatMsgWidget *row : list->rows())
+            prompts << row->findChild<MarkDownView *>(QStringLiteral("paintPrompt"));
+        // A poll reply finishes the second newest card; its picture arrives.
+        pictured->status = QStringLiteral("SUCCESS");
+        pictured->imageUrl = servedImage();
+        m_paint->refreshList();
+        QTRY_VERIFY(pictured->imageLoaded && pictured->imageHeight > 0
+                    && pictured->placeholderHeight == pictured->imageHeight);
+        QCoreApplication::processEvents();
+        QVERIFY(rowsInOrder());
+        QCOMPARE(list->rows().last()->card(), cards[0]);
+        for (PaintChatMsgWidget *row : list->rows()) {
+            const bool same = prompts.contains(row->findChild<MarkDownView *>(QStringLiteral("paintPrompt")));
+            QCOMPARE(same, row->card() != pictured);
+        }
+
+        for (int i = 0; i < 400 && list->verticalScrollBar()->value() > 0; ++i) {
+            QTest::keyClick(list, Qt::Key_PageUp);
+            QVERIFY(rowsInOrder());
+        }
+        QCOMPARE(list->rows().first()->card(), cards.back());
+        QVERIFY(list->rows().size() < 40);
+        QVERIFY(std::none_of(list->rows().begin(), list->rows().end(),
+                             [&](PaintChatMsgWidget *r) { return r->card() == cards[0]; }));
+
+        cards[0]->showPrompt = QStringLiteral("改过的");
+        m_paint->refreshList();
+        for (int i = 0; i < 400 && list->verticalScrollBar()->value() < list->verticalScrollBar()->maximum(); ++i) {
+            QTest::keyClick(list, Qt::Key_PageDown);
+            QVERIFY(rowsInOrder());
+        }
+        QCOMPARE(list->rows().last()->card(), cards[0]);
+        QCOMPARE(promptOf(list->rows().last()), QStringLiteral("改过的"));
     }
 
     void onlyWebImageAddressesLoad()

@@ -5,7 +5,7 @@
 #include "chat/home_chat_controller.h"
 #include "chat/new_home_chat_drawer_controller.h"
 #include "chat/view/drawer_assistant_menu.h"
-#include "chat/view/drawer_conversation_item.h"
+#include "chat/view/drawer_conversation_list.h"
 #include "config/app_setting_model.h"
 #include "ui/material_icons.h"
 #include "ui/shell/ex_theme.h"
@@ -19,11 +19,8 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,7 +34,6 @@ constexpr int kListInset = 12;
 constexpr int kBottomGap = 50;
 constexpr int kFloatingInset = 16;
 constexpr int kFloatingBottom = 30;
-const QColor kGroupColor(0x9E, 0x9E, 0x9E);
 
 
 // The box that names the current assistant and opens the assistant menu.
@@ -74,15 +70,6 @@ private:
     QString m_name;
 };
 
-QLabel *groupHeading(const QString &date, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: transparent;").arg(kGroupColor.name()));
-    label->setText(label->fontMetrics().elidedText(date, Qt::ElideRight, NewHomeChatDrawer::kWidth - 60));
-    label->setContentsMargins(15, 0, 0, 6);
-    return label;
-}
 } // namespace
 
 NewHomeChatDrawer::NewHomeChatDrawer(QWidget *parent)
@@ -114,12 +101,7 @@ NewHomeChatDrawer::NewHomeChatDrawer(QWidget *parent)
     column->addLayout(newChatRow);
     column->addSpacing(16);
 
-    m_scroll = new QScrollArea;
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll = new DrawerConversationList(m_chat, m_drawer);
     NoScrollBehavior::apply(m_scroll); // the mouse drags the list, as in the message list
     m_refresh = new CommonRefreshLayout(m_scroll, m_chat && m_chat->hasMoreChatList(), [this] {
         if (m_chat)
@@ -237,37 +219,11 @@ void NewHomeChatDrawer::_scheduleListRebuild()
 
 void NewHomeChatDrawer::_rebuildList()
 {
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    const auto model = m_chat ? m_chat->chatListModel() : nullptr;
-    if (model) {
-        for (const NewAiChatListDateModel &group : model->records) {
-            column->addWidget(groupHeading(group.date, content));
-            for (const auto &item : group.list) {
-                if (!item)
-                    continue;
-                column->addWidget(new DrawerConversationItem(item, m_chat, m_drawer, content), 0, Qt::AlignHCenter);
-                column->addSpacing(10);
-            }
-            column->addSpacing(10);
-        }
-    }
-    column->addStretch(1);
-    const int scrolled = m_scroll->verticalScrollBar()->value();
-    if (QWidget *old = m_scroll->takeWidget())
-        old->deleteLater();
-    m_scroll->setWidget(content);
-    m_listContent = content;
-    m_scroll->verticalScrollBar()->setValue(scrolled);
+    m_scroll->rebuild();
     m_refresh->reset();
 }
 
-QList<DrawerConversationItem *> NewHomeChatDrawer::conversationItems() const
-{
-    return m_listContent ? m_listContent->findChildren<DrawerConversationItem *>() : QList<DrawerConversationItem *>();
-}
+QList<DrawerConversationItem *> NewHomeChatDrawer::conversationItems() const { return m_scroll->items(); }
 
 int NewHomeChatDrawer::_openX() const
 {

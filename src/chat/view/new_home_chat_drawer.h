@@ -6,12 +6,12 @@
 class AppSettingModel;
 class CommonRefreshLayout;
 class DrawerConversationItem;
+class DrawerConversationList;
 class HomeChatController;
 class InkWell;
 class InkWellIconTextBtn;
 class NewHomeChatDrawerController;
 class PanelSlide;
-class QScrollArea;
 class QVBoxLayout;
 class SelectAiAssistantController;
 
@@ -31,6 +31,7 @@ public:
     InkWellIconTextBtn *editButton() const { return m_edit; }
     InkWellIconTextBtn *collapseButton() const { return m_collapse; }
     CommonRefreshLayout *refreshLayout() const { return m_refresh; }
+    // The conversations that are widgets now: those near the viewport.
     QList<DrawerConversationItem *> conversationItems() const;
     // Ends a running slide at once.
     void finishSlide();
@@ -55,9 +56,8 @@ private:
     InkWell *m_assistantButton = nullptr;
     QWidget *m_avatarHost = nullptr;
     InkWellIconTextBtn *m_newChat = nullptr;
-    QScrollArea *m_scroll = nullptr;
+    DrawerConversationList *m_scroll = nullptr;
     CommonRefreshLayout *m_refresh = nullptr;
-    QPointer<QWidget> m_listContent;
     InkWellIconTextBtn *m_edit = nullptr;
     InkWellIconTextBtn *m_collapse = nullptr;
     PanelSlide *m_slide = nullptr;

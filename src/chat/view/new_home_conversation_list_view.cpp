@@ -11,6 +11,7 @@
 #include "ui/markdown/circular_progress_indicator.h"
 #include "ui/material_icons.h"
 #include "ui/shell/ex_theme.h"
+#include "ui/shell/kavri_error_view.h"
 #include "ui/shell/router_utils.h"
 #include "ui/widgets/ink_well_icon.h"
 
@@ -62,6 +63,10 @@ NewHomeConversationListView::NewHomeConversationListView(QWidget *parent)
     m_composer->installEventFilter(this);
 
     m_spinner = new CircularProgressIndicator(kSpinnerSide, 3, ExTheme::pcHomeLeftMenuSelectedColor(), this);
+    m_errorView = new KavriErrorView(new QWidget, true, false, [chat] {
+        if (chat)
+            chat->getUserAssistantList();
+    }, this);
 
     InkWellIconTextOptions expand;
     expand.fontSize = 14;
@@ -78,6 +83,7 @@ NewHomeConversationListView::NewHomeConversationListView(QWidget *parent)
 
     if (m_chat) {
         m_chat->isLoading.listen(this, [this] { _syncVisibility(); });
+        m_chat->assistantListError.listen(this, [this] { _syncVisibility(); });
         m_chat->needCenterInput.listen(this, [this] {
             _syncVisibility();
             _layout();
@@ -100,8 +106,10 @@ int NewHomeConversationListView::leftInset() const
 
 void NewHomeConversationListView::_syncVisibility()
 {
-    const bool loading = m_chat && m_chat->isLoading();
-    m_main->setVisible(!loading);
+    const bool failed = m_chat && m_chat->assistantListError();
+    const bool loading = !failed && m_chat && m_chat->isLoading();
+    m_errorView->setVisible(failed);
+    m_main->setVisible(!loading && !failed);
     m_spinner->setVisible(loading);
     m_list->setVisible(!(m_chat && m_chat->needCenterInput()));
     const bool anyPanel = m_drawer && (m_drawer->showLeftDrawer() || m_drawer->showRightDrawer());
@@ -113,6 +121,7 @@ void NewHomeConversationListView::_layout()
 {
     const int inset = leftInset();
     m_main->setGeometry(inset, kTopGap, std::max(0, width() - inset), std::max(0, height() - kTopGap));
+    m_errorView->setGeometry(m_main->geometry());
     const int w = m_main->width();
     const int h = m_main->height();
     m_list->setGeometry(0, 0, w, std::max(0, h - kListComposerRoom));

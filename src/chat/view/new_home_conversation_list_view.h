@@ -8,6 +8,7 @@ class ChatComposer;
 class ChatMessageListView;
 class HomeChatController;
 class InkWellIconTextBtn;
+class KavriErrorView;
 class NewHomeChatDrawerController;
 class QLabel;
 struct ChatReferModel;
@@ -25,6 +26,8 @@ public:
     ChatComposer *composer() const { return m_composer; }
     QWidget *mainLayer() const { return m_main; }
     QWidget *spinner() const { return m_spinner; }
+    // Stands in for the main layer while the assistant list could not be loaded.
+    KavriErrorView *errorView() const { return m_errorView; }
     InkWellIconTextBtn *expandButton() const { return m_expand; }
     QLabel *footer() const { return m_footer; }
     // The main layer's left inset: 0 while the drawer or the reference panel is open, else 40.
@@ -49,6 +52,7 @@ private:
     ChatMessageListView *m_list;
     ChatComposer *m_composer;
     QWidget *m_spinner;
+    KavriErrorView *m_errorView;
     InkWellIconTextBtn *m_expand;
     QLabel *m_footer;
 };
