@@ -1,6 +1,7 @@
 #include "base/download_cache.h"
 
 #include "base/durations.h"
+#include "base/reply_limit.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -87,7 +88,8 @@ void DownloadCache::_finishPending(const QString &url, const Result &result)
     }
 }
 
-void DownloadCache::downloadToFile(const QString &url, const QString &path, const QObject *context, Callback done)
+void DownloadCache::downloadToFile(const QString &url, const QString &path, const QObject *context, Callback done,
+                                   qint64 maxBytes)
 {
     if (!isDownloadable(url)) {
         _later(context, std::move(done), {{}, QStringLiteral("not a web address")});
@@ -101,6 +103,7 @@ void DownloadCache::downloadToFile(const QString &url, const QString &path, cons
     QNetworkRequest request{QUrl(url)};
     request.setTransferTimeout(int(Durations::receiveTimeout.count()));
     QNetworkReply *reply = m_network->get(request);
+    abortPast(reply, maxBytes);
     QPointer<QObject> guard(const_cast<QObject *>(context));
 
     connect(reply, &QNetworkReply::readyRead, reply, [reply, file] {
@@ -116,6 +119,8 @@ void DownloadCache::downloadToFile(const QString &url, const QString &path, cons
         Result result;
         if (file->error() != QFileDevice::NoError) {
             result.error = file->errorString();
+        } else if (isPastLimit(reply)) {
+            result.error = QStringLiteral("文件过大");
         } else if (reply->error() != QNetworkReply::NoError) {
             result.error = reply->errorString();
         } else if (!isSuccess(reply)) {

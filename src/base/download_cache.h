@@ -25,6 +25,10 @@ public:
 
     static DownloadCache &instance();
 
+    // The largest file fetched: twice the largest document a viewer is given (100 MB).
+    // A longer body fails the download as soon as its length is known or passed.
+    static inline qint64 maxDocumentBytes = 200LL * 1024 * 1024;
+
     static bool isDownloadable(const QString &url);
     // A hash of the address plus its extension when that is short and plain.
     static QString fileNameFor(const QString &url);
@@ -36,8 +40,10 @@ public:
     void getSingleFile(const QString &url, const QObject *context, Callback done);
 
     // One plain GET of `url` streamed into `path`. The file is replaced only after a
-    // complete 2xx body: a failed download leaves an existing file as it was.
-    void downloadToFile(const QString &url, const QString &path, const QObject *context, Callback done);
+    // complete 2xx body of at most `maxBytes`: a failed download leaves an existing file as
+    // it was.
+    void downloadToFile(const QString &url, const QString &path, const QObject *context, Callback done,
+                        qint64 maxBytes = maxDocumentBytes);
 
 private:
     explicit DownloadCache(QObject *parent = nullptr);

@@ -12,7 +12,7 @@ public:
         return false;
     }
     bool openUrl(const QString &) override { return false; }
-    void showPreviewFileDialog(const QString &) override {}
+    void showPreviewFileDialog(const QString &, ImageOrigin) override {}
 };
 
 SystemServices *&installed()

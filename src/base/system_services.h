@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/image_origin.h"
+
 #include <QString>
 
 // The system as logic sees it: clipboard, the system's URL handlers and the file
@@ -16,7 +18,7 @@ public:
     virtual bool setClipboardImageFile(const QString &path, QString *error) = 0;
     // Hands an address to the system's handler; false when the system cannot open it.
     virtual bool openUrl(const QString &url) = 0;
-    virtual void showPreviewFileDialog(const QString &url) = 0;
+    virtual void showPreviewFileDialog(const QString &url, ImageOrigin origin) = 0;
 
     static void install(SystemServices *services);
     static SystemServices *instance();

@@ -141,12 +141,13 @@ void HomeChatController::stopRequestMsg(bool isStopByUser, Callback onSuccess, C
     }
     isStopping = true;
     showLoading(QStringLiteral("暂停回答中"));
+    // The reply stops growing at the click, however long the server takes to answer the
+    // stop; the closed stream's end must not finish this or the next reply.
+    StreamUtils::closeStream();
+    ++s_requestToken;
     m_homeService.stopSendingMsg(
         this, curChatId(),
         [this, isStopByUser, onSuccess] {
-            StreamUtils::closeStream();
-            // The closed stream's end must not finish the next reply.
-            ++s_requestToken;
             dismissLoading();
             _onReceiveMsgCompelete(isStopByUser);
             isStopping = false;

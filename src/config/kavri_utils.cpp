@@ -37,7 +37,10 @@ bool KavriUtils::isImageUrl(const QString &url)
                        [&](const QString &image) { return ext.startsWith(image); });
 }
 
-void KavriUtils::showPreviewFileDialog(const QString &url) { systemServices().showPreviewFileDialog(url); }
+void KavriUtils::showPreviewFileDialog(const QString &url)
+{
+    systemServices().showPreviewFileDialog(url, ImageOrigin::server);
+}
 
 KavriUtils::PreviewKind KavriUtils::previewKindOf(const QString &url)
 {

@@ -21,6 +21,11 @@ public:
     // The AI-side host of the current environment, "/api", "/v1/chat/send-msg/".
     static QString buildUrl();
 
+    // The longest line read: far above any real envelope (a whole long answer is a few
+    // hundred KB); a line past it ends the reply as a broken stream. Settable for tests
+    // and benches.
+    static inline qsizetype maxLineBytes = 16 * 1024 * 1024;
+
     using MsgCallback = std::function<void(const std::shared_ptr<ChatMsgModel> &aiMsg, qint64 reqKey)>;
 
     // Starts one streamed reply to `userMsg` and returns at once; any earlier one is closed

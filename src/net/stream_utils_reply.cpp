@@ -34,6 +34,7 @@ public:
     QTimer headTimer;
     QTimer lineTimer;
     bool headArrived = false;
+    bool answerEnded = false; // a stop or violation event came: later events are dropped
     bool ended = false;
 
     void end()
@@ -72,15 +73,41 @@ bool isCurrent(const StreamRequest *request) { return request && currentRequest(
 
 void reportError(StreamRequest *request, const QString &text)
 {
-    if (closedByUser()) {
-        MyLog::info(QStringLiteral("消息流已关闭，忽略错误  ") + text);
+    if (closedByUser() || request->answerEnded) {
+        MyLog::info(QStringLiteral("消息流已结束，忽略错误  ") + text);
         return;
     }
     request->onError(text);
 }
 
+// The request's last act: it is no longer current, its end runs and it goes away.
+void finish(StreamRequest *request)
+{
+    currentRequest() = nullptr;
+    request->end();
+    request->deleteLater();
+}
+
+// A stream that cannot go on: the error, then the end; what was read so far stays.
+void breakStream(StreamRequest *request, const QString &text)
+{
+    reportError(request, text);
+    if (!isCurrent(request))
+        return;
+    if (request->reply) {
+        request->reply->disconnect(request);
+        request->reply->abort();
+    }
+    finish(request);
+}
+
 void onLine(StreamRequest *request, const QByteArray &line)
 {
+    // A stop or a violation ends the answer: whatever follows is not part of it.
+    if (request->answerEnded) {
+        MyLog::info(QStringLiteral("回答已结束，丢弃后续行"));
+        return;
+    }
     const std::optional<Json> json = StrictJson::parseObject(line);
     qint64 code = 0;
     if (!json || !json->contains("code") || !StrictJson::integerValue(json->at("code"), code)) {
@@ -91,7 +118,7 @@ void onLine(StreamRequest *request, const QByteArray &line)
         EventManager::fireEvent(TokenInvalidEvent{QString()});
     const auto data = json->find("data");
     if (data == json->end() || data->is_null()) {
-        request->onError(QString::fromUtf8(line));
+        reportError(request, QString::fromUtf8(line));
         return;
     }
     const auto envelope = ApiResponse<StreamChatModel>::fromJson(*json, &StreamChatModel::fromJson);
@@ -102,40 +129,82 @@ void onLine(StreamRequest *request, const QByteArray &line)
             MyLog::error(QStringLiteral("stream line dropped: no text msg"));
             return;
         }
-        request->onError(kCustomError + StrictJson::str(msg->get<std::string>()));
+        reportError(request, kCustomError + StrictJson::str(msg->get<std::string>()));
         return;
     }
-    if (envelope->data && code == 200)
+    if (envelope->data && code == 200) {
+        const QString type = envelope->data->type.value_or(QString());
+        request->answerEnded = type == u"stop" || type == u"violation";
         request->onEvent(*envelope->data);
-    else
-        request->onError(kCustomError + envelope->msg);
+    } else {
+        reportError(request, kCustomError + envelope->msg);
+    }
 }
+
+// One line without its break: decoded, and handed on unless it is blank. Each line read
+// restarts the count of silence between lines.
+void takeLine(StreamRequest *request, const QByteArray &raw)
+{
+    const QString text = request->decoder.decode(raw);
+    if (request->decoder.hasError()) {
+        request->decoder.resetState();
+        request->lineTimer.start();
+        reportError(request, QStringLiteral("消息流不是有效的UTF-8"));
+        return;
+    }
+    if (text.trimmed().isEmpty())
+        return;
+    request->lineTimer.start();
+    onLine(request, text.toUtf8());
+}
+
+const QString kLineTooLong = QStringLiteral("消息流的一行过长");
 
 void onBytes(StreamRequest *request, const QByteArray &bytes)
 {
-    request->pending += bytes;
+    QByteArray &pending = request->pending;
+    // What is already in `pending` was scanned before and holds no line break.
+    qsizetype i = pending.size();
+    pending += bytes;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < request->pending.size(); ++i) {
-        const char c = request->pending[i];
+    for (; i < pending.size(); ++i) {
+        const char c = pending.at(i);
         if (c != '\n' && c != '\r')
             continue;
-        const QByteArray raw = request->pending.mid(start, i - start);
+        if (i - start > StreamUtils::maxLineBytes) {
+            breakStream(request, kLineTooLong);
+            return;
+        }
+        const QByteArray raw = pending.mid(start, i - start);
         // "\r\n" is one break.
-        if (c == '\r' && i + 1 < request->pending.size() && request->pending[i + 1] == '\n')
+        if (c == '\r' && i + 1 < pending.size() && pending.at(i + 1) == '\n')
             ++i;
         start = i + 1;
-        const QString text = request->decoder.decode(raw);
-        if (request->decoder.hasError()) {
-            reportError(request, QStringLiteral("消息流不是有效的UTF-8"));
-            request->decoder.resetState();
-            continue;
-        }
-        if (!text.trimmed().isEmpty())
-            onLine(request, text.toUtf8());
+        takeLine(request, raw);
         if (!isCurrent(request))
             return;
     }
-    request->pending.remove(0, start);
+    pending.remove(0, start);
+    if (pending.size() > StreamUtils::maxLineBytes)
+        breakStream(request, kLineTooLong);
+}
+
+// The body has ended. A last line without its break counts only when it is a whole
+// envelope; a stream cut inside a line is broken, not finished.
+void onBodyEnd(StreamRequest *request)
+{
+    onBytes(request, request->reply->readAll());
+    if (!isCurrent(request))
+        return;
+    const QByteArray rest = request->pending.trimmed();
+    if (request->reply->error() != QNetworkReply::NoError)
+        reportError(request, request->reply->errorString());
+    else if (!rest.isEmpty() && !StrictJson::parseObject(rest))
+        reportError(request, QStringLiteral("消息流在一行中途结束"));
+    else if (!rest.isEmpty())
+        takeLine(request, rest);
+    if (isCurrent(request))
+        finish(request);
 }
 } // namespace
 
@@ -230,24 +299,12 @@ void StreamUtils::getStream(qint64 chatId, std::shared_ptr<ChatMsgModel> userMsg
         request->lineTimer.start();
     });
     QObject::connect(request->reply, &QNetworkReply::readyRead, request, [request] {
-        if (!isCurrent(request))
-            return;
-        request->lineTimer.start();
-        onBytes(request, request->reply->readAll());
+        if (isCurrent(request))
+            onBytes(request, request->reply->readAll());
     });
     QObject::connect(request->reply, &QNetworkReply::finished, request, [request] {
-        if (!isCurrent(request))
-            return;
-        onBytes(request, request->reply->readAll());
-        if (!isCurrent(request))
-            return;
-        if (!request->pending.trimmed().isEmpty())
-            onBytes(request, QByteArrayLiteral("\n"));
-        if (request->reply->error() != QNetworkReply::NoError)
-            reportError(request, request->reply->errorString());
-        currentRequest() = nullptr;
-        request->end();
-        request->deleteLater();
+        if (isCurrent(request))
+            onBodyEnd(request);
     });
     request->headTimer.start();
     onStart(aiMsg, reqKey);

@@ -53,10 +53,10 @@ bool DesktopServices::setClipboardImageFile(const QString &path, QString *error)
 
 bool DesktopServices::openUrl(const QString &url) { return QDesktopServices::openUrl(QUrl(url)); }
 
-void DesktopServices::showPreviewFileDialog(const QString &url)
+void DesktopServices::showPreviewFileDialog(const QString &url, ImageOrigin origin)
 {
     const QSize area = m_window ? m_window->size() : QGuiApplication::primaryScreen()->availableSize();
-    auto *content = new PreviewFileDialog(url, area, nullptr);
+    auto *content = new PreviewFileDialog(url, area, origin);
     content->setOnClose([content] { closeAppDialog(content); });
     showAppDialog(content);
 }

@@ -20,7 +20,7 @@ public:
     void setClipboardText(const QString &text) override;
     bool setClipboardImageFile(const QString &path, QString *error) override;
     bool openUrl(const QString &url) override;
-    void showPreviewFileDialog(const QString &url) override;
+    void showPreviewFileDialog(const QString &url, ImageOrigin origin) override;
 
     void pickFiles(Kind kind, bool multiple, const QObject *context,
                    std::function<void(std::vector<KavriPickerResult>)> done) override;

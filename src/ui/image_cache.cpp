@@ -2,6 +2,7 @@
 
 #include "base/download_cache.h"
 #include "base/durations.h"
+#include "base/reply_limit.h"
 
 #include <QDir>
 #include <QImage>
@@ -74,6 +75,7 @@ void ImageCache::_fetch(const QString &url)
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
     request.setTransferTimeout(int(Durations::receiveTimeout.count()));
     QNetworkReply *reply = m_network->get(request);
+    abortPast(reply, maxImageBytes);
     connect(reply, &QNetworkReply::finished, this, [this, reply, url, onDisk] { finished(reply, url, onDisk); });
 }
 
@@ -87,7 +89,7 @@ void ImageCache::finished(QNetworkReply *reply, const QString &url, bool fromDis
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QPixmap pixmap;
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
+    if (reply->error() == QNetworkReply::NoError && !isPastLimit(reply) && status >= 200 && status < 300) {
         const QImage image = QImage::fromData(reply->readAll());
         if (!image.isNull())
             pixmap = QPixmap::fromImage(image);

@@ -25,6 +25,11 @@ public:
 
     static ImageCache &instance();
 
+    // The largest picture body read: twice the largest real avatar, drawing or document
+    // picture (a camera photo is under 16 MB; the drawings are a few MB). A longer body is
+    // a failed load, dropped as soon as its length is known or passed.
+    static inline qint64 maxImageBytes = 32LL * 1024 * 1024;
+
     static bool isNetworkAddress(const QString &url);
 
     // Calls `done` with the image, at once when it is in memory or the address is not a

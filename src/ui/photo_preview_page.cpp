@@ -19,7 +19,7 @@ constexpr int kSquare = 35; // the side of the default ShapedIconButton
 
 PhotoPreviewPage::PhotoPreviewPage(const QVariantMap &arguments, QWidget *parent)
     : QWidget(parent), m_url(arguments.value(QStringLiteral("url")).toString()),
-      m_image(new ZoomableImageView(m_url, this)),
+      m_image(new ZoomableImageView(m_url, ImageOrigin::server, this)),
       m_close(new InkWellIcon(MaterialIcons::close, [] { nav().back(); }, 30, false, 0, Qt::transparent,
                               QColor(0xF4, 0xF4, 0xF4), this)),
       m_save(new ShapedIconButton(MaterialIcons::fileDownload, [this] {

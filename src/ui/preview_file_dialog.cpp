@@ -30,12 +30,13 @@ QWidget *iconOnly(char16_t icon)
 }
 } // namespace
 
-PreviewFileDialog::PreviewFileDialog(const QString &url, QSize windowSize, QWidget *parent) : QWidget(parent)
+PreviewFileDialog::PreviewFileDialog(const QString &url, QSize windowSize, ImageOrigin origin, QWidget *parent)
+    : QWidget(parent)
 {
     setFixedSize(qRound(windowSize.width() * 0.7), qRound(windowSize.height() * 0.7));
     switch (KavriUtils::previewKindOf(url)) {
     case KavriUtils::PreviewKind::image:
-        m_preview = _buildImage(url);
+        m_preview = _buildImage(url, origin);
         m_sideMargin = kImageSide;
         m_verticalMargin = kBoxPadding;
         break;
@@ -63,9 +64,9 @@ PreviewFileDialog::PreviewFileDialog(const QString &url, QSize windowSize, QWidg
     _place();
 }
 
-QWidget *PreviewFileDialog::_buildImage(const QString &url)
+QWidget *PreviewFileDialog::_buildImage(const QString &url, ImageOrigin origin)
 {
-    auto *image = new ZoomableImageView(url, this);
+    auto *image = new ZoomableImageView(url, origin, this);
     if (url.startsWith(u"https")) {
         image->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(image, &QWidget::customContextMenuRequested, this,

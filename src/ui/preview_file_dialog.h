@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/image_origin.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -12,7 +14,8 @@ class PreviewFileDialog : public QWidget
 {
     Q_OBJECT
 public:
-    PreviewFileDialog(const QString &url, QSize windowSize, QWidget *parent = nullptr);
+    PreviewFileDialog(const QString &url, QSize windowSize, ImageOrigin origin = ImageOrigin::server,
+                      QWidget *parent = nullptr);
 
     void setOnClose(std::function<void()> onClose) { m_onClose = std::move(onClose); }
     void close();
@@ -29,7 +32,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QWidget *_buildImage(const QString &url);
+    QWidget *_buildImage(const QString &url, ImageOrigin origin);
     void _showImageMenu(const QString &url, const QPoint &globalPos);
     void _place();
 

@@ -22,7 +22,7 @@ public:
     void setClipboardText(const QString &text) override { clipboard << text; }
     bool setClipboardImageFile(const QString &, QString *) override { return false; }
     bool openUrl(const QString &) override { return false; }
-    void showPreviewFileDialog(const QString &) override {}
+    void showPreviewFileDialog(const QString &, ImageOrigin) override {}
 };
 
 // The colour drawn at `position` of a highlighted document.

@@ -39,10 +39,16 @@ class RecordingServices final : public SystemServices
 {
 public:
     QStringList previews;
+    QStringList pickedPreviews; // those that may be read from a local path
     void setClipboardText(const QString &) override {}
     bool setClipboardImageFile(const QString &, QString *) override { return false; }
     bool openUrl(const QString &) override { return false; }
-    void showPreviewFileDialog(const QString &url) override { previews << url; }
+    void showPreviewFileDialog(const QString &url, ImageOrigin origin) override
+    {
+        previews << url;
+        if (origin == ImageOrigin::pickedFile)
+            pickedPreviews << url;
+    }
 };
 
 // Remembers the names offered for saving and cancels.
@@ -400,6 +406,7 @@ private slots:
         QVERIFY(!tile.isProgressShown() && !tile.retryOverlay()->isVisible());
         click(&tile);
         QCOMPARE(m_services.previews, QStringList{"/tmp/a.png"});
+        QCOMPARE(m_services.pickedPreviews, QStringList{"/tmp/a.png"});
         click(tile.closeButton());
         QCOMPARE(deletes, 1);
     }

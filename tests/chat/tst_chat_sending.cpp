@@ -153,6 +153,29 @@ private slots:
         QCOMPARE(w.sent(chat_paths::title)[0].json()->at("user_question"), "q2");
     }
 
+    // A busy server answers the stop late: the reply stops growing at the click all the same.
+    void stopHaltsTheReplyAtOnce()
+    {
+        ChatWorld w;
+        w.scriptDefaults();
+        std::vector<Json> tokens;
+        for (int i = 0; i < 200; ++i)
+            tokens.push_back(tokenLine("t"));
+        w.ai().script(chat_paths::send, openStream(tokens));
+        w.ai().script(chat_paths::stop, envelope(Json::object()).after(300ms));
+        QVERIFY(w.open());
+        w.chat->sendRequestMsg("q");
+        QTRY_VERIFY(w.msgs()[0]->text.size() >= 2);
+        const auto answer = w.msgs()[0];
+        w.chat->stopRequestMsg(true);
+        const QString atClick = answer->text;
+        QVERIFY(w.idle()); // the stop's reply has arrived
+        QCOMPARE(answer->text, atClick);
+        QVERIFY(answer->stopByUser);
+        QVERIFY(answer->isFinishGenerateMsg);
+        QVERIFY(!w.chat->errorFlag());
+    }
+
     // A failed stop leaves the first stream open; a second question then replaces it and
     // nothing of the first reaches the second.
     void twoQuickSends()

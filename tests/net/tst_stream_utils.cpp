@@ -6,6 +6,7 @@
 #include "devserver/model_call.h"
 #include "net/stream_utils.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 using devserver::Reply;
@@ -134,6 +135,67 @@ private slots:
             QVERIFY(log.aiMsg->isError);
         }
         QVERIFY(log.aiMsg->isFinishGenerateMsg);
+    }
+
+    // How a reply ends: a stream cut inside a line is broken, a whole last line without its
+    // break still counts, and nothing after a stop or a violation joins the answer.
+    void howTheReplyEnds_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("stopped");
+        const QByteArray a = line(streamLine(200, "ok", Json{{"type", "text"}, {"token", "a"}}));
+        const QByteArray c = line(streamLine(200, "ok", Json{{"type", "text"}, {"token", "c"}}));
+        const QByteArray busy = line(streamLine(500, "busy", Json::object()));
+        const QStringList fine{"start 7", "data 7", "data 7", "done 7"};
+        QTest::newRow("cut inside a line") << a + "{\"code\":200,\"msg\":\"ok\",\"data\":{\"token\":\"b"
+                                           << QStringList{"start 7", "data 7", "error 7", "done 7"} << "a" << false;
+        QTest::newRow("last line without its break") << a + c.chopped(1) << fine << "ac" << false;
+        QTest::newRow("tokens after a stop")
+            << a + line(streamLine(200, "ok", Json{{"type", "stop"}, {"token", ""}})) + c + busy << fine << "a" << true;
+        QTest::newRow("tokens after a violation")
+            << a + line(streamLine(200, "ok", Json{{"type", "violation"}, {"content", "违规"}})) + c + busy << fine
+            << "违规" << false;
+    }
+    void howTheReplyEnds()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, text);
+        QFETCH(bool, stopped);
+        FakeService f;
+        f.ai().script(kSend, Reply::stream({{body}}));
+        StreamLog log;
+        log.start(f, 7);
+        QTRY_VERIFY(log.done());
+        QCOMPARE(log.calls, calls);
+        QCOMPARE(log.aiMsg->text, text);
+        QCOMPARE(log.aiMsg->stopByUser, stopped);
+        QCOMPARE(log.aiMsg->isError, calls.contains("error 7"));
+        QVERIFY(log.aiMsg->isFinishGenerateMsg);
+    }
+
+    // A line that never ends: bytes without a break are silence to the line time-out, and
+    // past the longest line the reply ends as a broken stream, keeping what it had.
+    void endlessLine()
+    {
+        ScopedDuration silence(Durations::streamLineTimeout, 200ms);
+        const qsizetype savedLimit = StreamUtils::maxLineBytes;
+        StreamUtils::maxLineBytes = 64 * 1024;
+        const auto restore = qScopeGuard([savedLimit] { StreamUtils::maxLineBytes = savedLimit; });
+        FakeService f;
+        Reply endless = Reply::stream({{line(streamLine(200, "ok", Json{{"token", "a"}}))},
+                                       {"{\"code\":200,\"msg\":\"ok\",\"data\":{\"token\":\""}});
+        endless.more = [] { return std::optional<StreamStep>(StreamStep{QByteArray(1024, 'x'), 20ms}); };
+        f.ai().script(kSend, endless);
+        StreamLog log;
+        log.start(f, 8);
+        QTRY_VERIFY_WITH_TIMEOUT(log.done(), 20'000);
+        QCOMPARE(log.calls, (QStringList{"start 8", "data 8", "error 8", "error 8", "done 8"}));
+        QCOMPARE(log.aiMsg->text, QStringLiteral("a"));
+        QCOMPARE(log.aiMsg->errorText, QStringLiteral("网络异常，请检查网络。"));
+        QTRY_COMPARE(f.ai().pendingCount(), 0); // the connection was dropped
     }
 
     void fromMsgId()

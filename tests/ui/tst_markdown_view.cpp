@@ -136,7 +136,7 @@ public:
     void setClipboardText(const QString &text) override { clipboard << text; }
     bool setClipboardImageFile(const QString &, QString *) override { return false; }
     bool openUrl(const QString &) override { return false; }
-    void showPreviewFileDialog(const QString &url) override { previews << url; }
+    void showPreviewFileDialog(const QString &url, ImageOrigin) override { previews << url; }
 };
 
 const QString kLateJoins = QStringLiteral(

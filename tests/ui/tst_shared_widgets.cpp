@@ -90,15 +90,17 @@ void TestSharedWidgets::imageSource_data()
     QTest::addColumn<int>("state");
     QTest::addColumn<int>("errorCalls");
     QTest::addColumn<int>("successCalls");
+    QTest::addColumn<bool>("picked"); // the user picked it on this machine
     using S = CommonImageView::Source;
     using St = CommonImageView::State;
-    QTest::newRow("empty") << QString() << int(S::none) << int(St::failed) << 1 << 0;
-    QTest::newRow("asset") << "assets/images/ic_launcher.png" << int(S::asset) << int(St::loaded) << 0 << 0;
-    QTest::newRow("local file") << m_localPng << int(S::file) << int(St::loaded) << 0 << 0;
-    QTest::newRow("network ok") << m_http.url("/ok.png") << int(S::network) << int(St::loaded) << 0 << 1;
-    QTest::newRow("network 404") << m_http.url("/missing.png") << int(S::network) << int(St::failed) << 1 << 0;
-    QTest::newRow("network page") << m_http.url("/page.png") << int(S::network) << int(St::failed) << 1 << 0;
-    QTest::newRow("http-like text") << "httpfoo/x.png" << int(S::network) << int(St::failed) << 1 << 0;
+    QTest::newRow("empty") << QString() << int(S::none) << int(St::failed) << 1 << 0 << false;
+    QTest::newRow("asset") << "assets/images/ic_launcher.png" << int(S::asset) << int(St::loaded) << 0 << 0 << false;
+    QTest::newRow("local file") << m_localPng << int(S::file) << int(St::loaded) << 0 << 0 << true;
+    QTest::newRow("local path from a server") << m_localPng << int(S::none) << int(St::failed) << 1 << 0 << false;
+    QTest::newRow("network ok") << m_http.url("/ok.png") << int(S::network) << int(St::loaded) << 0 << 1 << false;
+    QTest::newRow("network 404") << m_http.url("/missing.png") << int(S::network) << int(St::failed) << 1 << 0 << false;
+    QTest::newRow("network page") << m_http.url("/page.png") << int(S::network) << int(St::failed) << 1 << 0 << false;
+    QTest::newRow("http-like text") << "httpfoo/x.png" << int(S::network) << int(St::failed) << 1 << 0 << false;
 }
 
 void TestSharedWidgets::imageSource()
@@ -108,6 +110,7 @@ void TestSharedWidgets::imageSource()
     QFETCH(int, state);
     QFETCH(int, errorCalls);
     QFETCH(int, successCalls);
+    QFETCH(bool, picked);
     ImageCache::instance().clearMemory();
 
     int errors = 0;
@@ -117,6 +120,7 @@ void TestSharedWidgets::imageSource()
     options.height = 40;
     options.onImageLoadErrorCallback = [&] { ++errors; };
     options.onImageLoadSucCallback = [&] { ++successes; };
+    options.origin = picked ? ImageOrigin::pickedFile : ImageOrigin::server;
     CommonImageView view(url, options);
     QCOMPARE(int(view.source()), source);
     QTRY_COMPARE(int(view.state()), state);
@@ -147,6 +151,7 @@ void TestSharedWidgets::circleClipsCorners()
     options.width = 40;
     options.height = 40;
     options.isCircle = true;
+    options.origin = ImageOrigin::pickedFile;
     CommonImageView view(m_localPng, options);
     QCOMPARE(view.effectiveCornerRadius(), 40.0);
     QImage red(40, 40, QImage::Format_ARGB32);

@@ -27,7 +27,7 @@ public:
         opened << url;
         return canOpen;
     }
-    void showPreviewFileDialog(const QString &) override {}
+    void showPreviewFileDialog(const QString &, ImageOrigin) override {}
 };
 
 QByteArray page(const QByteArray &body) { return "<!doctype html><html><body>" + body + "</body></html>"; }

@@ -1,5 +1,6 @@
 #include "chat/view/chat_upload_file_item_view.h"
 
+#include "base/system_services.h"
 #include "chat/view/chat_file_card.h"
 #include "config/kavri_utils.h"
 #include "ui/material_icons.h"
@@ -78,6 +79,7 @@ ChatUploadFileItemView::ChatUploadFileItemView(Attachment attachment, std::funct
         options.width = ChatTiles::kPictureSide;
         options.height = ChatTiles::kPictureSide;
         options.cornerRadius = ChatTiles::kRadius;
+        options.origin = ImageOrigin::pickedFile;
         content = new CommonImageView(m_attachment->path, options, this);
         setFixedSize(ChatTiles::kPictureSide, ChatTiles::kPictureSide);
     } else {
@@ -143,7 +145,10 @@ void ChatUploadFileItemView::_onTap()
         return;
     if (QWidget *focused = window() ? window()->focusWidget() : nullptr)
         focused->clearFocus();
-    KavriUtils::showPreviewFileDialog(m_isPicture ? m_attachment->path : m_attachment->url);
+    if (m_isPicture)
+        systemServices().showPreviewFileDialog(m_attachment->path, ImageOrigin::pickedFile);
+    else
+        KavriUtils::showPreviewFileDialog(m_attachment->url);
 }
 
 void ChatUploadFileItemView::resizeEvent(QResizeEvent *)

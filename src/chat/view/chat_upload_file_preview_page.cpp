@@ -73,8 +73,10 @@ ChatUploadFilePreviewPage::ChatUploadFilePreviewPage(const QVariantMap &argument
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
     switch (bodyFor(m_filePath)) {
     case Body::networkImage:
+        m_body = new ZoomableImageView(m_filePath, ImageOrigin::server, this);
+        break;
     case Body::localImage:
-        m_body = new ZoomableImageView(m_filePath, this);
+        m_body = new ZoomableImageView(m_filePath, ImageOrigin::pickedFile, this);
         break;
     case Body::pdf:
         m_body = new AiPdfViewer(m_filePath, 0, this);

@@ -11,6 +11,8 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <cmath>
@@ -28,6 +30,25 @@ constexpr int kActionStrip = 40;
 constexpr int kTileGap = 10;
 const QColor kBubbleFill(0xFF0257F6);
 const QColor kIconHover(0x3A, 0x3A, 0x3E);
+
+// Lines break at word boundaries, and inside a word too long for a line. Looking for a
+// word boundary walks the rest of the word for every line, so a long run without one
+// (20,000 characters cost ~25 times the same text with spaces) breaks anywhere instead:
+// its lines come out the same, only shorter words around it may be split too.
+QTextOption::WrapMode bubbleWrapMode(const QString &text)
+{
+    constexpr qsizetype kLongestRun = 500; // far past a line of the widest bubble
+    if (text.size() <= kLongestRun)
+        return QTextOption::WrapAtWordBoundaryOrAnywhere;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype last = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        if (at - last > kLongestRun)
+            return QTextOption::WrapAnywhere;
+        last = at;
+    }
+    return QTextOption::WrapAtWordBoundaryOrAnywhere;
+}
 
 void openPreview(QWidget *from, const QString &url)
 {
@@ -83,7 +104,6 @@ ChatUserMsgView::ChatUserMsgView(std::shared_ptr<ChatMsgModel> message, const Ch
     m_label->setFrameShape(QFrame::NoFrame);
     m_label->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_label->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_label->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_label->document()->setDocumentMargin(0);
     bubbleLayout->addWidget(m_label);
@@ -119,12 +139,20 @@ void ChatUserMsgView::render(const ChatMsgState &state)
     const ChatMsgModel &m = *m_message;
     const bool editing = state.editingMsgId == m.msgId;
     m_bubble->setVisible(!editing);
-    if (m_label->toPlainText() != m.text)
+    // Each change re-lays out the whole text, so only a real change is applied.
+    if (m_label->toPlainText() != m.text) {
+        m_label->setWordWrapMode(bubbleWrapMode(m.text));
         m_label->setPlainText(m.text);
-    m_label->setStyleSheet(m.isViolation
-                               ? QStringLiteral("QTextEdit { color: #ff4545; font-size: 16px; font-weight: bold; "
-                                                "background: transparent; }")
-                               : QStringLiteral("QTextEdit { color: white; font-size: 16px; background: transparent; }"));
+        m_fittedLimit = -1;
+    }
+    if (m_styledViolation != m.isViolation) {
+        m_styledViolation = m.isViolation;
+        m_label->setStyleSheet(
+            m.isViolation ? QStringLiteral("QTextEdit { color: #ff4545; font-size: 16px; font-weight: bold; "
+                                           "background: transparent; }")
+                          : QStringLiteral("QTextEdit { color: white; font-size: 16px; background: transparent; }"));
+        m_fittedLimit = -1;
+    }
     _fitBubble();
 
     if (editing && !m_editor) {
@@ -201,16 +229,17 @@ void ChatUserMsgView::_fitBubble()
     const int windowWidth = window() ? window()->width() : width();
     const int limit = std::max(80, std::min(windowWidth - 80, width() - kRightInset - 40));
     const int textLimit = limit - 2 * kBubblePaddingH;
-    QFont f = m_label->font();
-    f.setPixelSize(16);
-    f.setBold(m_message->isViolation);
-    const QRect needed =
-        QFontMetrics(f).boundingRect(QRect(0, 0, textLimit, 100000), Qt::TextWordWrap | Qt::TextWrapAnywhere,
-                                     m_message->text.isEmpty() ? QStringLiteral(" ") : m_message->text);
-    const int textWidth = std::min(textLimit, needed.width() + 2);
+    if (textLimit == m_fittedLimit)
+        return;
+    m_fittedLimit = textLimit;
+    // The text's own layout at the widest bubble gives the width it needs; at that width
+    // its lines break in the same places.
+    QTextDocument *doc = m_label->document();
+    doc->setTextWidth(textLimit);
+    const int textWidth = std::min(textLimit, int(std::ceil(doc->idealWidth())) + 2);
     m_label->setFixedWidth(textWidth);
-    m_label->document()->setTextWidth(textWidth);
-    m_label->setFixedHeight(int(std::ceil(m_label->document()->size().height())));
+    doc->setTextWidth(textWidth);
+    m_label->setFixedHeight(int(std::ceil(doc->size().height())));
 }
 
 void ChatUserMsgView::resizeEvent(QResizeEvent *event)

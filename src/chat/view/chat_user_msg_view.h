@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class ChatMsgEditor;
 class InkWellIcon;
 class QTextEdit;
@@ -44,6 +46,8 @@ private:
     QWidget *m_files;
     QList<QWidget *> m_tiles;
     size_t m_fileCount = size_t(-1);
+    int m_fittedLimit = -1;                // the widest text the bubble was fitted to
+    std::optional<bool> m_styledViolation; // the look the text has
     InkWellIcon *m_edit;
     InkWellIcon *m_copy;
     QWidget *m_actionStrip;

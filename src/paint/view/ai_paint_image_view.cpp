@@ -17,6 +17,7 @@ AiPaintImageView::AiPaintImageView(const QString &path, std::shared_ptr<Rx<bool>
     CommonImageOptions options;
     options.cornerRadius = 4;
     options.mDefaultBoxFit = BoxFit::contain;
+    options.origin = ImageOrigin::pickedFile; // the reference images and feedback pictures chosen here
     m_image = new CommonImageView(path, options, this);
     m_delete->setVisible(m_isHover->value());
     m_isHover->listen(this, [this] { m_delete->setVisible(m_isHover->value()); });

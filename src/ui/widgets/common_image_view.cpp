@@ -46,7 +46,7 @@ void paintImageFitted(QPainter &painter, const QRectF &box, const QPixmap &image
 }
 
 CommonImageView::CommonImageView(const QString &url, CommonImageOptions options, QWidget *parent)
-    : QWidget(parent), m_url(url), m_options(std::move(options)), m_source(sourceOf(url)),
+    : QWidget(parent), m_url(url), m_options(std::move(options)), m_source(sourceOf(url, m_options.origin)),
       m_loadingWidget(m_options.loadingWidget), m_errorWidget(m_options.errorWidget)
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -83,7 +83,7 @@ CommonImageView::CommonImageView(const QString &url, CommonImageOptions options,
     placeChildren();
 }
 
-CommonImageView::Source CommonImageView::sourceOf(const QString &url)
+CommonImageView::Source CommonImageView::sourceOf(const QString &url, ImageOrigin origin)
 {
     if (url.isEmpty())
         return Source::none;
@@ -91,7 +91,7 @@ CommonImageView::Source CommonImageView::sourceOf(const QString &url)
         return Source::network;
     if (url.startsWith(u"assets"))
         return Source::asset;
-    return Source::file;
+    return origin == ImageOrigin::pickedFile ? Source::file : Source::none;
 }
 
 void CommonImageView::_onNetworkResult(const QPixmap &pixmap)

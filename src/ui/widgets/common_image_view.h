@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/image_origin.h"
+
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -27,10 +29,12 @@ struct CommonImageOptions {
     QWidget *errorWidget = nullptr;   // taken over by the view
     std::function<void()> onImageLoadErrorCallback;
     std::function<void()> onImageLoadSucCallback;
+    ImageOrigin origin = ImageOrigin::server;
 };
 
-// An image from the network ("http..."), the application's assets ("assets...") or a
-// local file, with loading and error states for network images.
+// An image from the network ("http..."), the application's assets ("assets...") or, when
+// the user picked it, a local file; with loading and error states for network images. Any
+// other address from a server shows the error state without anything being read.
 class CommonImageView : public QWidget
 {
     Q_OBJECT
@@ -40,7 +44,7 @@ public:
 
     explicit CommonImageView(const QString &url, CommonImageOptions options = {}, QWidget *parent = nullptr);
 
-    static Source sourceOf(const QString &url);
+    static Source sourceOf(const QString &url, ImageOrigin origin);
 
     const QString &url() const { return m_url; }
     Source source() const { return m_source; }

@@ -15,15 +15,17 @@ constexpr qreal kMaxScale = 5.0;
 constexpr qreal kDragThreshold = 4.0;
 } // namespace
 
-ZoomableImageView::ZoomableImageView(const QString &url, QWidget *parent) : QWidget(parent)
+ZoomableImageView::ZoomableImageView(const QString &url, ImageOrigin origin, QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     if (ImageCache::isNetworkAddress(url)) {
         ImageCache::instance().load(url, this, [this](const QPixmap &pm) { setImage(pm); });
-    } else {
+    } else if (origin == ImageOrigin::pickedFile) {
         QImageReader reader(url);
         reader.setAutoTransform(true);
         setImage(QPixmap::fromImage(reader.read()));
+    } else {
+        setImage({});
     }
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "base/image_origin.h"
+
 #include <QPixmap>
 #include <QWidget>
 
 // An image that zooms with the wheel and pans by dragging. Web addresses (http/https)
-// come through the image cache; any other text is read as a local file. A click that
+// come through the image cache; a file the user picked is read from its path; any other
+// address from a server fails without anything being read. A click that
 // does not drag is left to the parent (a tap beside controls closes previews).
 class ZoomableImageView : public QWidget
 {
@@ -12,7 +15,8 @@ class ZoomableImageView : public QWidget
 public:
     enum class State { loading, failed, loaded };
 
-    explicit ZoomableImageView(const QString &url, QWidget *parent = nullptr);
+    explicit ZoomableImageView(const QString &url, ImageOrigin origin = ImageOrigin::server,
+                               QWidget *parent = nullptr);
 
     State state() const { return m_state; }
     qreal scale() const { return m_scale; }

@@ -1,0 +1,111 @@
+// A picture or document body past its size limit is a failed load, whether the server
+// announces its length or streams it without one; nothing of it is kept.
+#include "support/fake_service.h"
+
+#include "base/download_cache.h"
+#include "support/loopback_files.h"
+#include "ui/image_cache.h"
+#include "ui/viewers/ai_txt_viewer.h"
+#include "ui/widgets/common_image_view.h"
+
+#include <QFile>
+#include <QtTest>
+
+using devserver::Reply;
+
+namespace {
+constexpr qint64 kLimit = 256 * 1024;
+
+Reply served(const QByteArray &type, const QByteArray &body, bool announced)
+{
+    if (announced)
+        return Reply::raw(200, type, body);
+    Reply r = Reply::stream({{body.left(body.size() / 2)}, {body.mid(body.size() / 2)}});
+    r.contentType = type;
+    return r;
+}
+} // namespace
+
+class TestDownloadLimits : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_savedImage = ImageCache::maxImageBytes;
+        m_savedDocument = DownloadCache::maxDocumentBytes;
+        ImageCache::maxImageBytes = kLimit;
+        DownloadCache::maxDocumentBytes = kLimit;
+    }
+    void cleanup()
+    {
+        ImageCache::maxImageBytes = m_savedImage;
+        DownloadCache::maxDocumentBytes = m_savedDocument;
+        ImageCache::instance().clearMemory();
+    }
+
+    void bodiesPastTheLimitFail_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("length announced, within") << true << kLimit - 4096 << true;
+        QTest::newRow("length announced, past") << true << kLimit + 1 << false;
+        QTest::newRow("streamed, within") << false << kLimit - 4096 << true;
+        QTest::newRow("streamed, past") << false << 4 * kLimit << false;
+    }
+
+    // A picture: the view shows its error state, and the next load asks the server again.
+    void bodiesPastTheLimitFail()
+    {
+        QFETCH(bool, announced);
+        QFETCH(qint64, size);
+        QFETCH(bool, loads);
+        FakeService f;
+        // A real picture, then padding a decoder ignores.
+        QByteArray picture = LoopbackFiles::png({8, 8}, Qt::red);
+        picture.append(QByteArray(size - picture.size(), '\0'));
+        const QString path = QStringLiteral("/media/picture-%1-%2.png").arg(int(announced)).arg(size);
+        f.ai().script(path, served("image/png", picture, announced));
+        const QString url = f.ai().origin() + path;
+        for (int round = 1; round <= 2; ++round) {
+            CommonImageView view(url, {});
+            QTRY_VERIFY(view.state() != CommonImageView::State::loading);
+            QCOMPARE(view.state(), loads ? CommonImageView::State::loaded : CommonImageView::State::failed);
+            ImageCache::instance().clearMemory();
+        }
+        QCOMPARE(int(f.ai().requestsTo(path).size()), loads ? 1 : 2);
+    }
+
+    // A document: the download fails, the viewer shows no text, no copy stays on disk.
+    void documentsPastTheLimitFail_data() { bodiesPastTheLimitFail_data(); }
+    void documentsPastTheLimitFail()
+    {
+        QFETCH(bool, announced);
+        QFETCH(qint64, size);
+        QFETCH(bool, loads);
+        FakeService f;
+        const QString path = QStringLiteral("/media/document-%1-%2.txt").arg(int(announced)).arg(size);
+        f.ai().script(path, served("text/plain", QByteArray(size, 'a'), announced));
+        const QString url = f.ai().origin() + path;
+        AiTxtViewer viewer(url, {});
+        // Shares the viewer's download and hears of its end after the viewer.
+        QObject context;
+        std::optional<DownloadCache::Result> result;
+        DownloadCache::instance().getSingleFile(url, &context, [&](const DownloadCache::Result &r) { result = r; });
+        QTRY_VERIFY(result);
+        QCOMPARE(result->ok(), loads);
+        QCOMPARE(QFile::exists(DownloadCache::directory() + QLatin1Char('/') + DownloadCache::fileNameFor(url)), loads);
+        if (loads)
+            QTRY_VERIFY(!viewer.controller()->spans.isEmpty());
+        else
+            QVERIFY(viewer.controller()->filePath.isEmpty());
+    }
+
+private:
+    qint64 m_savedImage = 0;
+    qint64 m_savedDocument = 0;
+};
+
+QTEST_MAIN(TestDownloadLimits)
+#include "tst_download_limits.moc"
