@@ -1,8 +1,11 @@
 // Resident memory of the app as a user meets it: started with a stored session against the
 // local service, idle once the main window has painted and its first loads have settled; then
 // after one reply of 100,000 characters streamed into the chat page. Also counts the helper
-// processes alive at each point (the web engine's, which no page here needs).
-//   bench_memory [characters]      (target: idle at most 120 MB, no helper process)
+// processes alive at each point (the web engine's, which no page here needs). Then a new
+// conversation grows by 200 questions and replies of about 2.6 KB of markdown each, all kept
+// in the list as the user scrolls back to its top: its growth per question and reply.
+//   bench_memory [characters]      (target: idle at most 120 MB, no helper process;
+//                                   at most 150 KB per question and reply)
 
 #include "bench_child.h"
 #include "bench_probes.h"
@@ -12,10 +15,12 @@
 #include "app/sorvel_application.h"
 #include "assistant/select_ai_assistant_controller.h"
 #include "chat/home_chat_controller.h"
+#include "chat/view/chat_message_list_view.h"
 #include "config/app_setting_model.h"
 #include "ui/shell/shell_window.h"
 
 #include <QGuiApplication>
+#include <QScrollBar>
 
 #include <chrono>
 #include <functional>
@@ -23,7 +28,29 @@
 namespace {
 constexpr const char *kChildFlag = "--child";
 constexpr auto kSettle = std::chrono::seconds(2);   // the first loads and paints are over by then
-constexpr auto kGiveUp = std::chrono::minutes(3);
+constexpr auto kGiveUp = std::chrono::minutes(6);
+constexpr int kReplies = 200;
+constexpr qint64 kFirstReplyId = 20'001;
+
+// A reply of about 2.6 KB: heading, paragraphs with a link and code, lists, a table, a Java
+// block, a quote with a tag.
+QString shortReply(int i)
+{
+    return QStringLiteral("# 第 %1 问：排序\n\n").arg(i) + bench::replySection(14) + bench::replySection(10)
+           + QStringLiteral("> 小结：试试 #换个基准# 看看效果。\n");
+}
+
+std::vector<Json> shortReplyLines(int i)
+{
+    const QString text = shortReply(i);
+    std::vector<Json> out;
+    for (qsizetype at = 0; at < text.size(); at += 48) {
+        Json extra = out.empty() ? Json{{"user_msg_id", kFirstReplyId + 2 * i}, {"ai_msg_id", kFirstReplyId + 2 * i + 1}}
+                                 : Json::object();
+        out.push_back(tokenLine(text.mid(at, 48).toStdString(), extra));
+    }
+    return out;
+}
 
 std::shared_ptr<AvailableAiAssistants> firstSquareAssistant(const SelectAiAssistantController &select)
 {
@@ -89,8 +116,39 @@ int child(int argc, char **argv)
 
     const auto select = [] { return Registry::find<SelectAiAssistantController>(); };
     const auto chat = [] { return Registry::find<HomeChatController>(); };
-    QElapsedTimer idle, settled;
-    Steps steps({
+    const auto idleChat = [&] {
+        return !chat()->isLoading() && chat()->chatStatus() == ChatStatusType::IDLE;
+    };
+    QElapsedTimer idle, settled, fresh, scrolled;
+    qint64 firstChat = 0;
+    double before = 0;
+    std::vector<Steps::Step> conversation{
+        {[&] { return true; }, [&] {
+             firstChat = AppSettingModel::current()->curChat()->id.value_or(0);
+             chat()->creatNewConversation();
+         }},
+        {[&] { const auto current = AppSettingModel::current()->curChat();
+             return current && current->id.value_or(0) != firstChat && idleChat(); }, [] {}},
+        {[&] { return after(fresh, kSettle); }, [&] { before = bench::rssMb(); }},
+    };
+    for (int i = 0; i < kReplies; ++i) {
+        conversation.push_back({[&, i] { return idleChat() && chat()->msgList()->size() >= size_t(2 * i); },
+                                [&, i] { chat()->sendRequestMsg(QStringLiteral("第 %1 个问题").arg(i)); }});
+    }
+    conversation.push_back({[&] {
+        // The user scrolls back a page at a time, to the oldest question.
+        if (!idleChat())
+            return false;
+        auto *list = window->findChild<ChatMessageListView *>();
+        QScrollBar *bar = list->verticalScrollBar();
+        bar->setValue(bar->value() - list->viewport()->height());
+        return bar->value() == 0;
+    }, [] {}});
+    conversation.push_back({[&] { return after(scrolled, kSettle); }, [&] {
+        std::printf("RSS per reply: %.0f KB\n", (bench::rssMb() - before) * 1024 / kReplies);
+        std::fflush(stdout);
+    }});
+    std::vector<Steps::Step> all{
         {[&] { return window && window->router()->currentRoute() == QLatin1String("/home") && select()
                       && firstSquareAssistant(*select()); },
          [] {}},
@@ -104,7 +162,9 @@ int child(int argc, char **argv)
         {[&] { return chat()->chatStatus() != ChatStatusType::IDLE; }, [] {}},
         {[&] { return chat()->chatStatus() == ChatStatusType::IDLE; }, [] {}},
         {[&] { return after(settled, kSettle); }, [] { report("RSS after a 100k-character reply"); }},
-    });
+    };
+    all.insert(all.end(), conversation.begin(), conversation.end());
+    Steps steps(std::move(all));
     return app.exec();
 }
 
@@ -113,13 +173,15 @@ int parent(qsizetype chars)
     bench::LocalService local;
     if (!local.start())
         return 1;
-    local.service.ai.script(QStringLiteral("/api/v1/chat/send-msg/"),
-                            devserver::Reply::lines(bench::longReplyLines(chars, 9'001, 9'002)));
+    const QString send = QStringLiteral("/api/v1/chat/send-msg/");
+    local.service.ai.scriptOnce(send, devserver::Reply::lines(bench::longReplyLines(chars, 9'001, 9'002)));
+    for (int i = 0; i < kReplies; ++i)
+        local.service.ai.scriptOnce(send, devserver::Reply::lines(shortReplyLines(i)));
     const bench::ChildProfile profile;
     bench::ChildRun seed, run;
     if (!profile.run(local.seedArgs(), seed))
         return 1;
-    const bool ok = profile.run({QString::fromLatin1(kChildFlag)}, run, 240'000);
+    const bool ok = profile.run({QString::fromLatin1(kChildFlag)}, run, 420'000);
     for (const QString &line : run.lines)
         std::printf("%s\n", qPrintable(line));
     return ok ? 0 : 1;

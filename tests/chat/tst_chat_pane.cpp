@@ -8,10 +8,14 @@
 #include "base/file_picker.h"
 #include "base/system_services.h"
 #include "chat/new_home_chat_drawer_controller.h"
+#include "chat/view/chat_ai_msg_view.h"
 #include "chat/view/chat_composer.h"
 #include "chat/view/chat_message_list_view.h"
+#include "chat/view/chat_msg_editor.h"
 #include "chat/view/chat_msg_widget.h"
+#include "chat/view/chat_reply_body.h"
 #include "chat/view/chat_upload_file_item_view.h"
+#include "chat/view/chat_user_msg_view.h"
 #include "chat/view/drawer_conversation_item.h"
 #include "chat/view/growing_text_edit.h"
 #include "chat/view/new_home_chat_drawer.h"
@@ -19,6 +23,8 @@
 #include "chat/view/new_pc_chat_view.h"
 #include "chat/view/new_send_btn_view.h"
 #include "config/pref_keys.h"
+#include "ui/markdown/markdown_text_block.h"
+#include "ui/markdown/markdown_view.h"
 #include "ui/material_icons.h"
 #include "ui/shell/kavri_error_view.h"
 #include "ui/shell/shell_window.h"
@@ -29,11 +35,42 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextEdit>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
 namespace {
 void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+// A page of a long history: questions, and replies of one to four paragraphs and a list, so
+// items differ in height.
+Reply longMsgsReply(int count, qint64 page = 1, qint64 pages = 1, qint64 firstId = 900)
+{
+    Json records = Json::array();
+    for (int i = 0; i < count; ++i) {
+        const qint64 id = firstId - i;
+        std::string content = std::string("问题 ").append(std::to_string(id));
+        if (i % 2 == 0) {
+            content = std::string("## 回答 ").append(std::to_string(id)).append("\n\n");
+            for (qint64 p = 0; p <= id % 4; ++p)
+                content.append("这是一段较长的回答文字，讲述排序的步骤和细节，用来撑起几行的高度，好让每条消息高低不同。\n\n");
+            content.append("- 第一点\n- 第二点\n");
+        }
+        records.push_back({{"id", id}, {"sender", i % 2 == 0 ? 2 : 1}, {"content", content}});
+    }
+    return envelope({{"current", page}, {"pages", pages}, {"total", count}, {"size", 60}, {"records", records}});
+}
+
+// What an item draws of its message right now; empty while it is parked.
+QString drawnText(const ChatMsgWidget *item)
+{
+    if (const ChatAiMsgView *ai = item->aiView())
+        return ai->body() && !ai->body()->answerView()->blockWidgets().empty() ? ai->body()->answerView()->text()
+                                                                               : QString();
+    return item->userView() ? item->userView()->bubbleText()->toPlainText() : QString();
+}
 
 class RecordingServices final : public SystemServices
 {
@@ -93,12 +130,13 @@ private:
     NewHomeConversationListView *pane() const { return m_page->pane(); }
     ChatComposer *composer() const { return pane()->composer(); }
 
-    // The chat of an assistant (official or not) whose conversation holds `count` messages.
-    void openChat(bool official, int count)
+    // The chat of an assistant (official or not) whose conversation holds `count` messages
+    // (of `page` when given).
+    void openChat(bool official, int count, std::optional<Reply> page = {})
     {
         m_world->scriptDefaults();
         m_world->ai().script(chat_paths::assistants, assistantsReply({assistantJson(1, "小助手", official)}));
-        m_world->ai().script(chat_paths::msgs, msgsReply(count));
+        m_world->ai().script(chat_paths::msgs, page ? *page : msgsReply(count));
         putControllers();
         chat()->onResume();
         QVERIFY(QTest::qWaitFor([this] { return m_world->curChatId() > 0 && !chat()->isLoading(); }));
@@ -136,6 +174,84 @@ private:
                 return i;
         }
         return nullptr;
+    }
+
+    ChatMessageListView *list() const { return pane()->messageList(); }
+    int viewTop() const { return list()->verticalScrollBar()->value(); }
+
+    // Every item in view draws its message; none farther than a few views does.
+    bool onlyNearItemsBuilt() const
+    {
+        const int view = list()->viewport()->height();
+        const int reach = 4 * std::max(view, 800);
+        for (ChatMsgWidget *item : list()->items()) {
+            const QRect r = item->geometry();
+            const bool inView = r.bottom() >= viewTop() && r.top() < viewTop() + view;
+            const bool far = r.bottom() < viewTop() - reach || r.top() > viewTop() + view + reach;
+            if ((inView && drawnText(item) != item->chatMsgModel()->text) || (far && item->isBuilt()))
+                return false;
+        }
+        return true;
+    }
+    // The first item whose top is in view (the last, with `last`).
+    ChatMsgWidget *firstInView(bool last = false) const
+    {
+        ChatMsgWidget *found = nullptr;
+        for (ChatMsgWidget *item : list()->items()) {
+            if (item->y() >= viewTop() && item->y() < viewTop() + list()->viewport()->height()) {
+                found = item;
+                if (!last)
+                    break;
+            }
+        }
+        return found;
+    }
+    // Lets the list finish what its last change asked for: its passes and layouts.
+    void settle() const
+    {
+        list()->syncNow();
+        QCoreApplication::sendPostedEvents();
+        list()->syncNow();
+        QCoreApplication::sendPostedEvents();
+    }
+    // Pages up (or down) as the user does, until the list stops or `stop` holds; every page
+    // moves what was in view by exactly the page, whatever the items built or parked meanwhile.
+    void page(Qt::Key key, const std::function<bool()> &stop = {})
+    {
+        QScrollBar *bar = list()->verticalScrollBar();
+        for (int i = 0; i < 500 && !(stop && stop()); ++i) {
+            QTRY_VERIFY(onlyNearItemsBuilt());
+            settle();
+            // One that stays in view after the page.
+            ChatMsgWidget *anchor = firstInView(key == Qt::Key_PageDown);
+            QVERIFY(anchor);
+            const int before = anchor->y() - viewTop();
+            const int value = bar->value();
+            QTest::keyClick(list(), key);
+            const int moved = value - bar->value();
+            if (moved == 0)
+                return;
+            QTRY_VERIFY(onlyNearItemsBuilt());
+            settle();
+            if (before + moved >= 0 && before + moved < list()->viewport()->height()) // still seen
+                QTRY_COMPARE(anchor->y() - viewTop(), before + moved);
+        }
+    }
+
+    // Pages to an end as the user does, each page's items drawn in view.
+    void pageToEnd(Qt::Key key)
+    {
+        for (int i = 0; i < 500; ++i) {
+            const int value = viewTop();
+            QTest::keyClick(list(), key);
+            QTRY_VERIFY(std::ranges::all_of(list()->items(), [this](ChatMsgWidget *item) {
+                const bool inView = item->geometry().bottom() >= viewTop()
+                                    && item->y() < viewTop() + list()->viewport()->height();
+                return !inView || drawnText(item) == item->chatMsgModel()->text;
+            }));
+            if (viewTop() == value)
+                return;
+        }
     }
 
     void typeAndEnter(const QString &text)
@@ -225,6 +341,112 @@ private slots:
         for (const auto &r : m_world->sent(chat_paths::msgs))
             pageTwo += r.queryValue("page") == "2";
         QCOMPARE(pageTwo, 1);
+    }
+
+    // Only items near the view draw their message; paging back through the history and down
+    // again draws each one with its message as it comes near, and what is read never jumps.
+    void onlyItemsNearTheViewAreDrawn()
+    {
+        openChat(false, 60, longMsgsReply(60));
+        QTRY_VERIFY(list()->isVisible() && list()->verticalScrollBar()->maximum() > 0);
+        QTRY_VERIFY(onlyNearItemsBuilt());
+        const QList<ChatMsgWidget *> items = list()->items();
+        QCOMPARE(items.size(), 60);
+        QVERIFY(!items.first()->isBuilt());
+        QVERIFY(items.last()->isBuilt());
+
+        page(Qt::Key_PageUp);
+        QCOMPARE(viewTop(), 0);
+        QVERIFY(items.first()->isBuilt());
+        QVERIFY(!items.last()->isBuilt());
+        QCOMPARE(list()->items(), items);
+        page(Qt::Key_PageDown);
+        QCOMPARE(viewTop(), list()->verticalScrollBar()->maximum());
+        QVERIFY(!items.first()->isBuilt());
+    }
+
+    // Scrolled far away and back, a question keeps its open editor with what was typed.
+    void anOpenEditorOutlivesScrolling()
+    {
+        openChat(false, 60, longMsgsReply(60));
+        QTRY_VERIFY(onlyNearItemsBuilt());
+        ChatMsgWidget *question = list()->items()[58];
+        chat()->setMsgEditing(question->chatMsgModel()->msgId); // what its edit icon asks for
+        QTRY_VERIFY(question->userView()->editor());
+        question->userView()->editor()->field()->insertPlainText(QStringLiteral("改过"));
+        const QString typed = question->userView()->editor()->field()->toPlainText();
+        QVERIFY(typed.endsWith(QStringLiteral("改过")));
+        click(composer()->textField());
+
+        pageToEnd(Qt::Key_PageUp);
+        QCOMPARE(viewTop(), 0);
+        QVERIFY(question->isBuilt());
+        QVERIFY(!list()->items().last()->isBuilt());
+        pageToEnd(Qt::Key_PageDown);
+        QVERIFY(question->userView()->editor());
+        QCOMPARE(question->userView()->editor()->field()->toPlainText(), typed);
+    }
+
+    // Scrolled far up, the reply being written stays drawn and follows its text; once done
+    // it is parked like any other.
+    void theReplyBeingWrittenStaysDrawn()
+    {
+        openChat(false, 60, longMsgsReply(60));
+        QTRY_VERIFY(onlyNearItemsBuilt());
+        m_world->ai().script(chat_paths::send,
+                             Reply::lines({tokenLine("**第一段**", {{"user_msg_id", 901}, {"ai_msg_id", 902}}),
+                                           tokenLine("和第二段")},
+                                          300ms)
+                                 .open());
+        typeAndEnter(QStringLiteral("再问一个"));
+        list()->syncNow();
+        ChatMsgWidget *reply = list()->itemFor(m_world->msgs().front().get());
+        QVERIFY(reply && reply->isBuilt());
+        pageToEnd(Qt::Key_PageUp);
+        QCOMPARE(viewTop(), 0);
+        QCOMPARE(chat()->chatStatus(), ChatStatusType::GENERATING);
+        QTRY_COMPARE(drawnText(reply), QStringLiteral("**第一段**和第二段"));
+        click(composer()->sendButton());
+        QVERIFY(m_world->idle());
+        QTRY_VERIFY(!reply->isBuilt());
+    }
+
+    // Loading the older page at the top keeps what is in view where it is.
+    void anOlderPageLoadsAboveWithoutAJump()
+    {
+        m_world->ai().scriptOnce(chat_paths::msgs, longMsgsReply(30, 1, 2));
+        m_world->ai().scriptOnce(chat_paths::msgs, longMsgsReply(30, 2, 2, 870));
+        openChat(false, 30, longMsgsReply(30, 1, 2));
+        QTRY_VERIFY(onlyNearItemsBuilt());
+        page(Qt::Key_PageUp, [this] { return m_world->msgs().size() == 60; });
+        QTRY_COMPARE(m_world->msgs().size(), size_t(60));
+        ChatMsgWidget *anchor = firstInView();
+        const int before = anchor->y() - viewTop();
+        list()->syncNow();
+        QCOMPARE(list()->items().size(), 60);
+        QTRY_VERIFY(onlyNearItemsBuilt());
+        QTRY_COMPARE(anchor->y() - viewTop(), before);
+        page(Qt::Key_PageUp);
+        QVERIFY(list()->items().first()->isBuilt());
+    }
+
+    // A narrower window lays the items in view out anew; the first of them stays in place,
+    // and the others are measured at the new width as they come near.
+    void aNewWidthKeepsTheMessageInView()
+    {
+        openChat(false, 60, longMsgsReply(60));
+        QTRY_VERIFY(onlyNearItemsBuilt());
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(list(), Qt::Key_PageUp);
+        QTRY_VERIFY(onlyNearItemsBuilt());
+        ChatMsgWidget *anchor = firstInView();
+        const int before = anchor->y() - viewTop();
+        const int height = anchor->height();
+        m_page->resize(m_page->width() - 300, m_page->height());
+        QTRY_VERIFY(anchor->height() != height);
+        QTRY_COMPARE(anchor->y() - viewTop(), before);
+        page(Qt::Key_PageDown);
+        page(Qt::Key_PageUp);
     }
 
     // Enter sends what is typed, only while sending is allowed; the send button stops a

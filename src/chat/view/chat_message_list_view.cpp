@@ -6,11 +6,31 @@
 #include "ui/shell/no_scroll_behavior.h"
 
 #include <QEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kTopSpace = 8;
 constexpr int kBottomSpace = 40;
+// Items are built within a viewport's height above and below the view (at least this
+// many pixels, before the list has its size) and parked past three.
+constexpr int kLeastWindow = 800;
+
+// A parked item's height before it was ever built: a line of 16 px glyphs per 26 px. It
+// only sizes the scroll range until the item comes near and measures itself.
+int estimatedHeight(const ChatMsgModel &message, int width)
+{
+    const qsizetype perLine = std::max(10, (width - 100) / 16);
+    const qsizetype lines = message.text.size() / perLine + message.text.count(QLatin1Char('\n')) + 1;
+    return 20 + (message.isMe ? 50 : 70) + int(std::min<qsizetype>(lines, 4000)) * 26;
+}
+
+// A reply still being written grows at the bottom as the reply is read there.
+bool isStreaming(const ChatMsgModel &message)
+{
+    return !message.isFinishGenerateMsg || message.isNeedShowGenerateAnimation;
+}
 } // namespace
 
 ChatMessageListView::ChatMessageListView(HomeChatController *chat, ChatMsgCallbacks callbacks, QWidget *parent)
@@ -31,6 +51,7 @@ ChatMessageListView::ChatMessageListView(HomeChatController *chat, ChatMsgCallba
     setWidget(m_content);
     viewport()->setAutoFillBackground(false);
     NoScrollBehavior::apply(this);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ChatMessageListView::_schedulePlace);
 
     if (m_chat) {
         m_chat->msgList.listen(this, [this] { _scheduleSync(); });
@@ -55,17 +76,82 @@ void ChatMessageListView::syncNow()
 {
     if (m_syncQueued)
         _sync();
+    if (m_placeQueued)
+        _place();
+}
+
+void ChatMessageListView::_queueOnce(bool &queued, void (ChatMessageListView::*pass)())
+{
+    if (std::exchange(queued, true))
+        return;
+    QMetaObject::invokeMethod(this, [this, &queued, pass] {
+        if (queued)
+            (this->*pass)();
+    }, Qt::QueuedConnection);
+}
+
+void ChatMessageListView::_schedulePlace() { _queueOnce(m_placeQueued, &ChatMessageListView::_place); }
+
+void ChatMessageListView::_place()
+{
+    m_placeQueued = false;
+    const int width = m_content->width();
+    const bool newWidth = std::exchange(m_width, width) != width;
+    // Distances from the content's bottom, as the scroll controller counts.
+    const int view = std::max(viewport()->height(), kLeastWindow);
+    const double from = pixelsFromBottom();
+    double bottom = kBottomSpace;
+    m_anchor = nullptr;
+    for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
+        ChatMsgWidget *item = *it;
+        if (newWidth)
+            item->fitParked(width);
+        if (m_placed.count(item) && item->y() >= verticalScrollBar()->value())
+            m_anchor = item;
+        const double top = bottom + item->height();
+        if (top >= from - view && bottom <= from + 2.0 * view)
+            item->build();
+        else if ((top < from - 3.0 * view || bottom > from + 4.0 * view) && !_isPinned(*item))
+            item->park();
+        bottom = top;
+    }
+}
+
+bool ChatMessageListView::_isPinned(const ChatMsgWidget &item) const
+{
+    const ChatMsgModel &message = *item.chatMsgModel();
+    if (isStreaming(message))
+        return true;
+    if (m_chat && m_chat->msgEditing() != 0 && m_chat->msgEditing() == message.msgId)
+        return true;
+    // A selection, or the editor's text field, lives as long as its focus.
+    const QWidget *focus = window()->focusWidget();
+    return focus && item.isAncestorOf(focus);
+}
+
+void ChatMessageListView::_itemResized(ChatMsgWidget *item, const QResizeEvent &event)
+{
+    // A message from the first one in view down that measures itself anew (built, parked at
+    // another width, laid out at a new width) must not move what is read. Positions are not
+    // to be trusted in the middle of a layout pass, so the order tells what lies below.
+    const bool first = m_placed.insert(item).second;
+    const int grown = event.size().height() - event.oldSize().height();
+    if (!first && grown != 0 && event.oldSize().isValid() && pixelsFromBottom() > 0 && m_anchor
+        && !isStreaming(*item->chatMsgModel()) && m_order.indexOf(item) >= m_order.indexOf(m_anchor))
+        keepViewOver(grown);
+    _schedulePlace();
+}
+
+void ChatMessageListView::resizeEvent(QResizeEvent *event)
+{
+    ReversedScrollArea::resizeEvent(event);
+    _schedulePlace();
 }
 
 void ChatMessageListView::_scheduleSync()
 {
     // A burst of changes (a token, the hover id, the status) costs one pass.
-    if (std::exchange(m_syncQueued, true))
-        return;
-    QMetaObject::invokeMethod(this, [this] {
-        if (m_syncQueued)
-            _sync();
-    }, Qt::QueuedConnection);
+    _queueOnce(m_syncQueued, &ChatMessageListView::_sync);
 }
 
 ChatMsgState ChatMessageListView::_stateFor(const ChatMsgModel &message, bool isNewest) const
@@ -103,7 +189,9 @@ void ChatMessageListView::_sync()
             if (item) {
                 item->sync(state);
             } else {
-                item = new ChatMsgWidget(message, state, m_callbacks, m_content);
+                // Parked first; the pass below builds those near the view.
+                item = new ChatMsgWidget(message, state, m_callbacks, m_content,
+                                         estimatedHeight(*message, m_content->width()));
                 item->installEventFilter(this);
             }
             kept.emplace(message.get(), item);
@@ -112,6 +200,9 @@ void ChatMessageListView::_sync()
     }
     for (const auto &[message, item] : m_items) {
         if (!kept.count(message)) {
+            m_placed.erase(item);
+            if (m_anchor == item)
+                m_anchor = nullptr;
             item->hide();
             item->deleteLater();
         }
@@ -126,6 +217,7 @@ void ChatMessageListView::_sync()
     }
     m_items = std::move(kept);
     m_order = std::move(order);
+    _place();
 }
 
 void ChatMessageListView::_hover(const ChatMsgWidget *item, bool inside)
@@ -146,6 +238,9 @@ bool ChatMessageListView::eventFilter(QObject *watched, QEvent *event)
             break;
         case QEvent::Leave:
             _hover(item, false);
+            break;
+        case QEvent::Resize:
+            _itemResized(item, *static_cast<QResizeEvent *>(event));
             break;
         default: break;
         }

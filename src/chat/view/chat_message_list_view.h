@@ -7,15 +7,20 @@
 #include <QPointer>
 
 #include <unordered_map>
+#include <unordered_set>
 
 class HomeChatController;
+class QResizeEvent;
 class QVBoxLayout;
 
 // The conversation's messages, newest at the bottom. Offset 0 of the scroll controller is
 // the bottom: the view keeps the distance from the bottom when content grows, so a
 // streamed reply stays in view and an older page loads above without a jump. Item widgets
 // are kept per message object; a change redraws only the items whose message or state
-// changed.
+// changed. Only items near the viewport draw their message; the others are parked at their
+// measured height, except the reply being written, the question being edited and an item
+// holding the focus (a selection). An item measuring itself anew below the view's top keeps
+// the view where it is.
 class ChatMessageListView : public ReversedScrollArea
 {
     Q_OBJECT
@@ -25,17 +30,25 @@ public:
     // Items top to bottom (oldest first).
     QList<ChatMsgWidget *> items() const;
     ChatMsgWidget *itemFor(const ChatMsgModel *message) const;
-    // Runs a pending reconcile at once.
+    // Runs a pending reconcile, and a pending pass over what is near the view, at once.
     void syncNow();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Runs `pass` once from the event loop, however often asked before it ran.
+    void _queueOnce(bool &queued, void (ChatMessageListView::*pass)());
     void _scheduleSync();
     void _sync();
     ChatMsgState _stateFor(const ChatMsgModel &message, bool isNewest) const;
     void _hover(const ChatMsgWidget *item, bool inside);
+    void _schedulePlace();
+    // Builds the items near the view and parks those far from it.
+    void _place();
+    bool _isPinned(const ChatMsgWidget &item) const;
+    void _itemResized(ChatMsgWidget *item, const QResizeEvent &event);
 
     QPointer<HomeChatController> m_chat;
     ChatMsgCallbacks m_callbacks;
@@ -43,5 +56,9 @@ private:
     QVBoxLayout *m_column;
     std::unordered_map<const ChatMsgModel *, ChatMsgWidget *> m_items;
     QList<ChatMsgWidget *> m_order;
+    std::unordered_set<const ChatMsgWidget *> m_placed; // laid out once at least
+    ChatMsgWidget *m_anchor = nullptr; // the first item in view at the last pass
     bool m_syncQueued = false;
+    bool m_placeQueued = false;
+    int m_width = -1;
 };

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // What the pane hands to every message item besides the message.
 struct ChatMsgState {
@@ -53,12 +55,16 @@ class ChatUserMsgView;
 
 // One entry of the message list: an assistant reply or a user question. The pane keeps one
 // item per message object and calls `sync` after every change; only what changed is redrawn.
+// Far from the viewport an item is parked: it drops the widgets that draw its message and
+// stands in at the height it had at the list's width (heights are kept per width), so a long
+// history costs its models, not its widgets.
 class ChatMsgWidget : public QWidget
 {
     Q_OBJECT
 public:
+    // With `parkedHeight` the item starts parked at that height.
     ChatMsgWidget(std::shared_ptr<ChatMsgModel> chatMsgModel, ChatMsgState state, ChatMsgCallbacks callbacks,
-                  QWidget *parent = nullptr);
+                  QWidget *parent = nullptr, std::optional<int> parkedHeight = {});
     ~ChatMsgWidget() override;
 
     const std::shared_ptr<ChatMsgModel> &chatMsgModel() const { return _chatMsgModel; }
@@ -68,10 +74,20 @@ public:
     // How often the item has drawn its message (construction included).
     int renderCount() const { return m_renderCount; }
 
+    // The message is drawn (not parked).
+    bool isBuilt() const { return m_ai || m_user; }
+    // Drops the message's widgets, keeping the item's height; a parked item is built again
+    // from the message and its latest state.
+    void park();
+    void build();
+    // Takes the height last measured at `width`, when one was; a parked item only.
+    void fitParked(int width);
+
     ChatAiMsgView *aiView() const { return m_ai; }
     ChatUserMsgView *userView() const { return m_user; }
 
 private:
+    void _makeView();
     void _render();
 
     std::shared_ptr<ChatMsgModel> _chatMsgModel;
@@ -81,4 +97,5 @@ private:
     ChatAiMsgView *m_ai = nullptr;
     ChatUserMsgView *m_user = nullptr;
     int m_renderCount = 0;
+    std::vector<std::pair<int, int>> m_heights; // (width, height) as measured when parked, newest last
 };

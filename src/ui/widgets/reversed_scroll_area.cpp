@@ -23,6 +23,12 @@ ReversedScrollArea::~ReversedScrollArea()
         m_scrollController->setHasClients(false);
 }
 
+void ReversedScrollArea::keepViewOver(int pixels)
+{
+    if (m_scroll->state() != QAbstractAnimation::Running)
+        m_pixels = std::max(0.0, m_pixels + pixels);
+}
+
 void ReversedScrollArea::_onRangeChanged(int, int max)
 {
     // Keep the distance from the bottom (the animation's, while one runs).

@@ -17,6 +17,12 @@ public:
     explicit ReversedScrollArea(ListScrollController *controller, QWidget *parent = nullptr);
     ~ReversedScrollArea() override;
 
+    // The distance of the viewport's bottom from the content's bottom.
+    double pixelsFromBottom() const { return m_pixels; }
+    // Content below the viewport's top grew by `pixels` (or shrank, when negative): the
+    // view keeps showing what it shows once the range follows.
+    void keepViewOver(int pixels);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
