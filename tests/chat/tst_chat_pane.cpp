@@ -16,11 +16,11 @@
 #include "chat/view/new_home_chat_drawer.h"
 #include "chat/view/new_home_conversation_list_view.h"
 #include "chat/view/new_pc_chat_view.h"
-#include "chat/view/new_send_btn_view.h"
 #include "ui/material_icons.h"
 #include "ui/shell/shell_window.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/new_ai_btn_view.h"
+#include "ui/widgets/new_send_btn_view.h"
 
 #include <QDesktopServices>
 #include <QLabel>

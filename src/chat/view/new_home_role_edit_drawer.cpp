@@ -1,4 +1,4 @@
-#include "assistant/view/new_home_role_edit_drawer.h"
+#include "chat/view/new_home_role_edit_drawer.h"
 
 #include "assistant/new_home_chat_drawer_role_setting_controller.h"
 #include "assistant/view/new_home_chat_drawer_role_setting_view.h"
