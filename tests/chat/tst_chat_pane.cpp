@@ -15,6 +15,7 @@
 #include "chat/view/growing_text_edit.h"
 #include "chat/view/new_home_chat_drawer.h"
 #include "chat/view/new_home_conversation_list_view.h"
+#include "chat/view/new_home_role_edit_drawer.h"
 #include "chat/view/new_pc_chat_view.h"
 #include "ui/material_icons.h"
 #include "ui/shell/shell_window.h"
@@ -408,6 +409,21 @@ private slots:
 
         m_drawer->hideMoreSettingView();
         QCOMPARE(pane()->x(), NewHomeChatDrawer::kWidth);
+    }
+
+    // The role settings slid in over the chat leave through it: their back arrow closes them
+    // and brings the conversation drawer back.
+    void theRoleSettingsLeaveThroughTheChat()
+    {
+        openChat(false, 2);
+        m_drawer->showMoreSettingView();
+        NewHomeChatDrawerRoleSettingView *settings = m_page->roleSettings()->settingView();
+        QVERIFY(settings);
+        QVERIFY(!m_drawer->showLeftDrawer());
+        click(settings->backButton());
+        QCOMPARE(m_world->app->showMoreSetting(), false);
+        QVERIFY(m_drawer->showLeftDrawer());
+        QVERIFY(!m_page->roleSettings()->settingView());
     }
 };
 
