@@ -1,6 +1,6 @@
 #include "ui/widgets/card_grid.h"
 
-#include <QScrollArea>
+#include "ui/widgets/raised_card.h"
 
 CardGrid::CardGrid(QWidget *parent) : CardGrid(Shape{}, parent) {}
 
@@ -23,16 +23,7 @@ void CardGrid::setCells(const QList<QWidget *> &cells)
     resizeEvent(nullptr);
 }
 
-QScrollArea *CardGrid::scrolling(CardGrid *grid)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    scroll->setWidget(grid);
-    return scroll;
-}
+QScrollArea *CardGrid::scrolling(CardGrid *grid) { return transparentScroll(grid); }
 
 QSize CardGrid::cellSize(int width) const
 {
