@@ -1,10 +1,10 @@
 #include "assistant/new_home_chat_drawer_role_setting_controller.h"
 
+#include "assistant/role_settings_host.h"
 #include "base/durations.h"
 #include "base/event_manager.h"
 #include "base/registry.h"
 #include "base/ui_feedback.h"
-#include "chat/home_chat_controller.h"
 #include "config/app_events.h"
 #include "config/app_setting_model.h"
 
@@ -26,7 +26,7 @@ bool sameRecord(const std::shared_ptr<AvailableAiAssistants> &a, const std::shar
 } // namespace
 
 NewHomeChatDrawerRoleSettingController::NewHomeChatDrawerRoleSettingController(QObject *parent)
-    : Controller(parent), m_appSetting(AppSettingModel::current()), m_chat(Registry::find<HomeChatController>()),
+    : Controller(parent), m_appSetting(AppSettingModel::current()), m_host(Registry::find<RoleSettingsHost>()),
       debounceTimer(new QTimer(this))
 {
     debounceTimer->setSingleShot(true);
@@ -215,10 +215,8 @@ void NewHomeChatDrawerRoleSettingController::_onLinkedDatasetsChanged()
 
 void NewHomeChatDrawerRoleSettingController::updateLocalBriefIntro(const QString &text)
 {
-    if (!m_chat || m_chat->msgList()->empty())
-        return;
-    m_chat->msgList()->back()->text = text;
-    m_chat->msgList.refresh();
+    if (m_host)
+        m_host->showOpeningLine(text);
 }
 
 void NewHomeChatDrawerRoleSettingController::_updateRoleInfo(bool isNeedRefreshPreview)
@@ -263,8 +261,8 @@ void NewHomeChatDrawerRoleSettingController::_sendSave(bool isNeedRefreshPreview
             const bool current = draftId == _draftId();
             if (save == m_saveSeq && current)
                 hasUnpublishedChanges.set(reply->has_unpublished_changes.value_or(false));
-            if (isNeedRefreshPreview && current && m_chat && m_appSetting && m_appSetting->showMoreSetting())
-                m_chat->createPreviewConversation(reply->draftId.value_or(0), [](const auto &) {}, false);
+            if (isNeedRefreshPreview && current && m_host && m_appSetting && m_appSetting->showMoreSetting())
+                m_host->refreshPreview(reply->draftId.value_or(0));
             finished(true);
         },
         [finished] { finished(false); });

@@ -14,8 +14,8 @@
 #include <memory>
 
 class AppSettingModel;
-class HomeChatController;
 class QTimer;
+class RoleSettingsHost;
 
 // The role settings of an own assistant: its editable draft in boxes and selections, saved
 // by itself a short while after the last change, and published on request. Alive as long as
@@ -92,7 +92,7 @@ private:
 
     HomeService m_homeService;
     QPointer<AppSettingModel> m_appSetting;
-    QPointer<HomeChatController> m_chat;
+    QPointer<RoleSettingsHost> m_host;
     QTimer *debounceTimer;
     bool m_pendingRefresh = false;
     // Saves sent so far, and those still unanswered; only the newest one's reply sets the flag.

@@ -15,6 +15,7 @@
 #include "assistant/view/related_data_set_small_item_view.h"
 #include "base/durations.h"
 #include "base/registry.h"
+#include "chat/chat_role_settings_host.h"
 #include "chat/home_chat_controller.h"
 #include "chat/new_home_chat_drawer_controller.h"
 #include "config/app_setting_model.h"
@@ -103,6 +104,7 @@ private slots:
         m_chat = Registry::put(new HomeChatController);
         m_chat->initSetting();
         m_drawer = Registry::put(new NewHomeChatDrawerController);
+        Registry::put<RoleSettingsHost>(new ChatRoleSettingsHost);
         m_view = std::make_unique<NewHomeChatDrawerRoleSettingView>();
         m_view->resize(560, 1400);
         m_view->show();

@@ -8,13 +8,13 @@
 #include "chat/view/chat_reply_body.h"
 #include "chat/view/chat_msg_widget.h"
 #include "chat/view/chat_user_msg_view.h"
-#include "chat/view/ellipsis_loading.h"
 #include "chat/view/growing_text_edit.h"
-#include "chat/view/new_send_btn_view.h"
 #include "support/test_fakes.h"
 #include "ui/material_icons.h"
+#include "ui/widgets/ellipsis_loading.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/new_ai_btn_view.h"
+#include "ui/widgets/new_send_btn_view.h"
 
 #include <QLabel>
 #include <QTextEdit>

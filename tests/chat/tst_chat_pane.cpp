@@ -20,8 +20,8 @@
 #include "chat/view/growing_text_edit.h"
 #include "chat/view/new_home_chat_drawer.h"
 #include "chat/view/new_home_conversation_list_view.h"
+#include "chat/view/new_home_role_edit_drawer.h"
 #include "chat/view/new_pc_chat_view.h"
-#include "chat/view/new_send_btn_view.h"
 #include "config/pref_keys.h"
 #include "ui/markdown/markdown_text_block.h"
 #include "ui/markdown/markdown_view.h"
@@ -30,6 +30,7 @@
 #include "ui/shell/shell_window.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/new_ai_btn_view.h"
+#include "ui/widgets/new_send_btn_view.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -727,6 +728,21 @@ private slots:
 
         m_drawer->hideMoreSettingView();
         QCOMPARE(pane()->x(), NewHomeChatDrawer::kWidth);
+    }
+
+    // The role settings slid in over the chat leave through it: their back arrow closes them
+    // and brings the conversation drawer back.
+    void theRoleSettingsLeaveThroughTheChat()
+    {
+        openChat(false, 2);
+        m_drawer->showMoreSettingView();
+        NewHomeChatDrawerRoleSettingView *settings = m_page->roleSettings()->settingView();
+        QVERIFY(settings);
+        QVERIFY(!m_drawer->showLeftDrawer());
+        click(settings->backButton());
+        QCOMPARE(m_world->app->showMoreSetting(), false);
+        QVERIFY(m_drawer->showLeftDrawer());
+        QVERIFY(!m_page->roleSettings()->settingView());
     }
 };
 

@@ -4,9 +4,9 @@
 
 #include "assistant/select_ai_assistant_controller.h"
 #include "assistant/view/assistant_tab_view.h"
-#include "assistant/view/my_panel.h"
 #include "base/file_picker.h"
 #include "base/registry.h"
+#include "home/view/my_panel.h"
 #include "knowledge/dataset_detail_controller.h"
 #include "knowledge/file_data_set_edit_controller.h"
 #include "knowledge/view/add_data_set_view.h"

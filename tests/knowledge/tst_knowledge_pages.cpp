@@ -1,7 +1,6 @@
 // The knowledge-base pages as the user meets them: the tab's cards, the detail page, the
 // wizard and the hit test, real widgets over the local service.
 
-#include "assistant/view/assistant_grid.h"
 #include "base/durations.h"
 #include "knowledge/hit_content_controller.h"
 #include "knowledge/new_file_panel_controller.h"
@@ -14,13 +13,14 @@
 #include "knowledge/view/hit_content_test_item_view.h"
 #include "knowledge_pages.h"
 #include "knowledge_world.h"
-#include "chat/view/new_send_btn_view.h"
 #include "ui/shell/kavri_error_view.h"
 #include "ui/viewers/ai_pdf_viewer.h"
 #include "ui/viewers/ai_txt_viewer.h"
+#include "ui/widgets/card_grid.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/new_ai_btn_view.h"
+#include "ui/widgets/new_send_btn_view.h"
 #include "ui/widgets/page_number_bar.h"
 
 #include <QFile>

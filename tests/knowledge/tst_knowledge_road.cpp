@@ -2,7 +2,6 @@
 // and made into a knowledge base; the tab shows it, the detail page follows the documents
 // until they are processed, "查看" opens one and the hit test finds a passage.
 
-#include "assistant/view/assistant_grid.h"
 #include "base/durations.h"
 #include "knowledge/view/data_set_file_item_view.h"
 #include "knowledge/view/dataset_document_table.h"
@@ -14,10 +13,11 @@
 #include "knowledge/view/hit_content_test_item_view.h"
 #include "knowledge_pages.h"
 #include "support/fake_service.h"
-#include "chat/view/new_send_btn_view.h"
 #include "ui/viewers/ai_pdf_viewer.h"
+#include "ui/widgets/card_grid.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/new_ai_btn_view.h"
+#include "ui/widgets/new_send_btn_view.h"
 
 #include <QFile>
 #include <QLabel>

@@ -2,7 +2,6 @@
 
 #include "paint/view/ai_paint_base_image_view.h"
 #include "paint/view/ai_paint_drop_view.h"
-#include "paint/view/ai_paint_image_view.h"
 #include "paint/view/new_home_paint_conversation_list_view.h"
 #include "paint/view/new_paint_edit_widget.h"
 #include "paint/view/new_paint_panel_view.h"
@@ -12,6 +11,7 @@
 #include "paint/view/paint_option_tiles.h"
 #include "paint/view/paint_tab_widget.h"
 #include "ui/widgets/ai_input_view.h"
+#include "ui/widgets/ai_paint_image_view.h"
 #include "ui/widgets/new_ai_btn_view.h"
 
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 #include "base/navigator.h"
 #include "base/durations.h"
 #include "base/registry.h"
-#include "paint/view/ai_paint_image_view.h"
+#include "ui/widgets/ai_paint_image_view.h"
 #include "ui/photo_preview_page.h"
 #include "support/loopback_files.h"
 #include "support/test_fakes.h"

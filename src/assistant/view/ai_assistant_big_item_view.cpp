@@ -5,6 +5,7 @@
 #include "ui/material_icons.h"
 #include "ui/shell/dialog_frame.h"
 #include "ui/shell/kavri_common_dialog.h"
+#include "ui/widgets/card_grid.h"
 #include "ui/widgets/common_image_view.h"
 #include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well_icon.h"
@@ -20,6 +21,8 @@ constexpr int kRise = 6;
 constexpr int kShadowRoom = 6;
 static_assert(AiAssistantBigItemView::kCardMargins
               == QMargins(kShadowRoom, kShadowRoom + kRise, kShadowRoom, kShadowRoom));
+// The assistants' grids keep the default outset, which makes room for exactly this.
+static_assert(CardGrid::Shape{}.cellOutset == AiAssistantBigItemView::kCardMargins);
 constexpr qreal kRadius = 20;
 constexpr int kAvatar = 45;
 constexpr int kAvatarLeft = 44;

@@ -1,12 +1,11 @@
 #include "assistant/view/new_home_chat_drawer_role_setting_view.h"
 
 #include "assistant/new_home_chat_drawer_role_setting_controller.h"
+#include "assistant/role_settings_host.h"
 #include "assistant/view/ai_reply_drop_view.h"
 #include "assistant/view/related_data_set_small_item_view.h"
 #include "assistant/view/related_dataset_dialog_widget.h"
 #include "base/registry.h"
-#include "chat/home_chat_controller.h"
-#include "chat/new_home_chat_drawer_controller.h"
 #include "ui/material_icons.h"
 #include "ui/shell/ex_theme.h"
 #include "ui/widgets/ai_input_view.h"
@@ -62,7 +61,7 @@ QScrollArea *transparentScroll(QWidget *parent)
 
 NewHomeChatDrawerRoleSettingView::NewHomeChatDrawerRoleSettingView(QWidget *parent)
     : QWidget(parent), m_controller(Registry::put(new NewHomeChatDrawerRoleSettingController)),
-      m_drawer(Registry::find<NewHomeChatDrawerController>()), m_chat(Registry::find<HomeChatController>())
+      m_host(Registry::find<RoleSettingsHost>())
 {
     ExTheme::fill(this, ExTheme::pcHomeLeftMenuColor());
     auto *column = new QVBoxLayout(this);
@@ -110,10 +109,8 @@ QWidget *NewHomeChatDrawerRoleSettingView::_buildTitleBar()
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
     m_back = new InkWellIcon(MaterialIcons::arrowBack, [this] {
-        if (m_chat)
-            m_chat->closePreviewConversation();
-        if (m_drawer)
-            m_drawer->hideMoreSettingView();
+        if (m_host)
+            m_host->closeSettings();
     }, 16, false, 0, Qt::transparent, Qt::white, bar);
     m_back->setCursor(Qt::PointingHandCursor);
     auto *title = new QLabel(QStringLiteral("角色训练"), bar);

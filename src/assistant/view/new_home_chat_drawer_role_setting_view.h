@@ -7,14 +7,13 @@
 
 class AiInputView;
 class AiReplyDropView;
-class HomeChatController;
 class InkWellIcon;
 class NewAiBtnView;
-class NewHomeChatDrawerController;
 class QLabel;
 class QScrollArea;
 class QStackedLayout;
 class RelatedDatasetSmallItemView;
+class RoleSettingsHost;
 
 // The role settings' screen: "角色训练" with "发布", the boxes of the draft, the four reply
 // settings and the linked knowledge bases.
@@ -49,8 +48,7 @@ private:
     void _openLinkDialog();
 
     QPointer<NewHomeChatDrawerRoleSettingController> m_controller;
-    QPointer<NewHomeChatDrawerController> m_drawer;
-    QPointer<HomeChatController> m_chat;
+    QPointer<RoleSettingsHost> m_host;
     InkWellIcon *m_back = nullptr;
     NewAiBtnView *m_publish = nullptr;
     QStackedLayout *m_stack = nullptr;

@@ -2,17 +2,17 @@
 
 #include "assistant/select_ai_assistant_controller.h"
 #include "assistant/view/ai_assistant_big_item_view.h"
-#include "assistant/view/assistant_grid.h"
 #include "base/navigator.h"
 #include "ui/shell/kavri_error_view.h"
+#include "ui/widgets/card_grid.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 PcHomeSquareMyAssistantView::PcHomeSquareMyAssistantView(SelectAiAssistantController *select, QWidget *parent)
-    : QWidget(parent), m_select(select), m_grid(new AssistantGrid)
+    : QWidget(parent), m_select(select), m_grid(new CardGrid)
 {
-    m_error = new KavriErrorView(AssistantGrid::scrolling(m_grid), select && select->mIsUserCreateDataError(), false,
+    m_error = new KavriErrorView(CardGrid::scrolling(m_grid), select && select->mIsUserCreateDataError(), false,
                                  [this] {
                                      if (m_select)
                                          m_select->getUserCreateAssistantList();

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 class AiAssistantBigItemView;
-class AssistantGrid;
+class CardGrid;
 class KavriErrorView;
 class SelectAiAssistantController;
 
@@ -24,6 +24,6 @@ private:
     void _syncHover();
 
     QPointer<SelectAiAssistantController> m_select;
-    AssistantGrid *m_grid;
+    CardGrid *m_grid;
     KavriErrorView *m_error;
 };

@@ -2,10 +2,10 @@
 
 #include "assistant/select_ai_assistant_controller.h"
 #include "assistant/view/ai_assistant_big_item_view.h"
-#include "assistant/view/assistant_grid.h"
 #include "assistant/view/assistant_tab_view.h"
 #include "base/registry.h"
 #include "ui/shell/kavri_error_view.h"
+#include "ui/widgets/card_grid.h"
 
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -42,7 +42,7 @@ void SquareRecommendListPanel::_rebuild()
     for (qsizetype i = 0; i < m_select->categoryList.size(); ++i) {
         const ScenarioCategoriesModel &category = m_select->categoryList[i];
         labels << category.name;
-        auto *grid = new AssistantGrid;
+        auto *grid = new CardGrid;
         QList<QWidget *> cells;
         // A category without a list shows an empty page, as one with an empty list does.
         for (const auto &assistant : category.available_ai_assistants.value_or(HomeService::AssistantList{})) {
@@ -63,7 +63,7 @@ void SquareRecommendListPanel::_rebuild()
                 });
         }
         grid->setCells(cells);
-        pages << AssistantGrid::scrolling(grid);
+        pages << CardGrid::scrolling(grid);
     }
     // A new number of categories starts again at the first tab.
     const bool reset = int(labels.size()) != m_tabCount;
@@ -80,7 +80,7 @@ QList<AiAssistantBigItemView *> SquareRecommendListPanel::currentCards() const
 void SquareRecommendListPanel::_syncHover()
 {
     const QString hovered = m_select->curSquareHoverChatId();
-    for (QWidget *page : m_tabs->stack()->findChildren<AssistantGrid *>()) {
+    for (QWidget *page : m_tabs->stack()->findChildren<CardGrid *>()) {
         for (AiAssistantBigItemView *card : page->findChildren<AiAssistantBigItemView *>())
             card->setHover(hovered == QString::number(card->aiAssistant()->assistantId.value_or(0)));
     }

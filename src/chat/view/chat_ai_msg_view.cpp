@@ -2,11 +2,11 @@
 
 #include "base/navigator.h"
 #include "chat/view/chat_reply_body.h"
-#include "chat/view/ellipsis_loading.h"
 #include "config/kavri_utils.h"
 #include "ui/material_icons.h"
 #include "ui/plain_tool_tip.h"
 #include "ui/shell/ex_theme.h"
+#include "ui/widgets/ellipsis_loading.h"
 #include "ui/widgets/ink_well_icon.h"
 
 #include <QEvent>

@@ -4,13 +4,13 @@
 #include "chat/home_chat_controller.h"
 #include "chat/view/chat_upload_file_item_view.h"
 #include "chat/view/growing_text_edit.h"
-#include "chat/view/new_send_btn_view.h"
 #include "config/app_setting_model.h"
 #include "ui/material_icons.h"
 #include "ui/plain_tool_tip.h"
 #include "ui/shell/ex_theme.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/new_ai_btn_view.h"
+#include "ui/widgets/new_send_btn_view.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

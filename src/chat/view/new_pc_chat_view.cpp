@@ -1,11 +1,11 @@
 #include "chat/view/new_pc_chat_view.h"
 
-#include "assistant/view/new_home_role_edit_drawer.h"
 #include "base/registry.h"
 #include "chat/new_home_chat_drawer_controller.h"
 #include "chat/view/chat_doc_preview_widget.h"
 #include "chat/view/new_home_chat_drawer.h"
 #include "chat/view/new_home_conversation_list_view.h"
+#include "chat/view/new_home_role_edit_drawer.h"
 #include "config/app_setting_model.h"
 
 NewPcChatView::NewPcChatView(QWidget *parent)

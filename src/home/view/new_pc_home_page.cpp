@@ -1,7 +1,6 @@
 #include "home/view/new_pc_home_page.h"
 
 #include "assistant/select_ai_assistant_controller.h"
-#include "assistant/view/my_panel.h"
 #include "assistant/view/new_pc_square_view.h"
 #include "base/navigator.h"
 #include "base/registry.h"
@@ -13,6 +12,7 @@
 #include "home/home_controller.h"
 #include "home/view/home_overflow_menu.h"
 #include "home/view/left_menu_button.h"
+#include "home/view/my_panel.h"
 #include "paint/view/new_paint_recommend_list_view.h"
 #include "ui/material_icons.h"
 #include "ui/shell/ex_theme.h"

@@ -1,11 +1,11 @@
 #include "knowledge/view/file_data_set_list_view.h"
 
-#include "assistant/view/assistant_grid.h"
 #include "base/navigator.h"
 #include "knowledge/new_file_panel_controller.h"
 #include "knowledge/view/data_set_file_item_view.h"
 #include "knowledge/view/knowledge_icons.h"
 #include "ui/shell/kavri_error_view.h"
+#include "ui/widgets/card_grid.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/raised_card.h"
 
@@ -16,9 +16,9 @@
 namespace {
 constexpr int kSide = 38;
 
-AssistantGrid::Shape gridShape()
+CardGrid::Shape gridShape()
 {
-    AssistantGrid::Shape shape;
+    CardGrid::Shape shape;
     shape.aspect = 2.1;
     shape.margins = {kSide, 0, kSide, 20};
     shape.cellOutset = {};
@@ -29,7 +29,7 @@ AssistantGrid::Shape gridShape()
 FileDataSetListView::FileDataSetListView(NewFilePanelController *controller,
                                          std::function<void(const std::shared_ptr<DataSetListModel> &)> onItemTap,
                                          QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_onItemTap(std::move(onItemTap)), m_grid(new AssistantGrid(gridShape()))
+    : QWidget(parent), m_controller(controller), m_onItemTap(std::move(onItemTap)), m_grid(new CardGrid(gridShape()))
 {
     InkWellIconTextOptions options;
     options.fontSize = 16;

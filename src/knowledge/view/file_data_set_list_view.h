@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-class AssistantGrid;
+class CardGrid;
 class InkWellIconTextBtn;
 class KavriErrorView;
 class NewFilePanelController;
@@ -24,7 +24,7 @@ public:
                         std::function<void(const std::shared_ptr<DataSetListModel> &)> onItemTap,
                         QWidget *parent = nullptr);
 
-    AssistantGrid *grid() const { return m_grid; }
+    CardGrid *grid() const { return m_grid; }
     KavriErrorView *errorView() const { return m_errorView; }
     InkWellIconTextBtn *hitTestButton() const { return m_hitTest; }
 
@@ -33,7 +33,7 @@ private:
 
     QPointer<NewFilePanelController> m_controller;
     std::function<void(const std::shared_ptr<DataSetListModel> &)> m_onItemTap;
-    AssistantGrid *m_grid;
+    CardGrid *m_grid;
     KavriErrorView *m_errorView;
     InkWellIconTextBtn *m_hitTest;
 };

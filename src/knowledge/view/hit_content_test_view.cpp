@@ -1,8 +1,6 @@
 #include "knowledge/view/hit_content_test_view.h"
 
-#include "assistant/view/assistant_grid.h"
 #include "base/registry.h"
-#include "chat/view/new_send_btn_view.h"
 #include "knowledge/hit_content_controller.h"
 #include "knowledge/new_file_panel_controller.h"
 #include "knowledge/view/dataset_empty_view.h"
@@ -11,9 +9,11 @@
 #include "ui/material_icons.h"
 #include "ui/shell/ex_theme.h"
 #include "ui/widgets/ai_title_view.h"
+#include "ui/widgets/card_grid.h"
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/ink_well.h"
+#include "ui/widgets/new_send_btn_view.h"
 #include "ui/widgets/raised_card.h"
 #include "ui/widgets/text_box_binding.h"
 
@@ -169,12 +169,12 @@ QWidget *HitContentTestView::_buildRight()
     column->addWidget(m_questionRow);
     column->addSpacing(10);
 
-    AssistantGrid::Shape shape;
+    CardGrid::Shape shape;
     shape.columns = 2;
     shape.aspect = 1.6;
     shape.margins = {0, 20, 6, 20};
     shape.cellOutset = {}; // a hit card has no shadow or rise to make room for
-    m_hits = new AssistantGrid(shape);
+    m_hits = new CardGrid(shape);
     m_hitStack = new QStackedWidget;
     m_hitStack->addWidget(new DataSetEmptyView(QStringLiteral("命中测试的内容将在这里展示")));
     m_hitStack->addWidget(transparentScroll(m_hits));

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class AssistantGrid;
+class CardGrid;
 class HitContentController;
 class NewFilePanelController;
 class NewSendBtnView;
@@ -27,7 +27,7 @@ public:
     QLabel *lastQuestionLabel() const { return m_lastQuestion; }
     // The knowledge-base rows, in list order (the add card has none).
     QList<QWidget *> dataSetRows() const;
-    AssistantGrid *hitGrid() const { return m_hits; }
+    CardGrid *hitGrid() const { return m_hits; }
     bool showsEmptyNote() const;
 
 protected:
@@ -48,7 +48,7 @@ private:
     QLabel *m_lastQuestion = nullptr;
     QWidget *m_questionRow = nullptr;
     QStackedWidget *m_hitStack = nullptr;
-    AssistantGrid *m_hits = nullptr;
+    CardGrid *m_hits = nullptr;
     QWidget *m_composer = nullptr;
     QPlainTextEdit *m_question = nullptr;
     NewSendBtnView *m_send = nullptr;

@@ -1,7 +1,6 @@
 #include "paint/view/paint_chat_ai_item_view.h"
 
 #include "base/my_log.h"
-#include "chat/view/ellipsis_loading.h"
 #include "config/kavri_utils.h"
 #include "model/paint/ai_paint_radio_mode_enum.h"
 #include "paint/home_paint_chat_controller.h"
@@ -10,6 +9,7 @@
 #include "ui/markdown/markdown_view.h"
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/common_image_view.h"
+#include "ui/widgets/ellipsis_loading.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/loading_image_view.h"
 #include "ui/widgets/new_ai_btn_view.h"

@@ -1,7 +1,7 @@
 #include "paint/view/paint_image_slot_row.h"
 
-#include "paint/view/ai_paint_image_view.h"
 #include "ui/material_icons.h"
+#include "ui/widgets/ai_paint_image_view.h"
 #include "ui/widgets/clear_layout.h"
 
 #include <QDragEnterEvent>

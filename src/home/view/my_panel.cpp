@@ -1,4 +1,4 @@
-#include "assistant/view/my_panel.h"
+#include "home/view/my_panel.h"
 
 #include "assistant/select_ai_assistant_controller.h"
 #include "assistant/view/assistant_tab_view.h"

@@ -1,4 +1,4 @@
-#include "paint/view/ai_paint_image_view.h"
+#include "ui/widgets/ai_paint_image_view.h"
 
 #include "ui/material_icons.h"
 #include "ui/widgets/common_image_view.h"

@@ -1,17 +1,17 @@
-#include "assistant/view/assistant_grid.h"
+#include "ui/widgets/card_grid.h"
 
-#include <QScrollArea>
+#include "ui/widgets/raised_card.h"
 
-AssistantGrid::AssistantGrid(QWidget *parent) : AssistantGrid(Shape{}, parent) {}
+CardGrid::CardGrid(QWidget *parent) : CardGrid(Shape{}, parent) {}
 
-AssistantGrid::AssistantGrid(Shape shape, QWidget *parent) : QWidget(parent), m_shape(shape)
+CardGrid::CardGrid(Shape shape, QWidget *parent) : QWidget(parent), m_shape(shape)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
 
-void AssistantGrid::setCells(const QList<QWidget *> &cells)
+void CardGrid::setCells(const QList<QWidget *> &cells)
 {
     qDeleteAll(m_cells);
     m_cells = cells;
@@ -23,18 +23,9 @@ void AssistantGrid::setCells(const QList<QWidget *> &cells)
     resizeEvent(nullptr);
 }
 
-QScrollArea *AssistantGrid::scrolling(AssistantGrid *grid)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    scroll->setWidget(grid);
-    return scroll;
-}
+QScrollArea *CardGrid::scrolling(CardGrid *grid) { return transparentScroll(grid); }
 
-QSize AssistantGrid::cellSize(int width) const
+QSize CardGrid::cellSize(int width) const
 {
     const QMargins &m = m_shape.margins;
     const int columns = m_shape.columns;
@@ -42,7 +33,7 @@ QSize AssistantGrid::cellSize(int width) const
     return {cellWidth, int(cellWidth / m_shape.aspect)};
 }
 
-int AssistantGrid::heightForWidth(int width) const
+int CardGrid::heightForWidth(int width) const
 {
     if (m_cells.isEmpty())
         return 0;
@@ -52,9 +43,9 @@ int AssistantGrid::heightForWidth(int width) const
            m_shape.margins.bottom();
 }
 
-QSize AssistantGrid::sizeHint() const { return {800, heightForWidth(800)}; }
+QSize CardGrid::sizeHint() const { return {800, heightForWidth(800)}; }
 
-void AssistantGrid::resizeEvent(QResizeEvent *)
+void CardGrid::resizeEvent(QResizeEvent *)
 {
     const QSize cell = cellSize(width());
     const QMargins &m = m_shape.margins;

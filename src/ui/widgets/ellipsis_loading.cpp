@@ -1,4 +1,4 @@
-#include "chat/view/ellipsis_loading.h"
+#include "ui/widgets/ellipsis_loading.h"
 
 #include "ui/shell/ex_theme.h"
 

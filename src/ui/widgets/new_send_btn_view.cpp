@@ -1,4 +1,4 @@
-#include "chat/view/new_send_btn_view.h"
+#include "ui/widgets/new_send_btn_view.h"
 
 #include "ui/material_icons.h"
 #include "ui/shell/ex_theme.h"

@@ -1,8 +1,9 @@
-#include "assistant/view/new_home_role_edit_drawer.h"
+#include "chat/view/new_home_role_edit_drawer.h"
 
 #include "assistant/new_home_chat_drawer_role_setting_controller.h"
 #include "assistant/view/new_home_chat_drawer_role_setting_view.h"
 #include "base/registry.h"
+#include "chat/chat_role_settings_host.h"
 #include "chat/new_home_chat_drawer_controller.h"
 #include "chat/view/new_pc_chat_view.h"
 #include "config/app_setting_model.h"
@@ -14,6 +15,8 @@ NewHomeRoleEditDrawer::NewHomeRoleEditDrawer(QWidget *parent)
     : QWidget(parent), m_drawer(Registry::find<NewHomeChatDrawerController>()), m_setting(AppSettingModel::current()),
       m_slide(new PanelSlide(this, [this] { return QPoint(_targetX(), 0); }))
 {
+    // The role settings reach this chat through their host, there before them.
+    Registry::put<RoleSettingsHost>(new ChatRoleSettingsHost);
     // The controller lives from here on, so every change of assistant reaches it.
     Registry::put(new NewHomeChatDrawerRoleSettingController);
     if (m_setting) {
