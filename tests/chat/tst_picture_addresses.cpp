@@ -22,7 +22,7 @@
 #include "model/assistant/available_ai_assistants.h"
 #include "config/app_setting_model.h"
 #include "model/account/user_info_model.h"
-#include "paint/view/ai_paint_image_view.h"
+#include "ui/widgets/ai_paint_image_view.h"
 #include "ui/photo_preview_page.h"
 #include "ui/preview_file_dialog.h"
 #include "ui/shell/shell_window.h"

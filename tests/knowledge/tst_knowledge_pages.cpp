@@ -77,7 +77,7 @@ private:
     }
     QString route() const { return m_window->router()->currentRoute(); }
     // No two cards of `grid` overlap, and every card lies across inside the area that shows it.
-    static void checkCardsApart(AssistantGrid *grid, double aspect)
+    static void checkCardsApart(CardGrid *grid, double aspect)
     {
         QScrollArea *scroll = nullptr;
         for (QWidget *w = grid->parentWidget(); w && !scroll; w = w->parentWidget())

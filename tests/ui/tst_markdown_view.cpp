@@ -440,6 +440,7 @@ private slots:
         const auto placeOf = [](QWidget *block, QWidget *view) { return QRect(block->mapTo(view, QPoint()), block->size()); };
         QScrollArea list;
         auto *view = new MarkDownView(text, options);
+        QVERIFY(waitRendered(*view));
         QVERIFY(inList(list, view));
         const std::vector<QWidget *> &blocks = view->blockWidgets();
         auto *first = qobject_cast<MarkdownTextBlock *>(blocks.front());
@@ -469,6 +470,7 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QScrollArea freshList;
             auto *fresh = new MarkDownView(text);
+            QVERIFY(waitRendered(*fresh));
             QVERIFY(inList(freshList, fresh));
             freshList.resize(width, 400);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
