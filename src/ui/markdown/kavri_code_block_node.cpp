@@ -1,6 +1,5 @@
 #include "ui/markdown/kavri_code_block_node.h"
 
-#include "ui/line_height.h"
 #include "ui/markdown/java_syntax_highlighter.h"
 #include "ui/markdown/markdown_code_frame.h"
 #include "ui/markdown/markdown_style.h"
@@ -29,7 +28,9 @@ MarkdownTextBlock *KavriCodeBlockNode::buildCodeText() const
     // Attached to the empty document, the highlighter colours the text as it is inserted.
     new JavaSyntaxHighlighter(doc);
     QTextCursor cursor(doc);
-    cursor.setBlockFormat(lineHeightFormat(m_config.lineHeight, m_config.pixelSize));
+    QTextBlockFormat block;
+    block.setLineHeight(m_config.lineHeight * 100, QTextBlockFormat::ProportionalHeight);
+    cursor.setBlockFormat(block);
     QTextCharFormat chars;
     chars.setForeground(m_config.textColor);
     cursor.setCharFormat(chars);

@@ -1,7 +1,5 @@
 #include "ui/markdown/markdown_style.h"
 
-#include "ui/line_height.h"
-
 #include <QStringList>
 
 #include <algorithm>
@@ -29,7 +27,8 @@ QTextCharFormat MarkdownStyle::textFormat(int pixelSize)
 
 QTextBlockFormat MarkdownStyle::blockFormat()
 {
-    QTextBlockFormat format = lineHeightFormat(lineHeight, paragraphPx);
+    QTextBlockFormat format;
+    format.setLineHeight(lineHeight * 100, QTextBlockFormat::ProportionalHeight);
     format.setTopMargin(0);
     format.setBottomMargin(0);
     return format;
