@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -186,6 +187,12 @@ void inlineHeavy(const char *name, const QString &piece, int count)
         QElapsedTimer timer;
         timer.start();
         MarkDownView view(text, {}, &column);
+        // A long text is parsed on a worker: the build counts once the view has its blocks.
+        while (view.hasPendingText()) {
+            QEventLoop wait;
+            QObject::connect(&view, &MarkDownView::rendered, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
         view.resize(kWidth, view.heightForWidth(kWidth));
         runs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
