@@ -3,6 +3,7 @@
 #include "account/view/feed_back_type_buttons.h"
 #include "account/view/feedback_texts.h"
 #include "base/navigator.h"
+#include "ui/line_height.h"
 #include "ui/shell/hero_transition.h"
 #include "ui/widgets/ai_title_view.h"
 #include "ui/widgets/centred_column.h"
@@ -22,6 +23,7 @@
 namespace {
 constexpr int kColumnWidth = 1000;
 constexpr int kContentHeight = 200;
+constexpr int kContentPx = 14;
 constexpr int kGridColumns = 6;
 constexpr int kGridGap = 10;
 
@@ -47,13 +49,11 @@ QTextEdit *contentText(const QString &text)
     auto *edit = new QTextEdit;
     edit->setReadOnly(true);
     edit->setFrameShape(QFrame::NoFrame);
-    edit->setStyleSheet(QStringLiteral("QTextEdit { color: #aaaaaa; font-size: 14px; background: transparent; }"));
+    edit->setStyleSheet(QStringLiteral("QTextEdit { color: #aaaaaa; font-size: %1px; background: transparent; }").arg(kContentPx));
     edit->setPlainText(text);
     QTextCursor cursor(edit->document());
     cursor.select(QTextCursor::Document);
-    QTextBlockFormat format;
-    format.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
-    cursor.mergeBlockFormat(format);
+    cursor.mergeBlockFormat(lineHeightFormat(1.5, kContentPx));
     return edit;
 }
 } // namespace
