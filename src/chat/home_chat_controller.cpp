@@ -437,17 +437,17 @@ void HomeChatController::getAiAssistantChatListLoadmore()
 {
     const auto assistantId = curAssistantId();
     // The list's footer asks again while the end stays in view; one page at a time.
-    if (!assistantId || m_chatListLoadingMore)
+    const auto requested = chatListModel();
+    if (!assistantId || (requested && m_chatListLoadingMore.lock() == requested))
         return;
-    m_chatListLoadingMore = true;
+    m_chatListLoadingMore = requested;
     chatListPage += 1;
     const int page = chatListPage;
     // The page belongs to the list shown now; a list reloaded meanwhile starts its own paging.
-    const auto requested = chatListModel();
     m_homeService.getAiAssistantChatList(
         this, QString::number(*assistantId), page,
         [this, id = *assistantId, page, requested](const std::shared_ptr<AiAssistantChatListModel> &more) {
-            m_chatListLoadingMore = false;
+            _endChatListLoadMore(requested);
             const auto shown = chatListModel();
             if (curAssistantId() != id || !shown || shown != requested)
                 return;
@@ -468,10 +468,16 @@ void HomeChatController::getAiAssistantChatListLoadmore()
             hasMoreChatList.set(conversationCount(*shown) < shown->total);
         },
         [this, id = *assistantId, page, requested] {
-            m_chatListLoadingMore = false;
+            _endChatListLoadMore(requested);
             if (curAssistantId() == id && chatListPage == page && chatListModel() == requested)
                 chatListPage -= 1;
         });
+}
+
+void HomeChatController::_endChatListLoadMore(const std::shared_ptr<AiAssistantChatListModel> &requested)
+{
+    if (m_chatListLoadingMore.lock() == requested)
+        m_chatListLoadingMore.reset();
 }
 
 void HomeChatController::editConversationName(const QString &title, const ChatItem &item)
@@ -579,7 +585,7 @@ void HomeChatController::_resetForSignOut()
     ++m_loadToken; // no load of the previous user may end the next one's
     isLoading.set(false);
     isLoadingMore = false;
-    m_chatListLoadingMore = false;
+    m_chatListLoadingMore.reset();
     hasMoreMsg.set(true);
     hasMoreChatList.set(true);
     msgPage = 1;

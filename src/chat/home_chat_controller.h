@@ -139,6 +139,7 @@ private:
     // A question that waited for its conversation: sent there once it has loaded, otherwise
     // put back into the composer.
     void _deliverPendingQuestion(qint64 loadedChatId, bool loaded);
+    void _endChatListLoadMore(const std::shared_ptr<AiAssistantChatListModel> &requested);
 
     static qint64 s_requestToken;
 
@@ -147,7 +148,8 @@ private:
     HomeService m_homeService;
     qint64 lastSelectEventMs = 0;
     qint64 m_loadToken = 0;
-    bool m_chatListLoadingMore = false;
+    // The list whose next page is on its way; a list reloaded meanwhile may ask for its own.
+    std::weak_ptr<AiAssistantChatListModel> m_chatListLoadingMore;
     // A question typed while no conversation was current, and the conversation created for it
     // (-1 until created).
     std::optional<QString> m_pendingQuestion;

@@ -412,20 +412,21 @@ private slots:
     }
 
     // A page of the list that answers after the list was reloaded is not merged into the new
-    // list; a deletion finds its group although the groups moved in memory meanwhile.
+    // list, nor does it hold back the new list's own next page; a deletion finds its group
+    // although the groups moved in memory meanwhile.
     void listChangesWhileARequestRuns()
     {
         ChatWorld w;
         w.scriptDefaults();
         w.ai().script(chat_paths::chats, chatListReply({{"今天", {13, 12}}, {"昨天", {11}}}, 6, 1, 2));
         QVERIFY(w.open());
-        w.ai().scriptOnce(chat_paths::chats, chatListReply({{"更早", {9}}}, 6, 2, 2).after(std::chrono::milliseconds(300)));
+        w.ai().scriptOnce(chat_paths::chats,
+                          chatListReply({{"更早", {9}}}, 6, 2, 2).after(std::chrono::milliseconds(1500)));
         w.chat->getAiAssistantChatListLoadmore();
         QTRY_COMPARE(w.sent(chat_paths::chats).size(), size_t(2));
         w.app->aiCache.removeAiAssistantChatListModel(1);
         w.chat->getAiAssistantChatList();
-        QTRY_COMPARE(w.fs.service.ai.pendingCount(), 0);
-        QTRY_VERIFY(!w.chat->isLoading());
+        QTRY_VERIFY(!w.chat->isLoading()); // the old page 2 is still on its way
         const auto reloaded = w.chat->chatListModel();
         QCOMPARE(reloaded->records.size(), size_t(2));
         QCOMPARE(w.chat->chatListPage, 1);
