@@ -1,9 +1,10 @@
 // Resident memory of the app as a user meets it: started with a stored session against the
 // local service, idle once the main window has painted and its first loads have settled; then
 // after one reply of 100,000 characters streamed into the chat page. Also counts the helper
-// processes alive at each point (the web engine's, which no page here needs). Then a new
-// conversation grows by 200 questions and replies of about 2.6 KB of markdown each, all kept
-// in the list as the user scrolls back to its top: its growth per question and reply.
+// processes alive at each point (the web engine's, which no page here needs). Then, in a second
+// run of the app, a conversation grows by 200 questions and replies of about 2.6 KB of markdown
+// each, all kept in the list as the user scrolls back to its top: its growth per question and
+// reply. It runs apart since the heap freed by the long reply would take in that growth unseen.
 //   bench_memory [characters]      (target: idle at most 120 MB, no helper process;
 //                                   at most 150 KB per question and reply)
 
@@ -27,6 +28,7 @@
 
 namespace {
 constexpr const char *kChildFlag = "--child";
+constexpr const char *kConversationFlag = "--conversation";
 constexpr auto kSettle = std::chrono::seconds(2);   // the first loads and paints are over by then
 constexpr auto kGiveUp = std::chrono::minutes(6);
 constexpr int kReplies = 200;
@@ -106,7 +108,7 @@ void report(const char *what)
     std::fflush(stdout);
 }
 
-int child(int argc, char **argv)
+int child(int argc, char **argv, bool conversationRun)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     bench::nameApp();
@@ -122,49 +124,53 @@ int child(int argc, char **argv)
     QElapsedTimer idle, settled, fresh, scrolled;
     qint64 firstChat = 0;
     double before = 0;
-    std::vector<Steps::Step> conversation{
-        {[&] { return true; }, [&] {
-             firstChat = AppSettingModel::current()->curChat()->id.value_or(0);
-             chat()->creatNewConversation();
-         }},
-        {[&] { const auto current = AppSettingModel::current()->curChat();
-             return current && current->id.value_or(0) != firstChat && idleChat(); }, [] {}},
-        {[&] { return after(fresh, kSettle); }, [&] { before = bench::rssMb(); }},
-    };
-    for (int i = 0; i < kReplies; ++i) {
-        conversation.push_back({[&, i] { return idleChat() && chat()->msgList()->size() >= size_t(2 * i); },
-                                [&, i] { chat()->sendRequestMsg(QStringLiteral("第 %1 个问题").arg(i)); }});
-    }
-    conversation.push_back({[&] {
-        // The user scrolls back a page at a time, to the oldest question.
-        if (!idleChat())
-            return false;
-        auto *list = window->findChild<ChatMessageListView *>();
-        QScrollBar *bar = list->verticalScrollBar();
-        bar->setValue(bar->value() - list->viewport()->height());
-        return bar->value() == 0;
-    }, [] {}});
-    conversation.push_back({[&] { return after(scrolled, kSettle); }, [&] {
-        std::printf("RSS per reply: %.0f KB\n", (bench::rssMb() - before) * 1024 / kReplies);
-        std::fflush(stdout);
-    }});
-    std::vector<Steps::Step> all{
+    std::vector<Steps::Step> steps{
         {[&] { return window && window->router()->currentRoute() == QLatin1String("/home") && select()
                       && firstSquareAssistant(*select()); },
          [] {}},
-        {[&] { return after(idle, kSettle); }, [] { report("idle RSS after sign-in"); }},
+        {[&] { return after(idle, kSettle); }, [&] {
+             if (!conversationRun)
+                 report("idle RSS after sign-in");
+         }},
         {[&] { return true; }, [&] { select()->onClickConsultantItem(firstSquareAssistant(*select()), true); }},
-        {[&] {
-             auto *setting = AppSettingModel::current();
-             return setting && setting->curChat() && !chat()->isLoading() && chat()->chatStatus() == ChatStatusType::IDLE;
-         },
-         [&] { chat()->sendRequestMsg(QStringLiteral("写一篇很长的文章")); }},
-        {[&] { return chat()->chatStatus() != ChatStatusType::IDLE; }, [] {}},
-        {[&] { return chat()->chatStatus() == ChatStatusType::IDLE; }, [] {}},
-        {[&] { return after(settled, kSettle); }, [] { report("RSS after a 100k-character reply"); }},
+        {[&] { return AppSettingModel::current()->curChat() && idleChat(); }, [] {}},
     };
-    all.insert(all.end(), conversation.begin(), conversation.end());
-    Steps steps(std::move(all));
+    if (conversationRun) {
+        // The assistant's last conversation holds the first run's long reply: start a new one.
+        steps.push_back({[&] { return true; }, [&] {
+            firstChat = AppSettingModel::current()->curChat()->id.value_or(0);
+            if (chat()->msgList()->size() > 1)
+                chat()->creatNewConversation();
+        }});
+        steps.push_back({[&] {
+            return (chat()->msgList()->size() <= 1 || AppSettingModel::current()->curChat()->id.value_or(0) != firstChat)
+                   && idleChat();
+        }, [] {}});
+        steps.push_back({[&] { return after(fresh, kSettle); }, [&] { before = bench::rssMb(); }});
+        for (int i = 0; i < kReplies; ++i) {
+            steps.push_back({[&, i] { return idleChat() && chat()->msgList()->size() >= size_t(2 * i); },
+                             [&, i] { chat()->sendRequestMsg(QStringLiteral("第 %1 个问题").arg(i)); }});
+        }
+        steps.push_back({[&] {
+            // The user scrolls back a page at a time, to the oldest question.
+            if (!idleChat())
+                return false;
+            auto *list = window->findChild<ChatMessageListView *>();
+            QScrollBar *bar = list->verticalScrollBar();
+            bar->setValue(bar->value() - list->viewport()->height());
+            return bar->value() == 0;
+        }, [] {}});
+        steps.push_back({[&] { return after(scrolled, kSettle); }, [&] {
+            std::printf("RSS per reply: %.0f KB\n", (bench::rssMb() - before) * 1024 / kReplies);
+            std::fflush(stdout);
+        }});
+    } else {
+        steps.push_back({[&] { return true; }, [&] { chat()->sendRequestMsg(QStringLiteral("写一篇很长的文章")); }});
+        steps.push_back({[&] { return chat()->chatStatus() != ChatStatusType::IDLE; }, [] {}});
+        steps.push_back({[&] { return chat()->chatStatus() == ChatStatusType::IDLE; }, [] {}});
+        steps.push_back({[&] { return after(settled, kSettle); }, [] { report("RSS after a 100k-character reply"); }});
+    }
+    Steps driver(std::move(steps));
     return app.exec();
 }
 
@@ -174,16 +180,19 @@ int parent(qsizetype chars)
     if (!local.start())
         return 1;
     const QString send = QStringLiteral("/api/v1/chat/send-msg/");
-    local.service.ai.scriptOnce(send, devserver::Reply::lines(bench::longReplyLines(chars, 9'001, 9'002)));
-    for (int i = 0; i < kReplies; ++i)
-        local.service.ai.scriptOnce(send, devserver::Reply::lines(shortReplyLines(i)));
     const bench::ChildProfile profile;
-    bench::ChildRun seed, run;
+    bench::ChildRun seed, replyRun, conversationRun;
     if (!profile.run(local.seedArgs(), seed))
         return 1;
-    const bool ok = profile.run({QString::fromLatin1(kChildFlag)}, run, 420'000);
-    for (const QString &line : run.lines)
-        std::printf("%s\n", qPrintable(line));
+    local.service.ai.scriptOnce(send, devserver::Reply::lines(bench::longReplyLines(chars, 9'001, 9'002)));
+    bool ok = profile.run({QString::fromLatin1(kChildFlag)}, replyRun, 420'000);
+    for (int i = 0; i < kReplies; ++i)
+        local.service.ai.scriptOnce(send, devserver::Reply::lines(shortReplyLines(i)));
+    ok = ok && profile.run({QString::fromLatin1(kChildFlag), QString::fromLatin1(kConversationFlag)}, conversationRun, 420'000);
+    for (const bench::ChildRun *run : {&replyRun, &conversationRun}) {
+        for (const QString &line : run->lines)
+            std::printf("%s\n", qPrintable(line));
+    }
     return ok ? 0 : 1;
 }
 } // namespace
@@ -191,7 +200,7 @@ int parent(qsizetype chars)
 int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], kChildFlag) == 0)
-        return child(argc, argv);
+        return child(argc, argv, argc > 2 && qstrcmp(argv[2], kConversationFlag) == 0);
     if (auto seeded = bench::seedIfAsked(argc, argv))
         return *seeded;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
