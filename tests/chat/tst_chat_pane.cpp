@@ -388,6 +388,40 @@ private slots:
         QCOMPARE(question->userView()->editor()->field()->toPlainText(), typed);
     }
 
+    // Scrolled far away and back, a reply keeps the words selected in it, for as long as
+    // the selection has the focus.
+    void aSelectionOutlivesScrolling()
+    {
+        openChat(false, 60, longMsgsReply(60));
+        QTRY_VERIFY(onlyNearItemsBuilt());
+        ChatMsgWidget *reply = list()->items().last();
+        QVERIFY(reply->aiView());
+        const auto paragraph = [reply] {
+            const auto blocks = reply->findChildren<MarkdownTextBlock *>();
+            return blocks.size() > 1 ? blocks[1] : nullptr;
+        };
+        QVERIFY(paragraph() && paragraph()->isVisible());
+        const int y = QFontMetrics(paragraph()->font()).height() / 2;
+        QTest::mousePress(paragraph(), Qt::LeftButton, {}, QPoint(2, y));
+        QTest::mouseMove(paragraph(), QPoint(paragraph()->width() / 2, y));
+        QTest::mouseRelease(paragraph(), Qt::LeftButton, {}, QPoint(paragraph()->width() / 2, y));
+        const QString selected = paragraph()->selectedText();
+        QVERIFY(selected.startsWith(QStringLiteral("这是")));
+
+        pageToEnd(Qt::Key_PageUp);
+        QCOMPARE(viewTop(), 0);
+        QVERIFY(reply->isBuilt());
+        pageToEnd(Qt::Key_PageDown);
+        QVERIFY(paragraph());
+        QCOMPARE(paragraph()->selectedText(), selected);
+
+        // Once the user clicks elsewhere the selection is gone, and so is the reason to keep it drawn.
+        click(composer()->textField());
+        QCOMPARE(paragraph()->selectedText(), QString());
+        pageToEnd(Qt::Key_PageUp);
+        QTRY_VERIFY(!reply->isBuilt());
+    }
+
     // Scrolled far up, the reply being written stays drawn and follows its text; once done
     // it is parked like any other.
     void theReplyBeingWrittenStaysDrawn()
