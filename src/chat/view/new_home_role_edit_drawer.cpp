@@ -4,7 +4,6 @@
 #include "assistant/view/new_home_chat_drawer_role_setting_view.h"
 #include "base/registry.h"
 #include "chat/chat_role_settings_host.h"
-#include "chat/new_home_chat_drawer_controller.h"
 #include "chat/view/new_pc_chat_view.h"
 #include "config/app_setting_model.h"
 #include "ui/widgets/panel_slide.h"
@@ -12,7 +11,7 @@
 #include <QEvent>
 
 NewHomeRoleEditDrawer::NewHomeRoleEditDrawer(QWidget *parent)
-    : QWidget(parent), m_drawer(Registry::find<NewHomeChatDrawerController>()), m_setting(AppSettingModel::current()),
+    : QWidget(parent), m_setting(AppSettingModel::current()),
       m_slide(new PanelSlide(this, [this] { return QPoint(_targetX(), 0); }))
 {
     // The role settings reach this chat through their host, there before them.

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 class AppSettingModel;
-class NewHomeChatDrawerController;
 class PanelSlide;
 
 // The sliding container of the role settings over the left half of the chat page. It holds
@@ -30,7 +29,6 @@ private:
     int _targetX() const;
     bool _open() const;
 
-    QPointer<NewHomeChatDrawerController> m_drawer;
     QPointer<AppSettingModel> m_setting;
     QPointer<NewHomeChatDrawerRoleSettingView> m_view;
     PanelSlide *m_slide;
