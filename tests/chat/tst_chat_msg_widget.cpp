@@ -10,6 +10,7 @@
 #include "chat/view/chat_user_msg_view.h"
 #include "chat/view/growing_text_edit.h"
 #include "support/test_fakes.h"
+#include "ui/markdown/markdown_text_block.h"
 #include "ui/material_icons.h"
 #include "ui/widgets/ellipsis_loading.h"
 #include "ui/widgets/ink_well_icon.h"
@@ -17,7 +18,10 @@
 #include "ui/widgets/new_send_btn_view.h"
 
 #include <QLabel>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -128,7 +132,7 @@ private slots:
         QCOMPARE(view->feedbackLink()->isVisible(), error);
         QCOMPARE(view->errorLabel()->isVisible(), error);
         QCOMPARE(view->hasErrorOutline(), error);
-        QCOMPARE(view->violationLabel()->isVisible(), violation);
+        QCOMPARE(view->violationText()->isVisible(), violation);
         if (!violation)
             QCOMPARE(view->body()->answerText(), QStringLiteral("答案"));
         if (actions) {
@@ -170,6 +174,30 @@ private slots:
         QVERIFY(item.sync({}));
         QVERIFY(view->stopLabel()->isVisible());
         QCOMPARE(view->stopLabel()->text(), QStringLiteral("（用户停止）"));
+    }
+
+    // A violation shows the message as it is, no markdown, its wrapped lines 1.7 × 16 px
+    // apart; a new text replaces it.
+    void violationTextIsPlainInTheReplyLineHeight()
+    {
+        const QString text = QStringLiteral("**违规** <b>内容</b> 已被屏蔽，请修改后重试。").repeated(8);
+        auto message = reply(7, text);
+        message->isViolation = true;
+        ChatMsgWidget item(message, {}, {});
+        item.resize(500, item.heightForWidth(500));
+        item.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&item));
+        MarkdownTextBlock *shown = item.aiView()->violationText();
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->toPlainText(), text);
+        const QTextLayout *layout = shown->document()->begin().layout();
+        QVERIFY(layout->lineCount() > 1);
+        QCOMPARE(qRound(layout->lineAt(1).y() - layout->lineAt(0).y()), qRound(1.7 * 16));
+        QVERIFY(shown->height() >= layout->lineCount() * qRound(1.7 * 16));
+
+        message->text = QStringLiteral("新的提示");
+        QVERIFY(item.sync({}));
+        QCOMPARE(shown->toPlainText(), QStringLiteral("新的提示"));
     }
 
     void questionHoverActions_data()

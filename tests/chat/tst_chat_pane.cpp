@@ -73,6 +73,34 @@ QString drawnText(const ChatMsgWidget *item)
     return item->userView() ? item->userView()->bubbleText()->toPlainText() : QString();
 }
 
+// What a user sees of an item while the list changes: where it stands in the view at each
+// paint of the view, and each height it takes.
+class SeenItem final : public QObject
+{
+public:
+    SeenItem(ChatMessageListView *list, ChatMsgWidget *item) : m_list(list), m_item(item)
+    {
+        list->viewport()->installEventFilter(this);
+        item->installEventFilter(this);
+    }
+    QList<int> offsets; // the item's top less the view's top
+    QList<int> heights;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_list->viewport() && event->type() == QEvent::Paint)
+            offsets << m_item->y() - m_list->verticalScrollBar()->value();
+        else if (watched == m_item && event->type() == QEvent::Resize)
+            heights << m_item->height();
+        return false;
+    }
+
+private:
+    ChatMessageListView *m_list;
+    ChatMsgWidget *m_item;
+};
+
 class RecordingServices final : public SystemServices
 {
 public:
@@ -463,6 +491,28 @@ private slots:
         QTRY_COMPARE(anchor->y() - viewTop(), before);
         page(Qt::Key_PageUp);
         QVERIFY(list()->items().first()->isBuilt());
+    }
+
+    // While the older page's items are placed, built and measured above, every frame shows
+    // what is in view where it was, and what is in view keeps its height.
+    void anOlderPageLoadsWithoutAFrameOutOfPlace()
+    {
+        m_world->ai().scriptOnce(chat_paths::msgs, longMsgsReply(30, 1, 2));
+        m_world->ai().scriptOnce(chat_paths::msgs, longMsgsReply(30, 2, 2, 870).after(300ms));
+        openChat(false, 30, longMsgsReply(30, 1, 2));
+        QTRY_VERIFY(onlyNearItemsBuilt());
+        page(Qt::Key_PageUp, [this] { return m_world->sent(chat_paths::msgs).size() == 2; });
+        settle();
+        ChatMsgWidget *anchor = firstInView();
+        const int before = anchor->y() - viewTop();
+        SeenItem seen(list(), anchor);
+        QTRY_COMPARE(m_world->msgs().size(), size_t(60));
+        QTRY_VERIFY(onlyNearItemsBuilt());
+        settle();
+        list()->viewport()->repaint();
+        QCOMPARE(anchor->y() - viewTop(), before);
+        QCOMPARE(seen.offsets, QList<int>(seen.offsets.size(), before));
+        QCOMPARE(seen.heights, QList<int>());
     }
 
     // A narrower window lays the items in view out anew; the first of them stays in place,

@@ -100,6 +100,19 @@ bool waitRendered(MarkDownView &view)
     return true;
 }
 
+// The distance between the first two lines of the text block holding `text`, 0 when none
+// holds it or it stands on one line.
+int linePitch(QWidget *view, const QString &text)
+{
+    for (MarkdownTextBlock *block : view->findChildren<MarkdownTextBlock *>()) {
+        if (!block->toPlainText().contains(text))
+            continue;
+        const QTextLayout *layout = block->document()->begin().layout();
+        return layout->lineCount() > 1 ? qRound(layout->lineAt(1).y() - layout->lineAt(0).y()) : 0;
+    }
+    return 0;
+}
+
 // `*a **a ` n times, `b`, ` a** a*` n times: the parser takes time cubic in n over it.
 QString nestedEmphasis(int n) { return QStringLiteral("*a **a ").repeated(n) + "b" + QStringLiteral(" a** a*").repeated(n); }
 
@@ -610,6 +623,31 @@ private slots:
             QCOMPARE(block->toPlainText(), static_cast<MarkdownTextBlock *>(fresh.blockWidgets()[i])->toPlainText());
         }
         QCOMPARE(static_cast<MarkdownTextBlock *>(view.blockWidgets()[1])->toPlainText(), QStringLiteral("尾段"));
+    }
+
+    // Wrapped lines stand "line height" × the font's pixel size apart, not that many times the
+    // font's own line spacing.
+    void wrappedLinesStandTheirLineHeightApart_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pitch");
+        const QString words = QStringLiteral("一段会折行的文字 with words ").repeated(12);
+        QTest::newRow("paragraph") << words << words.trimmed() << qRound(1.7 * 16);
+        QTest::newRow("list item") << "- " + words << words.trimmed() << qRound(1.7 * 16);
+        QTest::newRow("code") << "```\n" + QStringLiteral("int x = 1; ").repeated(30) + "\n```" << QStringLiteral("int x = 1;")
+                              << qRound(1.7 * 16);
+    }
+    void wrappedLinesStandTheirLineHeightApart()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, text);
+        QFETCH(int, pitch);
+        MarkDownView view(markdown);
+        view.resize(400, view.heightForWidth(400));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(linePitch(&view, text), pitch);
     }
 
 private:

@@ -3,6 +3,9 @@
 #include "base/navigator.h"
 #include "chat/view/chat_reply_body.h"
 #include "config/kavri_utils.h"
+#include "ui/line_height.h"
+#include "ui/markdown/markdown_style.h"
+#include "ui/markdown/markdown_text_block.h"
 #include "ui/material_icons.h"
 #include "ui/plain_tool_tip.h"
 #include "ui/shell/ex_theme.h"
@@ -23,6 +26,8 @@ constexpr int kBubblePadding = 16;
 constexpr qreal kBubbleRadius = 15;
 const QColor kBubbleFill(0x26, 0x26, 0x29);
 const QColor kErrorColor(0xFF, 0x76, 0x63);
+const QColor kViolationColor(0xFF, 0x45, 0x45);
+constexpr int kViolationPx = 16;
 const QColor kReferenceColor(0xFF98B9F9);
 const QColor kIconHover(0x3A, 0x3A, 0x3E);
 
@@ -113,8 +118,8 @@ ChatAiMsgView::ChatAiMsgView(std::shared_ptr<ChatMsgModel> message, const ChatMs
 
     m_loading = new EllipsisLoading(QStringLiteral("内容生成中，请稍后"), m_bubble);
     m_bubbleColumn->addWidget(m_loading);
-    m_violation = note(16, QColor(0xFF, 0x45, 0x45), m_bubble);
-    m_violation->setStyleSheet(m_violation->styleSheet() + QStringLiteral("font-weight: bold;"));
+    m_violation = new MarkdownTextBlock(m_bubble);
+    m_violation->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_bubbleColumn->addWidget(m_violation);
     m_references = new QWidget(m_bubble);
     new QVBoxLayout(m_references);
@@ -156,8 +161,17 @@ void ChatAiMsgView::render(const ChatMsgState &state)
     const bool waiting = m.isNeedShowGenerateAnimation;
     m_loading->setVisible(waiting);
     m_violation->setVisible(!waiting && m.isViolation);
-    if (!waiting && m.isViolation)
-        m_violation->setText(m.text);
+    if (!waiting && m.isViolation && m.text != m_violationText) {
+        m_violationText = m.text;
+        // Plain text in the reply's line height: 1.7 × 16 px.
+        m_violation->setWriter([text = m.text](MarkdownTextBlock &, QTextCursor &cursor) {
+            QTextCharFormat chars = MarkdownStyle::textFormat(kViolationPx);
+            chars.setForeground(kViolationColor);
+            chars.setFontWeight(QFont::Bold);
+            cursor.setBlockFormat(lineHeightFormat(MarkdownStyle::lineHeight, kViolationPx));
+            cursor.insertText(text, chars);
+        });
+    }
     const bool showBody = !waiting && !m.isViolation;
     if (showBody && !m_body) {
         ChatReplyBody::Options options;

@@ -8,6 +8,7 @@ class ChatReplyBody;
 class EllipsisLoading;
 class InkWell;
 class InkWellIcon;
+class MarkdownTextBlock;
 class QLabel;
 class QVBoxLayout;
 
@@ -24,7 +25,7 @@ public:
     void render(const ChatMsgState &state);
 
     EllipsisLoading *loading() const { return m_loading; }
-    QLabel *violationLabel() const { return m_violation; }
+    MarkdownTextBlock *violationText() const { return m_violation; }
     ChatReplyBody *body() const { return m_body; }
     QList<InkWell *> referenceRows() const;
     QLabel *stopLabel() const { return m_stop; }
@@ -46,7 +47,8 @@ private:
     QWidget *m_bubble;
     QVBoxLayout *m_bubbleColumn;
     EllipsisLoading *m_loading;
-    QLabel *m_violation;
+    MarkdownTextBlock *m_violation;
+    QString m_violationText; // what m_violation shows
     ChatReplyBody *m_body = nullptr;
     QWidget *m_references;
     Json m_shownReferences; // the references the rows show, as JSON; null before the first

@@ -26,6 +26,28 @@ int estimatedHeight(const ChatMsgModel &message, int width)
     return 20 + (message.isMe ? 50 : 70) + int(std::min<qsizetype>(lines, 4000)) * 26;
 }
 
+// The column sizes the content it lays out to its height for the width (at least the
+// viewport's) at once. Left to the scroll area, the content grows only when the layout
+// request it posts arrives: meanwhile the column would squeeze every item and the scroll
+// range would lag behind the content, and the list, which keeps its place by the items'
+// resizes and the range, would take that for items measuring themselves anew.
+class ContentColumn final : public QVBoxLayout
+{
+public:
+    using QVBoxLayout::QVBoxLayout;
+    void setGeometry(const QRect &rect) override
+    {
+        QWidget *content = parentWidget();
+        const QWidget *viewport = content->parentWidget();
+        // As the scroll area sizes it, which it still does once its request arrives.
+        const int needed = hasHeightForWidth() ? heightForWidth(rect.width()) : minimumSize().height();
+        const QSize size(rect.width(), std::max(needed, viewport ? viewport->height() : 0));
+        if (size != content->size())
+            content->resize(size); // lays the column out again, and the scroll range follows
+        QVBoxLayout::setGeometry(QRect(rect.topLeft(), size));
+    }
+};
+
 // A reply still being written grows at the bottom as the reply is read there.
 bool isStreaming(const ChatMsgModel &message)
 {
@@ -44,7 +66,7 @@ ChatMessageListView::ChatMessageListView(HomeChatController *chat, ChatMsgCallba
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_content->setAttribute(Qt::WA_TranslucentBackground);
     m_content->setStyleSheet(QStringLiteral("background: transparent;"));
-    m_column = new QVBoxLayout(m_content);
+    m_column = new ContentColumn(m_content);
     m_column->setContentsMargins(0, kTopSpace, 0, kBottomSpace);
     m_column->setSpacing(0);
     m_column->addStretch(1); // a short conversation stands at the top
@@ -106,9 +128,9 @@ void ChatMessageListView::_place()
         ChatMsgWidget *item = *it;
         if (newWidth)
             item->fitParked(width);
-        if (m_placed.count(item) && item->y() >= verticalScrollBar()->value())
-            m_anchor = item;
         const double top = bottom + item->height();
+        if (m_placed.count(item) && top <= from + viewport()->height())
+            m_anchor = item;
         if (top >= from - view && bottom <= from + 2.0 * view)
             item->build();
         else if ((top < from - 3.0 * view || bottom > from + 4.0 * view) && !_isPinned(*item))

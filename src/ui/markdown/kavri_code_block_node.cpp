@@ -1,5 +1,6 @@
 #include "ui/markdown/kavri_code_block_node.h"
 
+#include "ui/line_height.h"
 #include "ui/markdown/java_syntax_highlighter.h"
 #include "ui/markdown/markdown_code_frame.h"
 #include "ui/markdown/markdown_style.h"
@@ -28,9 +29,7 @@ MarkdownTextBlock *KavriCodeBlockNode::buildCodeText() const
     // Attached to the empty document, the highlighter colours the text as it is inserted.
     new JavaSyntaxHighlighter(doc);
     QTextCursor cursor(doc);
-    QTextBlockFormat block;
-    block.setLineHeight(m_config.lineHeight * 100, QTextBlockFormat::ProportionalHeight);
-    cursor.setBlockFormat(block);
+    cursor.setBlockFormat(lineHeightFormat(m_config.lineHeight, m_config.pixelSize));
     QTextCharFormat chars;
     chars.setForeground(m_config.textColor);
     cursor.setCharFormat(chars);

@@ -1,5 +1,7 @@
 #include "ui/markdown/markdown_style.h"
 
+#include "ui/line_height.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -27,8 +29,7 @@ QTextCharFormat MarkdownStyle::textFormat(int pixelSize)
 
 QTextBlockFormat MarkdownStyle::blockFormat()
 {
-    QTextBlockFormat format;
-    format.setLineHeight(lineHeight * 100, QTextBlockFormat::ProportionalHeight);
+    QTextBlockFormat format = lineHeightFormat(lineHeight, paragraphPx);
     format.setTopMargin(0);
     format.setBottomMargin(0);
     return format;

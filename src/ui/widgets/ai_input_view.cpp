@@ -1,5 +1,6 @@
 #include "ui/widgets/ai_input_view.h"
 
+#include "ui/line_height.h"
 #include "ui/material_icons.h"
 #include "ui/widgets/ink_well_icon.h"
 
@@ -18,20 +19,16 @@ namespace {
 constexpr int kFontPx = 14;
 constexpr int kClearIconSize = 20;
 constexpr int kClearIconInset = 6;
-// Line height 1.5 of the font size, whatever the fallback font for Chinese would take.
-constexpr int kLineHeightPx = kFontPx * 3 / 2;
+constexpr qreal kLineHeight = 1.5;
 
-QTextBlockFormat lineHeightFormat()
-{
-    QTextBlockFormat format;
-    format.setLineHeight(kLineHeightPx, QTextBlockFormat::FixedHeight);
-    return format;
-}
+// The field's lines 1.5 × 14 px apart.
+QTextBlockFormat fieldLineFormat() { return lineHeightFormat(kLineHeight, kFontPx); }
 
 bool hasLineHeight(const QTextBlock &block)
 {
     const QTextBlockFormat f = block.blockFormat();
-    return f.lineHeightType() == QTextBlockFormat::FixedHeight && qRound(f.lineHeight()) == kLineHeightPx;
+    const QTextBlockFormat wanted = fieldLineFormat();
+    return f.lineHeightType() == wanted.lineHeightType() && f.lineHeight() == wanted.lineHeight();
 }
 } // namespace
 
@@ -134,7 +131,7 @@ int AiInputView::_heightOfLines(const QFont &font, qreal documentMargin) const
     QTextCursor cursor(&probe);
     cursor.insertText(lines.join(QLatin1Char('\n')));
     cursor.select(QTextCursor::Document);
-    cursor.mergeBlockFormat(lineHeightFormat());
+    cursor.mergeBlockFormat(fieldLineFormat());
     return qCeil(probe.size().height());
 }
 
@@ -158,7 +155,7 @@ void AiInputView::_applyLineHeight(int from, int to)
     cursor.joinPreviousEditBlock();
     cursor.setPosition(block.position());
     cursor.setPosition(end.isValid() ? end.position() - 1 : last, QTextCursor::KeepAnchor);
-    cursor.mergeBlockFormat(lineHeightFormat());
+    cursor.mergeBlockFormat(fieldLineFormat());
     cursor.endEditBlock();
 }
 
