@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QUrl>
 
 namespace {
@@ -17,6 +19,15 @@ constexpr qint64 kDiskCacheBytes = 200LL * 1024 * 1024;
 constexpr int kMemoryCostKb = 96 * 1024;
 
 int costOf(const QPixmap &pm) { return qMax(1, int(qint64(pm.width()) * pm.height() * 4 / 1024)); }
+
+// Runs `decode` on a worker and hands its image to `then` on the thread of `cache`, which
+// lives as long as the process.
+void decodeOffThread(QObject *cache, std::function<QImage()> decode, std::function<void(const QImage &)> then)
+{
+    QThreadPool::globalInstance()->start([cache, decode = std::move(decode), then = std::move(then)]() mutable {
+        QMetaObject::invokeMethod(cache, [then = std::move(then), image = decode()] { then(image); }, Qt::QueuedConnection);
+    });
+}
 } // namespace
 
 ImageCache &ImageCache::instance()
@@ -88,12 +99,17 @@ void ImageCache::finished(QNetworkReply *reply, const QString &url, bool fromDis
         return;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    QPixmap pixmap;
-    if (reply->error() == QNetworkReply::NoError && !isPastLimit(reply) && status >= 200 && status < 300) {
-        const QImage image = QImage::fromData(reply->readAll());
-        if (!image.isNull())
-            pixmap = QPixmap::fromImage(image);
+    if (reply->error() != QNetworkReply::NoError || isPastLimit(reply) || status < 200 || status >= 300) {
+        _decoded(url, QImage());
+        return;
     }
+    decodeOffThread(this, [bytes = reply->readAll()] { return QImage::fromData(bytes); },
+                    [this, url](const QImage &image) { _decoded(url, image); });
+}
+
+void ImageCache::_decoded(const QString &url, const QImage &image)
+{
+    const QPixmap pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
     if (pixmap.isNull())
         m_disk->remove(QUrl(url)); // an error page must not be served from disk next time
     else
@@ -104,4 +120,19 @@ void ImageCache::finished(QNetworkReply *reply, const QString &url, bool fromDis
         if (w.context)
             w.done(pixmap);
     }
+}
+
+void ImageCache::loadPickedFile(const QString &path, const QObject *context, Callback done)
+{
+    decodeOffThread(
+        this,
+        [path] {
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            return reader.read();
+        },
+        [context = QPointer<const QObject>(context), done = std::move(done)](const QImage &image) {
+            if (context)
+                done(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+        });
 }

@@ -15,7 +15,8 @@ class QNetworkReply;
 
 // The network image cache: every http/https image is fetched once into a disk cache
 // and decoded pixmaps are kept in memory. Any other address fails; it is never read
-// as a local path.
+// as a local path. Pictures are decoded on a worker: a large one takes a good part of a
+// second.
 class ImageCache : public QObject
 {
     Q_OBJECT
@@ -37,6 +38,10 @@ public:
     // same address while it downloads share one download.
     void load(const QString &url, const QObject *context, Callback done);
 
+    // Reads a picture the user picked on this machine, on a worker, and calls `done` with it
+    // (null when unreadable) unless `context` is gone by then. Not kept in memory.
+    void loadPickedFile(const QString &path, const QObject *context, Callback done);
+
     // The decoded image when it is in memory; a null pixmap otherwise.
     QPixmap cached(const QString &url) const;
 
@@ -47,6 +52,7 @@ private:
     explicit ImageCache(QObject *parent = nullptr);
     void _fetch(const QString &url);
     void finished(QNetworkReply *reply, const QString &url, bool fromDisk);
+    void _decoded(const QString &url, const QImage &image);
 
     struct Waiter {
         QPointer<QObject> context;

@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(cellsOf<AddImageTile>(form->picGrid()), 0);
         auto *fifth = qobject_cast<AiPaintImageView *>(form->picGrid()->cells()[4]);
         QCOMPARE(fifth->image()->url(), m_fake->dir.filePath("p4.png"));
-        QCOMPARE(int(fifth->image()->state()), int(CommonImageView::State::loaded));
+        QTRY_COMPARE(int(fifth->image()->state()), int(CommonImageView::State::loaded));
 
         // Over a picture its delete icon shows; a tap on it removes that one.
         hover(fifth);

@@ -95,7 +95,8 @@ void TestSharedWidgets::imageSource_data()
     using St = CommonImageView::State;
     QTest::newRow("empty") << QString() << int(S::none) << int(St::failed) << 1 << 0 << false;
     QTest::newRow("asset") << "assets/images/ic_launcher.png" << int(S::asset) << int(St::loaded) << 0 << 0 << false;
-    QTest::newRow("local file") << m_localPng << int(S::file) << int(St::loaded) << 0 << 0 << true;
+    QTest::newRow("local file") << m_localPng << int(S::file) << int(St::loaded) << 0 << 1 << true;
+    QTest::newRow("local file gone") << m_localPng + ".gone" << int(S::file) << int(St::failed) << 1 << 0 << true;
     QTest::newRow("local path from a server") << m_localPng << int(S::none) << int(St::failed) << 1 << 0 << false;
     QTest::newRow("network ok") << m_http.url("/ok.png") << int(S::network) << int(St::loaded) << 0 << 1 << false;
     QTest::newRow("network 404") << m_http.url("/missing.png") << int(S::network) << int(St::failed) << 1 << 0 << false;
@@ -158,6 +159,7 @@ void TestSharedWidgets::circleClipsCorners()
     red.fill(Qt::red);
     QVERIFY(red.save(m_dir.filePath("red.png")));
     CommonImageView circle(m_dir.filePath("red.png"), options);
+    QTRY_COMPARE(int(circle.state()), int(CommonImageView::State::loaded));
     const QImage shot = circle.grab().toImage();
     QCOMPARE(shot.pixelColor(1, 1).alpha(), 0);
     QCOMPARE(shot.pixelColor(20, 20), QColor(Qt::red));

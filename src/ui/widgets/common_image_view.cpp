@@ -3,7 +3,6 @@
 #include "ui/image_cache.h"
 #include "ui/material_icons.h"
 
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -68,16 +67,16 @@ CommonImageView::CommonImageView(const QString &url, CommonImageOptions options,
             m_options.onImageLoadErrorCallback();
         break;
     case Source::asset:
-    case Source::file: {
-        QImageReader reader(m_source == Source::asset ? QStringLiteral(":/") + url : url);
-        reader.setAutoTransform(true);
-        m_image = QPixmap::fromImage(reader.read());
+        m_image = QPixmap(QStringLiteral(":/") + url);
         m_state = State::loaded;
         break;
-    }
+    case Source::file:
+        m_state = State::loading;
+        ImageCache::instance().loadPickedFile(url, this, [this](const QPixmap &pm) { _onLoaded(pm); });
+        break;
     case Source::network:
         m_state = State::loading;
-        ImageCache::instance().load(url, this, [this](const QPixmap &pm) { _onNetworkResult(pm); });
+        ImageCache::instance().load(url, this, [this](const QPixmap &pm) { _onLoaded(pm); });
         break;
     }
     placeChildren();
@@ -94,7 +93,7 @@ CommonImageView::Source CommonImageView::sourceOf(const QString &url, ImageOrigi
     return origin == ImageOrigin::pickedFile ? Source::file : Source::none;
 }
 
-void CommonImageView::_onNetworkResult(const QPixmap &pixmap)
+void CommonImageView::_onLoaded(const QPixmap &pixmap)
 {
     if (pixmap.isNull()) {
         m_state = State::failed;

@@ -33,8 +33,9 @@ struct CommonImageOptions {
 };
 
 // An image from the network ("http..."), the application's assets ("assets...") or, when
-// the user picked it, a local file; with loading and error states for network images. Any
-// other address from a server shows the error state without anything being read.
+// the user picked it, a local file; network images and picked files are read on a worker,
+// with loading and error states. Any other address from a server shows the error state
+// without anything being read.
 class CommonImageView : public QWidget
 {
     Q_OBJECT
@@ -60,7 +61,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void _onNetworkResult(const QPixmap &pixmap);
+    void _onLoaded(const QPixmap &pixmap);
     QRect imageRect() const;
     void placeChildren();
 

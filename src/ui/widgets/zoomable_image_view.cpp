@@ -3,7 +3,6 @@
 #include "ui/image_cache.h"
 #include "ui/material_icons.h"
 
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -21,9 +20,7 @@ ZoomableImageView::ZoomableImageView(const QString &url, ImageOrigin origin, QWi
     if (ImageCache::isNetworkAddress(url)) {
         ImageCache::instance().load(url, this, [this](const QPixmap &pm) { setImage(pm); });
     } else if (origin == ImageOrigin::pickedFile) {
-        QImageReader reader(url);
-        reader.setAutoTransform(true);
-        setImage(QPixmap::fromImage(reader.read()));
+        ImageCache::instance().loadPickedFile(url, this, [this](const QPixmap &pm) { setImage(pm); });
     } else {
         setImage({});
     }
