@@ -424,9 +424,12 @@ private slots:
         QTRY_VERIFY(onlyNearItemsBuilt());
         ChatMsgWidget *reply = list()->items().last();
         QVERIFY(reply->aiView());
-        const auto paragraph = [reply] {
-            const auto blocks = reply->findChildren<MarkdownTextBlock *>();
-            return blocks.size() > 1 ? blocks[1] : nullptr;
+        const auto paragraph = [reply]() -> MarkdownTextBlock * {
+            for (MarkdownTextBlock *block : reply->findChildren<MarkdownTextBlock *>()) {
+                if (block->toPlainText().startsWith(QStringLiteral("这是")))
+                    return block;
+            }
+            return nullptr;
         };
         QVERIFY(paragraph() && paragraph()->isVisible());
         const int y = QFontMetrics(paragraph()->font()).height() / 2;
