@@ -8,7 +8,7 @@
 //    to the event loop, and the resident memory after it.
 //  - one paragraph with 4,000 links, 4,000 tags, 20,000 tags: a fresh render and layout, in a
 //    column that has its width; the median of five.
-//  - texts the parser or the layout find hard (nested emphasis, a table of 2,000 rows, 20,000
+//  - texts the parser or the layout find hard (nested emphasis, tables of 2,000 rows, 20,000
 //    tags, 50,000 nested brackets): streamed as above, and the emphasis also given whole to a
 //    new view; the longest stretch the UI thread was busy, which must stay under 100 ms.
 // Text is drawn with the app's theme and fonts.
@@ -244,6 +244,11 @@ int main(int argc, char **argv)
         for (int i = 0; i < 2'000; ++i)
             table += QStringLiteral("| %1 | 名称%1 | 第 %1 行的说明文字 |\n").arg(i);
         streamed("table of 2,000 rows, streamed", table, 40);
+        // Wider than the column: its cells wrap, and the columns' shares follow every row.
+        QString wrapped = QStringLiteral("| 序号 | 名称 | 说明 |\n|---|---|---|\n");
+        for (int i = 0; i < 2'000; ++i)
+            wrapped += QStringLiteral("| %1 | 名称%1 | %2 |\n").arg(i).arg(QStringLiteral("第 %1 行的说明文字，").arg(i).repeated(1 + i % 7));
+        streamed("wrapped table of 2,000 rows, streamed", wrapped, 40);
     }
     if (wanted("hard")) {
         QString tags;
