@@ -8,11 +8,12 @@
 //    to the event loop, and the resident memory after it.
 //  - one paragraph with 4,000 links, 4,000 tags, 20,000 tags: a fresh render and layout, in a
 //    column that has its width; the median of five.
-//  - texts the parser or the layout find hard (nested emphasis, a table of 2,000 rows, 20,000
+//  - texts the parser or the layout find hard (nested emphasis, tables of 2,000 rows, 20,000
 //    tags, 50,000 nested brackets): streamed as above, and the emphasis also given whole to a
 //    new view; the longest stretch the UI thread was busy, which must stay under 100 ms.
 // Text is drawn with the app's theme and fonts.
-//   bench_markdown_stream [20k] [100k] [anchors] [1mb] [10mb] [hard]   (all rows when none is named)
+//   bench_markdown_stream [20k] [100k] [anchors] [1mb] [10mb] [hard] [table]   (all rows when none is
+//   named; `table` is the table row of `hard` alone)
 #include "bench_probes.h"
 #include "long_reply.h"
 
@@ -206,7 +207,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppTheme::apply(); // the app's fonts: what a reply is shaped with
-    // Rows to run (all when none is named): 20k 100k anchors 1mb 10mb hard
+    // Rows to run (all when none is named): 20k 100k anchors 1mb 10mb hard table
     QStringList rows = app.arguments().mid(1);
     const auto wanted = [&](const char *row) { return rows.isEmpty() || rows.contains(QLatin1String(row)); };
     if (wanted("20k"))
@@ -228,18 +229,28 @@ int main(int argc, char **argv)
     // Seven characters of three UTF-8 bytes each.
     if (wanted("10mb"))
         streamed("10 MB reply, one line", QStringLiteral("一行很长的文字").repeated(10'000'000 / 21), 10'000);
-    if (wanted("hard")) {
+    if (wanted("hard") || wanted("table"))
         warmUp();
+    if (wanted("hard")) {
         for (int n : {4'000, 8'000, 20'000}) {
             const QString emphasis = QStringLiteral("*a **a ").repeated(n) + QStringLiteral("b") +
                                      QStringLiteral(" a** a*").repeated(n);
             whole(qPrintable(QStringLiteral("nested emphasis, n = %1, whole").arg(n)), emphasis);
             streamed(qPrintable(QStringLiteral("nested emphasis, n = %1, streamed").arg(n)), emphasis, 200);
         }
+    }
+    if (wanted("hard") || wanted("table")) {
         QString table = QStringLiteral("| 序号 | 名称 | 说明 |\n|---|---|---|\n");
         for (int i = 0; i < 2'000; ++i)
             table += QStringLiteral("| %1 | 名称%1 | 第 %1 行的说明文字 |\n").arg(i);
         streamed("table of 2,000 rows, streamed", table, 40);
+        // Wider than the column: its cells wrap, and the columns' shares follow every row.
+        QString wrapped = QStringLiteral("| 序号 | 名称 | 说明 |\n|---|---|---|\n");
+        for (int i = 0; i < 2'000; ++i)
+            wrapped += QStringLiteral("| %1 | 名称%1 | %2 |\n").arg(i).arg(QStringLiteral("第 %1 行的说明文字，").arg(i).repeated(1 + i % 7));
+        streamed("wrapped table of 2,000 rows, streamed", wrapped, 40);
+    }
+    if (wanted("hard")) {
         QString tags;
         for (int i = 0; i < 20'000; ++i)
             tags += QStringLiteral("#标签%1# ").arg(i);

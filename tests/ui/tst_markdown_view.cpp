@@ -261,6 +261,16 @@ private slots:
             many += QStringLiteral("第 %1 段，见 [文档][d]。\n\n").arg(i) + (i % 9 == 4 ? QStringLiteral("- 项\n- 项\n\n") : QString());
         QTest::newRow("many blocks") << many;
         QTest::newRow("many blocks, reference defined last") << many + QStringLiteral("[d]: https://example.com/d\n");
+        // Tables longer than their chunks of rows, where late rows widen the columns the rows
+        // above were laid out at, unwrapped and wrapped.
+        QString table = QStringLiteral("| 号 | 名 |\n|--|:-:|\n");
+        QString wide = table;
+        for (int i = 0; i < 70; ++i) {
+            table += QStringLiteral("| %1 | %2 |\n").arg(i).arg(i % 40 == 39 ? QStringLiteral("更宽的名字") : QStringLiteral("名"));
+            wide += QStringLiteral("| %1 | %2 |\n").arg(i).arg(i == 60 ? QStringLiteral("很长的说明，").repeated(40) : QStringLiteral("名"));
+        }
+        QTest::newRow("long table") << table + QStringLiteral("\n后记");
+        QTest::newRow("long wrapped table") << wide;
     }
     void streamedEqualsFresh()
     {

@@ -185,6 +185,8 @@ MarkdownTextBlock *MarkdownBlockBuilder::plainBlock(const QString &text, Qt::Ali
 
 bool MarkdownBlockBuilder::extend(QWidget *built, const MdNode &before, const MdNode &after) const
 {
+    if (before.type == T::table)
+        return extendTable(built, before, after);
     auto *text = qobject_cast<MarkdownTextBlock *>(built);
     if (!text || before.type != T::paragraph || after.type != T::paragraph || hasImage(before) || hasImage(after))
         return false;
@@ -381,34 +383,18 @@ QWidget *MarkdownBlockBuilder::list(const MdNode &node, int listDepth) const
     return w;
 }
 
-QWidget *MarkdownBlockBuilder::table(const MdNode &node) const
+MarkdownTextBlock *MarkdownBlockBuilder::tableRows(const MdNode &node, size_t from, size_t to) const
 {
     const int columns = int(node.alignments.size());
-    const int rows = int(node.children.size());
     auto *text = new MarkdownTextBlock;
     QTextCursor cursor(text->document());
-    QTextTableFormat format;
-    format.setBorder(1);
-    format.setBorderBrush(MarkdownStyle::tableBorderColor());
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setBorderCollapse(true);
-    format.setCellSpacing(0);
-    format.setCellPadding(0);
-    format.setMargin(0);
     cursor.beginEditBlock();
-    QTextTable *grid = cursor.insertTable(qMax(rows, 1), qMax(columns, 1), format);
-    for (int r = 0; r < rows; ++r) {
-        const MdNode &row = node.children[size_t(r)];
+    QTextTable *grid = cursor.insertTable(qMax(int(to - from), 1), qMax(columns, 1), MarkdownTableView::tableFormat());
+    for (size_t r = from; r < to; ++r) {
+        const MdNode &row = node.children[r];
         for (int c = 0; c < columns; ++c) {
-            QTextTableCell cell = grid->cellAt(r, c);
-            QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-            cellFormat.setLeftPadding(8);
-            cellFormat.setRightPadding(8);
-            cellFormat.setTopPadding(4);
-            cellFormat.setBottomPadding(4);
-            if (row.header)
-                cellFormat.setBackground(MarkdownStyle::tableHeaderColor());
-            cell.setFormat(cellFormat);
+            QTextTableCell cell = grid->cellAt(int(r - from), c);
+            MarkdownTableView::formatCell(cell, row.header);
             QTextCursor at = cell.firstCursorPosition();
             QTextBlockFormat block = MarkdownStyle::blockFormat();
             block.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
@@ -424,7 +410,37 @@ QWidget *MarkdownBlockBuilder::table(const MdNode &node) const
     }
     cursor.endEditBlock();
     text->contentChanged();
-    return new MarkdownTableView(text);
+    return text;
+}
+
+std::vector<MarkdownTextBlock *> MarkdownBlockBuilder::tableChunks(const MdNode &node, size_t first) const
+{
+    constexpr size_t rows = MarkdownTableView::kChunkRows;
+    std::vector<MarkdownTextBlock *> chunks;
+    for (size_t from = first * rows; from < node.children.size() || from == 0; from += rows)
+        chunks.push_back(tableRows(node, from, std::min(from + rows, node.children.size())));
+    return chunks;
+}
+
+QWidget *MarkdownBlockBuilder::table(const MdNode &node) const
+{
+    auto *view = new MarkdownTableView;
+    view->setChunks(0, tableChunks(node, 0));
+    return view;
+}
+
+bool MarkdownBlockBuilder::extendTable(QWidget *built, const MdNode &before, const MdNode &after) const
+{
+    auto *view = qobject_cast<MarkdownTableView *>(built);
+    if (!view || after.type != T::table || before.alignments != after.alignments)
+        return false;
+    // The chunks before the first row that changed stay.
+    const std::vector<MdNode> &was = before.children;
+    const std::vector<MdNode> &now = after.children;
+    const auto same = size_t(std::mismatch(was.begin(), was.end(), now.begin(), now.end()).first - was.begin());
+    const size_t first = std::min(same / MarkdownTableView::kChunkRows, view->chunks().size() - 1);
+    view->setChunks(first, tableChunks(after, first));
+    return true;
 }
 
 QWidget *MarkdownBlockBuilder::codeBlock(const MdNode &node) const

@@ -19,7 +19,8 @@ public:
 
     QWidget *build(const MdNode &block) const { return buildBlock(block, 0); }
     // Brings `built`, the widget of `before`, to `after` by appending to it, when `after`
-    // is the same paragraph with more text at its end. False when it must be built anew.
+    // is the same paragraph with more text at its end, or the same table with rows changed
+    // or added at its end. False when it must be built anew.
     bool extend(QWidget *built, const MdNode &before, const MdNode &after) const;
 
 private:
@@ -30,6 +31,10 @@ private:
     QWidget *quote(const MdNode &node, int listDepth) const;
     QWidget *list(const MdNode &node, int listDepth) const;
     QWidget *table(const MdNode &node) const;
+    bool extendTable(QWidget *built, const MdNode &before, const MdNode &after) const;
+    // The table's rows in chunks, from chunk `first` on.
+    std::vector<MarkdownTextBlock *> tableChunks(const MdNode &node, size_t first) const;
+    MarkdownTextBlock *tableRows(const MdNode &node, size_t from, size_t to) const;
     QWidget *codeBlock(const MdNode &node) const;
     QWidget *image(const MdNode &node) const;
     QWidget *rule() const;

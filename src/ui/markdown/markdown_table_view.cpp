@@ -1,17 +1,125 @@
 #include "ui/markdown/markdown_table_view.h"
 
+#include "ui/markdown/markdown_style.h"
 #include "ui/markdown/markdown_text_block.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QtMath>
+
+#include <algorithm>
+#include <map>
 
 namespace {
 // Cells wrap beyond this width; narrower tables keep every cell on its lines.
 constexpr int kMaxTableWidth = 900;
+
+QTextTable *tableOf(const MarkdownTextBlock *block)
+{
+    const QList<QTextFrame *> frames = block->document()->rootFrame()->childFrames();
+    return frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.front());
+}
+
+// What the table's frame adds to its columns, as this Qt lays it out: a column's width beyond
+// its text, the table's width beyond its columns, its height beyond its rows (drawn once
+// where two chunks meet).
+struct Frame {
+    qreal cell = 0;
+    qreal across = 0;
+    int down = 0;
+};
+
+const Frame &frameOf(int columns)
+{
+    static std::map<int, Frame> known;
+    auto it = known.find(columns);
+    if (it != known.end())
+        return it->second;
+    constexpr qreal kProbe = 100;
+    const auto height = [columns](int rows, qreal *cell, qreal *across) {
+        QTextDocument doc;
+        doc.setDocumentMargin(0);
+        QTextTableFormat format = MarkdownTableView::tableFormat();
+        format.setColumnWidthConstraints(QList<QTextLength>(columns, QTextLength(QTextLength::FixedLength, kProbe)));
+        QTextTable *table = QTextCursor(&doc).insertTable(rows, columns, format);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                QTextTableCell at = table->cellAt(r, c);
+                MarkdownTableView::formatCell(at, false);
+            }
+        }
+        doc.setTextWidth(kProbe * (columns + 1));
+        if (cell)
+            *cell = kProbe - doc.documentLayout()->blockBoundingRect(table->cellAt(0, 0).firstCursorPosition().block()).width();
+        if (across)
+            *across = doc.idealWidth() - kProbe * columns;
+        return qCeil(doc.size().height());
+    };
+    Frame frame;
+    frame.down = 2 * height(1, &frame.cell, &frame.across) - height(2, nullptr, nullptr);
+    return known.emplace(columns, frame).first->second;
+}
+
+// The widths of columns that need at least `least` and at most `natural` in `room`, shared
+// as this Qt shares the width among the columns of a table (in its 1/64 px units).
+std::vector<qreal> share(const std::vector<qreal> &least, const std::vector<qreal> &natural, qreal room)
+{
+    const auto units = [](qreal px) { return qint64(qRound64(px * 64)); };
+    std::vector<qint64> widths;
+    qint64 remaining = units(room);
+    for (qreal w : least) {
+        widths.push_back(units(w));
+        remaining -= widths.back();
+    }
+    qint64 last = remaining;
+    while (remaining > 0) {
+        for (size_t c = 0; c < widths.size(); ++c) {
+            const auto left = qint64(widths.size() - c);
+            const qint64 w = std::min(units(natural[c]) - widths[c], remaining / left);
+            widths[c] += w;
+            remaining -= w;
+        }
+        if (remaining == last)
+            break;
+        last = remaining;
+    }
+    std::vector<qreal> out;
+    for (qint64 w : widths)
+        out.push_back(qreal(w) / 64);
+    return out;
+}
 } // namespace
 
-MarkdownTableView::MarkdownTableView(MarkdownTextBlock *table, QWidget *parent) : QScrollArea(parent), m_table(table)
+QTextTableFormat MarkdownTableView::tableFormat()
+{
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderBrush(MarkdownStyle::tableBorderColor());
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderCollapse(true);
+    format.setCellSpacing(0);
+    format.setCellPadding(0);
+    format.setMargin(0);
+    return format;
+}
+
+void MarkdownTableView::formatCell(QTextTableCell &cell, bool header)
+{
+    QTextTableCellFormat format = cell.format().toTableCellFormat();
+    format.setLeftPadding(8);
+    format.setRightPadding(8);
+    format.setTopPadding(4);
+    format.setBottomPadding(4);
+    if (header)
+        format.setBackground(MarkdownStyle::tableHeaderColor());
+    cell.setFormat(format);
+}
+
+MarkdownTableView::MarkdownTableView(QWidget *parent) : QScrollArea(parent), m_sheet(new QWidget)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
@@ -25,17 +133,146 @@ MarkdownTableView::MarkdownTableView(MarkdownTextBlock *table, QWidget *parent) 
         "QScrollBar::handle:horizontal { background: rgba(255, 255, 255, 60); border-radius: 3px; min-width: 30px; }"
         "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
         "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }"));
-    QTextDocument *doc = table->document();
-    doc->setTextWidth(-1);
-    const int natural = qCeil(doc->idealWidth()) + 1;
-    const int width = qMin(natural, kMaxTableWidth);
-    doc->setTextWidth(width);
-    m_tableSize = QSize(width, qCeil(doc->size().height()) + 1);
-    table->setFixedSize(m_tableSize);
-    setWidget(table);
+    m_sheet->setAttribute(Qt::WA_TranslucentBackground);
+    setWidget(m_sheet);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+std::vector<qreal> MarkdownTableView::_columnsAt(MarkdownTextBlock *block, qreal textWidth) const
+{
+    QTextDocument *doc = block->document();
+    QTextTable *table = tableOf(block);
+    doc->setPageSize(QSizeF(0, 0)); // laid out once, below
+    QTextTableFormat format = table->format();
+    if (!format.columnWidthConstraints().isEmpty()) {
+        format.clearColumnWidthConstraints();
+        table->setFormat(format);
+    }
+    doc->setTextWidth(textWidth);
+    const qreal cell = frameOf(table->columns()).cell;
+    std::vector<qreal> out;
+    for (int c = 0; c < table->columns(); ++c)
+        out.push_back(doc->documentLayout()->blockBoundingRect(table->cellAt(0, c).firstCursorPosition().block()).width() + cell);
+    // Laid out at the table's columns later, in one layout.
+    doc->setPageSize(QSizeF(0, 0));
+    return out;
+}
+
+void MarkdownTableView::_columns()
+{
+    const size_t columns = m_needs.empty() ? 0 : m_needs.front().natural.size();
+    std::vector<qreal> natural(columns, 0), least(columns, 0);
+    for (const Needs &needs : m_needs)
+        for (size_t c = 0; c < columns; ++c)
+            natural[c] = std::max(natural[c], needs.natural[c]);
+    const qreal across = columns ? frameOf(int(columns)).across : 0;
+    qreal ideal = across;
+    for (qreal w : natural)
+        ideal += w;
+    m_wraps = ideal > kMaxTableWidth;
+    if (!m_wraps) {
+        m_widths = natural;
+        m_width = std::min(qCeil(ideal) + 1, kMaxTableWidth);
+        return;
+    }
+    // Wrapping takes every column's narrowest width, which only a wrapping table asks for.
+    for (size_t i = 0; i < m_needs.size(); ++i) {
+        if (m_needs[i].least.empty()) {
+            m_needs[i].least = _columnsAt(m_blocks[i], 1); // every column at its narrowest
+            m_laid[i] = {};
+        }
+        for (size_t c = 0; c < columns; ++c)
+            least[c] = std::max(least[c], m_needs[i].least[c]);
+    }
+    m_widths = share(least, natural, kMaxTableWidth - across);
+    m_width = kMaxTableWidth;
+}
+
+void MarkdownTableView::_layOut(size_t chunk)
+{
+    Laid &laid = m_laid[chunk];
+    if (laid.height > 0 && laid.width == m_width && laid.widths == m_widths)
+        return;
+    MarkdownTextBlock *block = m_blocks[chunk];
+    QTextDocument *doc = block->document();
+    QTextTable *table = tableOf(block);
+    QTextTableFormat format = table->format();
+    QList<QTextLength> constraints;
+    for (qreal w : m_widths)
+        constraints.append(QTextLength(QTextLength::FixedLength, w));
+    format.setColumnWidthConstraints(constraints);
+    doc->setPageSize(QSizeF(0, 0)); // one layout, at the width below
+    table->setFormat(format);
+    doc->setTextWidth(m_width);
+    laid = {m_widths, m_width, qCeil(doc->size().height())};
+}
+
+void MarkdownTableView::setChunks(size_t first, const std::vector<MarkdownTextBlock *> &chunks)
+{
+    // Later, not now: the click that led here may still be running inside the block.
+    for (size_t i = first; i < m_blocks.size(); ++i) {
+        m_blocks[i]->hide();
+        m_blocks[i]->deleteLater();
+    }
+    m_blocks.resize(first);
+    m_needs.resize(first);
+    m_laid.resize(first);
+    for (MarkdownTextBlock *block : chunks) {
+        block->setParent(m_sheet);
+        block->installEventFilter(this);
+        m_blocks.push_back(block);
+        m_needs.push_back({_columnsAt(block, -1), m_wraps ? _columnsAt(block, 1) : std::vector<qreal>()});
+        m_laid.emplace_back();
+    }
+    const bool wrapped = m_wraps;
+    _columns();
+    // Unwrapped rows keep their heights whatever the columns' widths: the chunks before are
+    // laid out at the new widths when they are next drawn or touched. Wrapped ones may
+    // change their heights, which the table's height needs now.
+    const size_t from = wrapped || m_wraps ? 0 : first;
+    for (size_t i = from; i < m_blocks.size(); ++i)
+        _layOut(i);
+    _place();
+}
+
+void MarkdownTableView::_place()
+{
+    const int down = m_blocks.empty() ? 0 : frameOf(tableOf(m_blocks.front())->columns()).down;
+    int y = 0;
+    for (size_t i = 0; i < m_blocks.size(); ++i) {
+        MarkdownTextBlock *block = m_blocks[i];
+        block->setFixedSize(m_width, m_laid[i].height + 1);
+        block->move(0, y);
+        block->show();
+        y += m_laid[i].height - down;
+    }
+    const QSize size(m_width, y + down + 1);
+    m_sheet->setFixedSize(size);
+    if (size != m_tableSize) {
+        m_tableSize = size;
+        updateGeometry();
+    }
+}
+
+bool MarkdownTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::ToolTip: {
+        const auto it = std::find(m_blocks.begin(), m_blocks.end(), watched);
+        if (it != m_blocks.end())
+            _layOut(size_t(it - m_blocks.begin()));
+        break;
+    }
+    default:
+        break;
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 int MarkdownTableView::heightForWidth(int width) const

@@ -217,9 +217,15 @@ void MarkDownView::_build(size_t first, const std::vector<MdNode> &replaced, boo
     const MarkdownBlockBuilder builder(m_options);
     if (std::exchange(m_rebuildAll, false))
         first = 0;
-    else if (first + 1 == m_widgets.size() && first < blocks.size() && replaced.size() == 1 &&
-             builder.extend(m_widgets[first], replaced.front(), blocks[first]))
-        ++first; // the growing paragraph took the new text in place
+    else if (first < m_widgets.size() && first < blocks.size() && !replaced.empty()) {
+        // The first block that changed may take the change in place (a growing paragraph or
+        // table); the blocks after it go. An unfinished last line can stand apart for a while
+        // and join the block before it once it grows.
+        while (m_widgets.size() > first + 1)
+            _removeLast();
+        if (builder.extend(m_widgets[first], replaced.front(), blocks[first]))
+            ++first;
+    }
 
     while (m_widgets.size() > first)
         _removeLast();
