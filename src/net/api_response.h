@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // Reads one JSON object into a T; nullopt (or an empty shared pointer) when it refuses it.
@@ -54,21 +55,23 @@ std::optional<T> convert(const FromJson<T> &fromJson, const Json &value)
     }
 }
 
-// A list whose every element converts; one failure spoils the whole list.
+// A list whose every element converts; one failure spoils the whole list. Each element is
+// freed once read, so a long list's records reuse the memory of its parsed tree.
 template <class T>
-std::optional<std::vector<T>> convertList(const FromJson<T> &fromJson, const Json &value)
+std::optional<std::vector<T>> convertList(const FromJson<T> &fromJson, Json &value)
 {
     if (!value.is_array())
         return std::nullopt;
     std::vector<T> items;
     items.reserve(value.size());
-    for (const Json &element : value) {
+    for (Json &element : value) {
         if (!element.is_object())
             return std::nullopt;
         auto item = convert(fromJson, element);
         if (!item)
             return std::nullopt;
         items.push_back(std::move(*item));
+        element = nullptr;
     }
     return items;
 }
@@ -77,6 +80,7 @@ std::optional<std::vector<T>> convertList(const FromJson<T> &fromJson, const Jso
 bool readHead(const Json &envelope, qint64 &code, QString &msg);
 // "data" present and not null.
 const Json *dataOf(const Json &envelope);
+inline Json *dataOf(Json &envelope) { return const_cast<Json *>(dataOf(std::as_const(envelope))); }
 } // namespace api_detail
 
 // {code, msg, data} with data one object. nullopt from fromJson: the envelope itself is
@@ -98,19 +102,20 @@ struct ApiResponse {
     }
 };
 
-// {code, msg, data} with data a list of objects; any bad element leaves data empty.
+// {code, msg, data} with data a list of objects; any bad element leaves data empty. The
+// list and page readers use up the records of `json` as they read them.
 template <class T>
 struct ApiListResponse {
     qint64 code = 0;
     QString msg;
     std::optional<std::vector<T>> data;
 
-    static std::optional<ApiListResponse> fromJson(const Json &json, const FromJson<T> &fromJson)
+    static std::optional<ApiListResponse> fromJson(Json &json, const FromJson<T> &fromJson)
     {
         ApiListResponse r;
         if (!api_detail::readHead(json, r.code, r.msg))
             return std::nullopt;
-        if (const Json *data = api_detail::dataOf(json)) {
+        if (Json *data = api_detail::dataOf(json)) {
             r.data = api_detail::convertList(fromJson, *data);
             if (!r.data)
                 MyLog::error(QStringLiteral("list response: unreadable data"));
@@ -125,7 +130,7 @@ struct ApiPageResult {
     qint64 pages = 0;
     std::vector<T> records;
 
-    static std::optional<ApiPageResult> fromJson(const Json &json, const FromJson<T> &fromJson)
+    static std::optional<ApiPageResult> fromJson(Json &json, const FromJson<T> &fromJson)
     {
         if (!json.is_object())
             return std::nullopt;
@@ -156,12 +161,12 @@ struct ApiPageResponse {
     QString msg;
     std::optional<ApiPageResult<T>> data;
 
-    static std::optional<ApiPageResponse> fromJson(const Json &json, const FromJson<T> &fromJson)
+    static std::optional<ApiPageResponse> fromJson(Json &json, const FromJson<T> &fromJson)
     {
         ApiPageResponse r;
         if (!api_detail::readHead(json, r.code, r.msg))
             return std::nullopt;
-        if (const Json *data = api_detail::dataOf(json)) {
+        if (Json *data = api_detail::dataOf(json)) {
             r.data = ApiPageResult<T>::fromJson(*data, fromJson);
             if (!r.data)
                 MyLog::error(QStringLiteral("page response: unreadable data"));

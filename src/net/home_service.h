@@ -23,6 +23,7 @@
 #include "model/knowledge/file_preview_result.h"
 #include "model/knowledge/file_result.h"
 #include "model/knowledge/hit_test_result.h"
+#include "model/paint/draw_pic_chat_model.h"
 #include "model/paint/midjourney_commit_data.h"
 #include "model/paint/midjourney_data.h"
 #include "model/paint/paint_recommend_list_item.h"
@@ -48,6 +49,7 @@ public:
     using Assistant = std::shared_ptr<AvailableAiAssistants>;
     using AssistantList = std::vector<Assistant>;
     using ChatItem = std::shared_ptr<AiAssistantChatListItem>;
+    using TaskCard = std::shared_ptr<DrawPicChatModel>;
 
     // --- chat ---------------------------------------------------------------------------
     // Errors are silent.
@@ -137,8 +139,9 @@ public:
     // --- image generation ---------------------------------------------------------------
     // Images are standard Base64 texts; the data-address prefix is added here.
 
-    // The list is passed on also when it is missing.
-    void getPaintConversationChatList(QObject *context, Result<std::optional<std::vector<MidjourneyData>>> onSuccess,
+    // The tasks as their cards, in the server's order; the list is passed on also when it
+    // is missing.
+    void getPaintConversationChatList(QObject *context, Result<std::optional<std::vector<TaskCard>>> onSuccess,
                                       Done onError) const;
     // No toast: the polling decides what a failure means.
     void paintImageFetch(QObject *context, const QString &taskId, Result<MidjourneyData> onSuccess,

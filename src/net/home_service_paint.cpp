@@ -1,5 +1,7 @@
 #include "net/home_service.h"
 
+#include "config/kavri_utils.h"
+#include "model/paint/draw_pic_chat_model.h"
 #include "net/home_service_support.h"
 
 #include <QUrl>
@@ -31,6 +33,15 @@ std::optional<MidjourneyCommitData> submitted(const Json &json)
     return data;
 }
 
+// A task of the list read straight into its card, on the worker with the rest of the reply.
+std::optional<std::shared_ptr<DrawPicChatModel>> taskCard(const Json &json)
+{
+    const auto task = MidjourneyData::fromJson(json);
+    if (!task)
+        return std::nullopt;
+    return KavriUtils::convertMsgFromApi(*task);
+}
+
 HomeService::CodeMsgCallback actionFailure(HomeService::Done onError)
 {
     return [onError = std::move(onError)](int code, const QString &msg) {
@@ -43,12 +54,11 @@ HomeService::CodeMsgCallback actionFailure(HomeService::Done onError)
 } // namespace
 
 void HomeService::getPaintConversationChatList(QObject *context,
-                                               Result<std::optional<std::vector<MidjourneyData>>> onSuccess,
+                                               Result<std::optional<std::vector<TaskCard>>> onSuccess,
                                                Done onError) const
 {
     const CallOverlay overlay = callOverlay(context);
-    getListApi<MidjourneyData>(context, QStringLiteral("/v1/chat/ai-drawing-tasks/"), Json::object(),
-                               &MidjourneyData::fromJson,
+    getListApi<TaskCard>(context, QStringLiteral("/v1/chat/ai-drawing-tasks/"), Json::object(), &taskCard,
                                {.onStart = overlay.onStart,
                                 .onError = ToastThen{std::move(onError)},
                                 .onSuccess = std::move(onSuccess),

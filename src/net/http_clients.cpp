@@ -7,7 +7,6 @@
 #include "net/http_client.h"
 #include "net/stream_utils.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 EnvType currentEnv()
@@ -109,8 +108,8 @@ std::optional<QString> _getAuthorization2()
 
 std::optional<Json> _parseAndDecode(const QByteArray &body)
 {
-    // Replacing malformed sequences keeps a reply with one bad byte in a text readable.
-    return StrictJson::parseObject(QString::fromUtf8(body).toUtf8());
+    // Replacing malformed sequences keeps a reply with one bad byte in a text readable; a
+    // valid body, nearly every one, is parsed without the two copies that costs.
+    return StrictJson::parseObject(body.isValidUtf8() ? body : QString::fromUtf8(body).toUtf8());
 }
 
-QFuture<std::optional<Json>> parseJson(const QByteArray &body) { return QtConcurrent::run(_parseAndDecode, body); }

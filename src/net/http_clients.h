@@ -2,7 +2,6 @@
 
 #include "base/strict_json.h"
 
-#include <QFuture>
 #include <QString>
 
 #include <optional>
@@ -44,7 +43,6 @@ void syncClientBaseUrl();
 // The business side's authorization value: the bare token, or none when signed out.
 std::optional<QString> _getAuthorization2();
 
-// Decodes a reply body on a worker thread: malformed UTF-8 is replaced, then the text must
-// be one JSON object; nullopt otherwise.
-QFuture<std::optional<Json>> parseJson(const QByteArray &body);
+// Decodes a reply body (the request helpers call it on a worker thread): malformed UTF-8 is
+// replaced, then the text must be one JSON object; nullopt otherwise.
 std::optional<Json> _parseAndDecode(const QByteArray &body);

@@ -13,6 +13,10 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+#include <utility>
 
 namespace {
 bool isJsonContentType(const QNetworkReply *reply)
@@ -66,18 +70,31 @@ ClientSelector selectorOf(http_detail::Target target)
     return {target == http_detail::Target::businessClient, target == http_detail::Target::uploadClient};
 }
 
-void failLater(QObject *context, const QString &path, const QString &why,
-               std::function<void(const std::optional<Json> &)> done)
+using Done = std::function<void(const http_detail::Decoded &)>;
+
+void failLater(QObject *context, const QString &path, const QString &why, Done done)
 {
     MyLog::error(QStringLiteral("request %1 not sent: %2").arg(path, why));
-    QMetaObject::invokeMethod(context, [done = std::move(done)] { done(std::nullopt); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(context, [done = std::move(done)] { done(nullptr); }, Qt::QueuedConnection);
 }
 
-void finish(QPointer<QObject> context, QNetworkReply *reply, const QString &path,
-            const std::function<void(const std::optional<Json> &)> &done)
+// On a worker: the body's object, read by `decode`; the parsed tree is freed there too.
+http_detail::Decoded decodeBody(const QByteArray &body, const QString &path, const http_detail::Decode &decode)
+{
+    std::optional<Json> object = _parseAndDecode(body);
+    if (!object) {
+        MyLog::error(QStringLiteral("request %1: body is not a JSON object").arg(path));
+        return nullptr;
+    }
+    return decode(*object);
+}
+
+// `body` holds what arrived before the end.
+void finish(QPointer<QObject> context, QNetworkReply *reply, QByteArray body, const QString &path,
+            const http_detail::Decode &decode, const Done &done)
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
+    body += reply->readAll();
     QString why;
     if (reply->error() != QNetworkReply::NoError && (status < 200 || status > 299))
         why = reply->errorString();
@@ -89,18 +106,16 @@ void finish(QPointer<QObject> context, QNetworkReply *reply, const QString &path
         why = QStringLiteral("empty body");
     if (!why.isEmpty()) {
         MyLog::error(QStringLiteral("request %1 failed: %2").arg(path, why));
-        done(std::nullopt);
+        done(nullptr);
         return;
     }
-    auto *watcher = new QFutureWatcher<std::optional<Json>>(context.data());
-    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, path, done] {
+    // Parented to the context, so a reply whose context is gone is dropped unread.
+    auto *watcher = new QFutureWatcher<http_detail::Decoded>(context.data());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, done] {
         watcher->deleteLater();
-        std::optional<Json> object = watcher->result();
-        if (!object)
-            MyLog::error(QStringLiteral("request %1: body is not a JSON object").arg(path));
-        done(object);
+        done(watcher->result());
     });
-    watcher->setFuture(parseJson(body));
+    watcher->setFuture(QtConcurrent::run(decodeBody, body, path, decode));
 }
 } // namespace
 
@@ -138,7 +153,7 @@ QByteArray encodeQuery(const QueryParameters &query)
 std::optional<Json> anyObject(const Json &data) { return data; }
 
 namespace http_detail {
-void send(QObject *context, Request request, std::function<void(const std::optional<Json> &)> done)
+void send(QObject *context, Request request, Decode decode, std::function<void(const Decoded &)> done)
 {
     Q_ASSERT(context);
     HttpClient *client = selectClient(selectorOf(request.target));
@@ -172,9 +187,14 @@ void send(QObject *context, Request request, std::function<void(const std::optio
                                  progress(sent, total);
                          });
     }
+    // Taken as it arrives: copying a long body out in one piece at the end stalls the UI thread.
+    auto body = std::make_shared<QByteArray>();
+    QObject::connect(reply, &QIODevice::readyRead, context, [reply, body] { *body += reply->readAll(); });
     QPointer<QObject> guard(context);
     QObject::connect(reply, &QNetworkReply::finished, context,
-                     [guard, reply, path = request.path, done = std::move(done)] { finish(guard, reply, path, done); });
+                     [guard, reply, body, path = request.path, decode = std::move(decode), done = std::move(done)] {
+                         finish(guard, reply, std::exchange(*body, {}), path, decode, done);
+                     });
 }
 
 Target targetOf(int clientType, Target otherwise) { return clientType == 1 ? Target::businessClient : otherwise; }

@@ -10,7 +10,9 @@
 // Each helper takes, in this order: the context (the callbacks are dropped, unrun, once it
 // is destroyed; it must not be null), the path below the client's base address, the body
 // and/or query, the reader of the result (FromJson<T>; it may return std::optional<T> or,
-// with T a std::shared_ptr, an empty pointer to refuse), and the callbacks.
+// with T a std::shared_ptr, an empty pointer to refuse), and the callbacks. The reader runs
+// on a worker thread right after the body is parsed, so a long list reaches the UI thread as
+// ready records: it must touch nothing but the JSON it is given.
 //
 // Callback order: onStart synchronously inside the helper call, before anything else; then,
 // later and on the UI thread, exactly one of onError and onSuccess; then onComplete, exactly
@@ -31,6 +33,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -98,10 +101,16 @@ struct Request {
     std::function<void(qint64, qint64)> onSendProgress;
 };
 
+// What a worker made of a reply's body object; empty when there was nothing to read.
+using Decoded = std::shared_ptr<void>;
+using Decode = std::function<Decoded(Json &body)>;
+
 // Sends `request` with the client of its target, its authorization header refreshed first.
-// `done` runs once on the UI thread with the decoded body object, or nullopt on any
-// failure; never when `context` has been destroyed, never synchronously.
-void send(QObject *context, Request request, std::function<void(const std::optional<Json> &)> done);
+// On a worker thread the body is parsed and, when it is a JSON object, handed to `decode`
+// (which may use it up).
+// `done` runs once on the UI thread with what `decode` made, or empty on any failure;
+// never when `context` has been destroyed, never synchronously.
+void send(QObject *context, Request request, Decode decode, std::function<void(const Decoded &)> done);
 
 Target targetOf(int clientType, Target otherwise);
 bool isTokenInvalidCode(qint64 code);
@@ -135,11 +144,11 @@ void guarded(const Body &body, const Failure &failure)
     }
 }
 
+// The envelope is nullptr when the reply was unreadable.
 template <class T>
-void _responseDeal(const std::optional<Json> &body, const FromJson<T> &fromJson, const ApiCallbacks<T> &cb)
+void _responseDeal(const ApiResponse<T> *envelope, const ApiCallbacks<T> &cb)
 {
     const auto fail = [&] { callError(cb.onError, kNetworkErrorCode, kNetworkErrorMsg); };
-    const auto envelope = body ? ApiResponse<T>::fromJson(*body, fromJson) : std::nullopt;
     if (!envelope) {
         logUnreadable("response");
         fail();
@@ -165,12 +174,11 @@ void _responseDeal(const std::optional<Json> &body, const FromJson<T> &fromJson,
     call(cb.onComplete);
 }
 
-// The list and page readers differ only in their envelope type.
+// The list and page replies differ only in their envelope type.
 template <class Envelope, class Callbacks>
-void _responseManyDeal(const std::optional<Json> &body, const Envelope &read, const Callbacks &cb)
+void _responseManyDeal(const Envelope *envelope, const Callbacks &cb)
 {
     const auto fail = [&] { callError(cb.onError, kNetworkErrorMsg); };
-    const auto envelope = body ? read(*body) : std::nullopt;
     if (!envelope) {
         logUnreadable("response");
         fail();
@@ -192,28 +200,27 @@ void _responseManyDeal(const std::optional<Json> &body, const Envelope &read, co
     call(cb.onComplete);
 }
 
-template <class T>
-void _responseListDeal(const std::optional<Json> &body, const FromJson<T> &fromJson, const ApiListCallbacks<T> &cb)
+// Sends `request` and reads its reply on the worker as an `Envelope` (ApiResponse,
+// ApiListResponse or ApiPageResponse of T); `deal` then runs the callbacks on the UI thread.
+template <class Envelope, class T, class Callbacks>
+void sendFor(QObject *context, Request request, FromJson<T> fromJson, Callbacks cb,
+             void (*deal)(const Envelope *, const Callbacks &))
 {
-    _responseManyDeal(body, [&](const Json &j) { return ApiListResponse<T>::fromJson(j, fromJson); }, cb);
-}
-
-template <class T>
-void _responsPageResultDeal(const std::optional<Json> &body, const FromJson<T> &fromJson,
-                            const ApiPageCallbacks<T> &cb)
-{
-    _responseManyDeal(body, [&](const Json &j) { return ApiPageResponse<T>::fromJson(j, fromJson); }, cb);
+    call(cb.onStart);
+    send(
+        context, std::move(request),
+        [fromJson = std::move(fromJson)](Json &body) -> Decoded {
+            std::optional<Envelope> envelope = Envelope::fromJson(body, fromJson);
+            return envelope ? std::make_shared<Envelope>(std::move(*envelope)) : nullptr;
+        },
+        [cb = std::move(cb), deal](const Decoded &decoded) { deal(static_cast<const Envelope *>(decoded.get()), cb); });
 }
 
 template <class T>
 void sendSingle(QObject *context, Request request, FromJson<T> fromJson, ApiCallbacks<T> cb)
 {
-    call(cb.onStart);
     request.onSendProgress = cb.onSendProgress;
-    send(context, std::move(request),
-         [fromJson = std::move(fromJson), cb = std::move(cb)](const std::optional<Json> &body) {
-             _responseDeal(body, fromJson, cb);
-         });
+    sendFor<ApiResponse<T>>(context, std::move(request), std::move(fromJson), std::move(cb), &_responseDeal<T>);
 }
 } // namespace http_detail
 
@@ -261,11 +268,10 @@ void getListApi(QObject *context, const QString &path, const QueryParameters &qu
                 ApiListCallbacks<T> callbacks, int clientType = 0)
 {
     using namespace http_detail;
-    call(callbacks.onStart);
-    send(context, Request{targetOf(clientType, Target::defaultClient), "GET", path, query, {}, {}, {}},
-         [fromJson = std::move(fromJson), cb = std::move(callbacks)](const std::optional<Json> &body) {
-             _responseListDeal(body, fromJson, cb);
-         });
+    sendFor<ApiListResponse<T>>(context,
+                                Request{targetOf(clientType, Target::defaultClient), "GET", path, query, {}, {}, {}},
+                                std::move(fromJson), std::move(callbacks),
+                                &_responseManyDeal<ApiListResponse<T>, ApiListCallbacks<T>>);
 }
 
 // GET path with `query`; data read as a page. clientType 1: business client.
@@ -274,11 +280,10 @@ void getPageResultApi(QObject *context, const QString &path, const QueryParamete
                       ApiPageCallbacks<T> callbacks, int clientType = 0)
 {
     using namespace http_detail;
-    call(callbacks.onStart);
-    send(context, Request{targetOf(clientType, Target::defaultClient), "GET", path, query, {}, {}, {}},
-         [fromJson = std::move(fromJson), cb = std::move(callbacks)](const std::optional<Json> &body) {
-             _responsPageResultDeal(body, fromJson, cb);
-         });
+    sendFor<ApiPageResponse<T>>(context,
+                                Request{targetOf(clientType, Target::defaultClient), "GET", path, query, {}, {}, {}},
+                                std::move(fromJson), std::move(callbacks),
+                                &_responseManyDeal<ApiPageResponse<T>, ApiPageCallbacks<T>>);
 }
 
 // Multipart POST of `form`; upload client ("Bearer " token), or business client when

@@ -55,14 +55,13 @@ void HomePaintChatController::getConversationList(int requestedPage, Callback on
     isLoading.set(true);
     homeService.getPaintConversationChatList(
         m_session,
-        [this, requestedPage, onSuccess](const std::optional<std::vector<MidjourneyData>> &list) {
+        [this, requestedPage, onSuccess](const std::optional<std::vector<Card>> &list) {
             isLoading.set(false);
             loadError.set(false);
             if (!list)
                 return;
             auto &cards = drawPicChatList.mutableItems();
-            for (auto it = list->rbegin(); it != list->rend(); ++it)
-                cards.push_back(KavriUtils::convertMsgFromApi(*it));
+            cards.insert(cards.end(), list->rbegin(), list->rend());
             page = requestedPage;
             loadFailed.set(false);
             if (onSuccess)

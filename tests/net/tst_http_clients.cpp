@@ -181,9 +181,7 @@ private slots:
     {
         QFETCH(QByteArray, body);
         QFETCH(bool, accepted);
-        auto future = parseJson(body);
-        future.waitForFinished();
-        QCOMPARE(future.result().has_value(), accepted);
+        QCOMPARE(_parseAndDecode(body).has_value(), accepted);
     }
 };
 

@@ -9,7 +9,12 @@
 #include "net/http_client.h"
 
 #include <QFile>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QtTest>
+
+#include <atomic>
+#include <memory>
 
 using devserver::FaultServer;
 using devserver::Reply;
@@ -272,6 +277,42 @@ private slots:
         QTRY_VERIFY(after.done());
         QCOMPARE(log.calls, QStringList{"start"});
         QVERIFY(f.tokenInvalidEvents.empty());
+    }
+
+    // The records are read on a worker; a context that goes while they are read hears nothing.
+    void contextThatDiesWhileItsReplyIsReadRunsNothing()
+    {
+        FakeService f;
+        const Reply reply = jsonText(R"({"code":200,"msg":"ok","data":[{"id":1}]})");
+        f.ai().script(kServed, reply);
+        struct Gate {
+            std::atomic_bool entered = false;
+            QSemaphore open;
+        };
+        auto gate = std::make_shared<Gate>();
+        const FromJson<TestItem> heldReader = [gate](const Json &json) {
+            gate->entered = true;
+            gate->open.acquire();
+            return TestItem::fromJson(json);
+        };
+        using List = std::optional<std::vector<TestItem>>;
+        CallLog<List> log;
+        getListApi<TestItem>(f.context.get(), kPath, Json::object(), heldReader,
+                             {log.start(), log.errorMsg(), log.success<List>(), log.complete()});
+        QTRY_VERIFY(gate->entered);
+        f.context.reset();
+        gate->open.release();
+        QThreadPool::globalInstance()->waitForDone();
+
+        // A later call on a live context finishes after whatever the dead one's reading posted.
+        QObject live;
+        CallLog<List> after;
+        f.ai().script(kServed, reply);
+        getListApi<TestItem>(&live, kPath, Json::object(), &TestItem::fromJson,
+                             {after.start(), after.errorMsg(), after.success<List>(), after.complete()});
+        QTRY_VERIFY(after.done());
+        QCOMPARE(after.calls, kOk);
+        QCOMPARE(log.calls, QStringList{"start"});
     }
 
     void bodiesAndQueries()

@@ -101,7 +101,7 @@ void TestHomeServicePaint::endpoints_data()
     const Endpoint tasks{[](QObject *c, QStringList &ev) {
                              home.getPaintConversationChatList(
                                  c,
-                                 [&ev](const std::optional<std::vector<MidjourneyData>> &l) {
+                                 [&ev](const std::optional<std::vector<HomeService::TaskCard>> &l) {
                                      ev << "onSuccess:" + (l ? QString::number(l->size()) : QStringLiteral("none"));
                                  },
                                  mark(ev, "onError"));
