@@ -59,10 +59,10 @@ void HomeService::getPaintConversationChatList(QObject *context,
 {
     const CallOverlay overlay = callOverlay(context);
     getListApi<TaskCard>(context, QStringLiteral("/v1/chat/ai-drawing-tasks/"), Json::object(), &taskCard,
-                               {.onStart = overlay.onStart,
-                                .onError = ToastThen{std::move(onError)},
-                                .onSuccess = std::move(onSuccess),
-                                .onComplete = overlay.onComplete});
+                         {.onStart = overlay.onStart,
+                          .onError = ToastThen{std::move(onError)},
+                          .onSuccess = std::move(onSuccess),
+                          .onComplete = overlay.onComplete});
 }
 
 void HomeService::paintImageFetch(QObject *context, const QString &taskId, Result<MidjourneyData> onSuccess,

@@ -107,9 +107,8 @@ using Decode = std::function<Decoded(Json &body)>;
 
 // Sends `request` with the client of its target, its authorization header refreshed first.
 // On a worker thread the body is parsed and, when it is a JSON object, handed to `decode`
-// (which may use it up).
-// `done` runs once on the UI thread with what `decode` made, or empty on any failure;
-// never when `context` has been destroyed, never synchronously.
+// (which may use it up). `done` runs once on the UI thread with what `decode` made, or
+// empty on any failure; never when `context` has been destroyed, never synchronously.
 void send(QObject *context, Request request, Decode decode, std::function<void(const Decoded &)> done);
 
 Target targetOf(int clientType, Target otherwise);
