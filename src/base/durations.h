@@ -34,6 +34,10 @@ inline ms viewerScrollDelay{500};
 inline ms viewerScrollAnimation{500};
 // A streamed reply's markdown is rendered at most once in this interval.
 inline ms markdownFrame{16};
+// What one frame builds of markdown at most (but one piece at least), and what a table lays
+// out of itself in one turn; the rest waits for the next.
+inline ms markdownBuildBudget{20};
+inline ms markdownTableBudget{8};
 // A knowledge base's detail page polls its documents' status at this period, and searches
 // this long after the keyword box last changed.
 inline ms datasetStatusPoll{1000};

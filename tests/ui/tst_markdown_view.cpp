@@ -635,6 +635,58 @@ private slots:
         QCOMPARE(static_cast<MarkdownTextBlock *>(view.blockWidgets()[1])->toPlainText(), QStringLiteral("尾段"));
     }
 
+    // A block too large for one frame is built from its head and grows over the frames after,
+    // here a part a frame, while its table lays out a chunk a turn; text that comes meanwhile
+    // grows it too. It ends as the same text built whole at once.
+    void largeBlocksGrowOverFrames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tail");
+        QString tags = QStringLiteral("开头一段\n\n");
+        for (int i = 0; i < 1'500; ++i)
+            tags += i % 100 == 50 ? QStringLiteral("[链接%1](https://e.example/%1) ").arg(i) : QStringLiteral("#标签%1# ").arg(i);
+        QTest::newRow("paragraph of tags") << tags << QStringLiteral("又一句 #尾标签#");
+        QString table = QStringLiteral("| 号 | 名 |\n|--|:-:|\n");
+        QString wide = table;
+        for (int i = 0; i < 130; ++i) {
+            table += QStringLiteral("| %1 | %2 |\n").arg(i).arg(i == 100 ? QStringLiteral("更宽的名字") : QStringLiteral("名"));
+            wide += QStringLiteral("| %1 | %2 |\n").arg(i).arg(i == 100 ? QStringLiteral("很长的说明，").repeated(40) : QStringLiteral("名"));
+        }
+        QTest::newRow("long table") << table << QStringLiteral("| 尾 | 更长的尾行名字 |\n");
+        QTest::newRow("long wrapped table") << wide << QStringLiteral("| 尾 | 行 |\n");
+    }
+    void largeBlocksGrowOverFrames()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, tail);
+        MarkDownView whole(text + tail);
+        whole.flush();
+        QVERIFY(waitRendered(whole));
+        whole.resize(600, whole.heightForWidth(600));
+        whole.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&whole));
+        const QImage expected = whole.grab().toImage();
+
+        ScopedDuration onePart(Durations::markdownBuildBudget, std::chrono::milliseconds(0));
+        ScopedDuration oneChunk(Durations::markdownTableBudget, std::chrono::milliseconds(0));
+        MarkDownView grown{QString()};
+        grown.resize(600, 100);
+        grown.show();
+        QSignalSpy rendered(&grown, &MarkDownView::rendered);
+        grown.setText(text);
+        QVERIFY(!rendered.isEmpty() || rendered.wait());
+        QVERIFY(grown.hasPendingText());
+        grown.setText(text + tail);
+        QVERIFY(waitRendered(grown));
+        QVERIFY(rendered.count() > 3);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        grown.resize(600, grown.heightForWidth(600));
+        QVERIFY(QTest::qWaitForWindowExposed(&grown));
+        QCOMPARE(grown.blockWidgets().size(), whole.blockWidgets().size());
+        QCOMPARE(grown.size(), whole.size());
+        QVERIFY(grown.grab().toImage() == expected);
+    }
+
     // Wrapped lines stand "line height" × the font's pixel size apart, not that many times the
     // font's own line spacing.
     void wrappedLinesStandTheirLineHeightApart_data()

@@ -166,7 +166,6 @@ QWidget *PaintChatAiItemView::_buildPrompt()
     options.onTagTap = [](const QString &) {};
     auto *view = new MarkDownView(text, options, this);
     view->setObjectName(QStringLiteral("paintPrompt"));
-    view->flush();
     return view;
 }
 

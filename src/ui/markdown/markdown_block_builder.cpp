@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 using T = MdNode::Type;
@@ -45,9 +46,8 @@ protected:
     }
 };
 
-QWidget *transparentColumn(int spacing, QBoxLayout **layout)
+QWidget *transparentColumn(int spacing, QBoxLayout **layout, MarkdownPlainWidget *w = new MarkdownPlainWidget)
 {
-    auto *w = new MarkdownPlainWidget;
     w->setAttribute(Qt::WA_TranslucentBackground);
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
@@ -55,6 +55,12 @@ QWidget *transparentColumn(int spacing, QBoxLayout **layout)
     *layout = l;
     return w;
 }
+
+// A list: a row an item, top to bottom, so that a list growing as a reply streams in keeps
+// the rows of the items that stayed the same.
+class ListColumn final : public MarkdownPlainWidget
+{
+};
 
 QString bulletOf(int depth)
 {
@@ -72,6 +78,8 @@ void showPreview(const QString &url)
 // A very long paragraph is laid out in pieces of at most this many characters: text
 // appended to it lays out only its last piece again.
 constexpr int kMaxPiece = 4000;
+// A long list given at once is built this many items a part.
+constexpr size_t kListPart = 32;
 
 void insertRun(QTextCursor &cursor, QStringView text, const QTextCharFormat &format)
 {
@@ -183,10 +191,34 @@ MarkdownTextBlock *MarkdownBlockBuilder::plainBlock(const QString &text, Qt::Ali
     return textBlock({&run, 1}, MarkdownStyle::textFormat(), block);
 }
 
+size_t MarkdownBlockBuilder::partEnd(const MdNode &block, size_t from)
+{
+    const size_t count = block.children.size();
+    if (block.type == T::table)
+        return std::min(count, from + MarkdownTableView::kChunkRows);
+    if (block.type == T::list)
+        return std::min(count, from + kListPart);
+    if (block.type != T::paragraph || hasImage(block))
+        return count;
+    // About a piece of text: writing it and laying it out take a few milliseconds.
+    const std::function<qsizetype(const MdNode &)> weight = [&weight](const MdNode &node) {
+        qsizetype w = node.literal.size() + 1;
+        for (const MdNode &child : node.children)
+            w += weight(child);
+        return w;
+    };
+    size_t end = from;
+    for (qsizetype taken = 0; end < count && taken < kMaxPiece; ++end)
+        taken += weight(block.children[end]);
+    return end;
+}
+
 bool MarkdownBlockBuilder::extend(QWidget *built, const MdNode &before, const MdNode &after) const
 {
     if (before.type == T::table)
         return extendTable(built, before, after);
+    if (before.type == T::list)
+        return extendList(built, before, after);
     auto *text = qobject_cast<MarkdownTextBlock *>(built);
     if (!text || before.type != T::paragraph || after.type != T::paragraph || hasImage(before) || hasImage(after))
         return false;
@@ -359,28 +391,55 @@ QWidget *MarkdownBlockBuilder::quote(const MdNode &node, int listDepth) const
 
 QWidget *MarkdownBlockBuilder::list(const MdNode &node, int listDepth) const
 {
-    const int spacing = node.tight ? 2 : MarkdownStyle::blockSpace;
     QBoxLayout *layout = nullptr;
-    QWidget *w = transparentColumn(spacing, &layout);
-    int number = node.start;
-    for (const MdNode &item : node.children) {
-        auto *row = new MarkdownPlainWidget;
-        row->setAttribute(Qt::WA_TranslucentBackground);
-        auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->setSpacing(6);
-        const QString marker = node.ordered ? QStringLiteral("%1.").arg(number++) : bulletOf(listDepth);
-        MarkdownTextBlock *label = plainBlock(marker, Qt::AlignRight);
-        label->setFixedWidth(node.ordered ? 28 : 18);
-        label->setTextInteractionFlags(Qt::NoTextInteraction);
-        rowLayout->addWidget(label, 0, Qt::AlignTop);
-        // An item of one block needs no column around it.
-        rowLayout->addWidget(item.children.size() == 1 ? buildBlock(item.children.front(), listDepth + 1)
-                                                       : column(item.children, spacing, listDepth + 1),
-                             1);
-        layout->addWidget(row);
-    }
+    QWidget *w = transparentColumn(node.tight ? 2 : MarkdownStyle::blockSpace, &layout, new ListColumn);
+    for (size_t i = 0; i < node.children.size(); ++i)
+        layout->addWidget(listRow(node, i, listDepth));
     return w;
+}
+
+QWidget *MarkdownBlockBuilder::listRow(const MdNode &list, size_t index, int listDepth) const
+{
+    const MdNode &item = list.children[index];
+    const int spacing = list.tight ? 2 : MarkdownStyle::blockSpace;
+    auto *row = new MarkdownPlainWidget;
+    row->setAttribute(Qt::WA_TranslucentBackground);
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(6);
+    const QString marker = list.ordered ? QStringLiteral("%1.").arg(list.start + int(index)) : bulletOf(listDepth);
+    MarkdownTextBlock *label = plainBlock(marker, Qt::AlignRight);
+    label->setFixedWidth(list.ordered ? 28 : 18);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    rowLayout->addWidget(label, 0, Qt::AlignTop);
+    // An item of one block needs no column around it.
+    rowLayout->addWidget(item.children.size() == 1 ? buildBlock(item.children.front(), listDepth + 1)
+                                                   : column(item.children, spacing, listDepth + 1),
+                         1);
+    return row;
+}
+
+bool MarkdownBlockBuilder::extendList(QWidget *built, const MdNode &before, const MdNode &after) const
+{
+    auto *list = dynamic_cast<ListColumn *>(built);
+    if (!list || after.type != T::list || before.ordered != after.ordered || before.start != after.start ||
+        before.tight != after.tight || list->layout()->count() != int(before.children.size()))
+        return false;
+    // The rows from the first item that changed go; the items from there on are built anew.
+    const std::vector<MdNode> &was = before.children;
+    const std::vector<MdNode> &now = after.children;
+    const auto same = size_t(std::mismatch(was.begin(), was.end(), now.begin(), now.end()).first - was.begin());
+    QLayout *layout = list->layout();
+    while (layout->count() > int(same)) {
+        QLayoutItem *item = layout->takeAt(layout->count() - 1);
+        // Later, not now: the click that led here may still be running inside the row.
+        item->widget()->hide();
+        item->widget()->deleteLater();
+        delete item;
+    }
+    for (size_t i = same; i < now.size(); ++i)
+        static_cast<QBoxLayout *>(layout)->addWidget(listRow(after, i, 0));
+    return true;
 }
 
 MarkdownTextBlock *MarkdownBlockBuilder::tableRows(const MdNode &node, size_t from, size_t to) const

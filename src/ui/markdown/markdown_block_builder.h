@@ -19,9 +19,13 @@ public:
 
     QWidget *build(const MdNode &block) const { return buildBlock(block, 0); }
     // Brings `built`, the widget of `before`, to `after` by appending to it, when `after`
-    // is the same paragraph with more text at its end, or the same table with rows changed
-    // or added at its end. False when it must be built anew.
+    // is the same paragraph with more text at its end, or the same table or list with rows or
+    // items changed or added at its end. False when it must be built anew.
     bool extend(QWidget *built, const MdNode &before, const MdNode &after) const;
+    // A block too large to build within a frame is built from its first children and extended
+    // by the next ones: where the part from child `from` on that a frame builds ends. The
+    // number of children for a block built whole (small ones, and those that cannot grow).
+    static size_t partEnd(const MdNode &block, size_t from);
 
 private:
     QWidget *buildBlock(const MdNode &node, int listDepth) const;
@@ -30,6 +34,8 @@ private:
     QWidget *heading(const MdNode &node) const;
     QWidget *quote(const MdNode &node, int listDepth) const;
     QWidget *list(const MdNode &node, int listDepth) const;
+    QWidget *listRow(const MdNode &list, size_t index, int listDepth) const;
+    bool extendList(QWidget *built, const MdNode &before, const MdNode &after) const;
     QWidget *table(const MdNode &node) const;
     bool extendTable(QWidget *built, const MdNode &before, const MdNode &after) const;
     // The table's rows in chunks, from chunk `first` on.

@@ -1,22 +1,29 @@
 #include "ui/markdown/markdown_table_view.h"
 
+#include "base/durations.h"
 #include "ui/markdown/markdown_style.h"
 #include "ui/markdown/markdown_text_block.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QTimer>
 #include <QtMath>
 
 #include <algorithm>
+#include <limits>
 #include <map>
+#include <utility>
 
 namespace {
 // Cells wrap beyond this width; narrower tables keep every cell on its lines.
 constexpr int kMaxTableWidth = 900;
+// A row's height before any is known: one line of cell text and its padding.
+constexpr qreal kRowGuess = 31;
 
 QTextTable *tableOf(const MarkdownTextBlock *block)
 {
@@ -119,7 +126,8 @@ void MarkdownTableView::formatCell(QTextTableCell &cell, bool header)
     cell.setFormat(format);
 }
 
-MarkdownTableView::MarkdownTableView(QWidget *parent) : QScrollArea(parent), m_sheet(new QWidget)
+MarkdownTableView::MarkdownTableView(QWidget *parent)
+    : QScrollArea(parent), m_sheet(new QWidget), m_steps(new QTimer(this))
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
@@ -138,6 +146,9 @@ MarkdownTableView::MarkdownTableView(QWidget *parent) : QScrollArea(parent), m_s
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    m_steps->setSingleShot(true);
+    m_steps->setInterval(0);
+    connect(m_steps, &QTimer::timeout, this, [this] { _work(Durations::markdownTableBudget.count()); });
 }
 
 std::vector<qreal> MarkdownTableView::_columnsAt(MarkdownTextBlock *block, qreal textWidth) const
@@ -162,10 +173,11 @@ std::vector<qreal> MarkdownTableView::_columnsAt(MarkdownTextBlock *block, qreal
 
 void MarkdownTableView::_columns()
 {
-    const size_t columns = m_needs.empty() ? 0 : m_needs.front().natural.size();
+    // The chunks measured so far: the others join as they are measured.
+    const size_t columns = m_blocks.empty() ? 0 : size_t(tableOf(m_blocks.front())->columns());
     std::vector<qreal> natural(columns, 0), least(columns, 0);
     for (const Needs &needs : m_needs)
-        for (size_t c = 0; c < columns; ++c)
+        for (size_t c = 0; c < needs.natural.size(); ++c)
             natural[c] = std::max(natural[c], needs.natural[c]);
     const qreal across = columns ? frameOf(int(columns)).across : 0;
     qreal ideal = across;
@@ -178,22 +190,31 @@ void MarkdownTableView::_columns()
         return;
     }
     // Wrapping takes every column's narrowest width, which only a wrapping table asks for.
-    for (size_t i = 0; i < m_needs.size(); ++i) {
-        if (m_needs[i].least.empty()) {
-            m_needs[i].least = _columnsAt(m_blocks[i], 1); // every column at its narrowest
-            m_laid[i] = {};
-        }
-        for (size_t c = 0; c < columns; ++c)
-            least[c] = std::max(least[c], m_needs[i].least[c]);
-    }
+    for (const Needs &needs : m_needs)
+        for (size_t c = 0; c < needs.least.size(); ++c)
+            least[c] = std::max(least[c], needs.least[c]);
     m_widths = share(least, natural, kMaxTableWidth - across);
     m_width = kMaxTableWidth;
+}
+
+bool MarkdownTableView::_isLaidOut(size_t chunk) const
+{
+    const Laid &laid = m_laid[chunk];
+    return laid.width == m_width && laid.widths == m_widths;
+}
+
+bool MarkdownTableView::_needsLayout(size_t chunk) const
+{
+    // Unwrapped rows keep their heights whatever the columns' widths: a chunk laid out once
+    // takes new widths when it is next drawn or touched. Wrapped ones may change their
+    // heights, which the table's height needs.
+    return m_laid[chunk].height == 0 || (m_wraps && !_isLaidOut(chunk));
 }
 
 void MarkdownTableView::_layOut(size_t chunk)
 {
     Laid &laid = m_laid[chunk];
-    if (laid.height > 0 && laid.width == m_width && laid.widths == m_widths)
+    if (laid.height > 0 && _isLaidOut(chunk))
         return;
     MarkdownTextBlock *block = m_blocks[chunk];
     QTextDocument *doc = block->document();
@@ -207,6 +228,90 @@ void MarkdownTableView::_layOut(size_t chunk)
     table->setFormat(format);
     doc->setTextWidth(m_width);
     laid = {m_widths, m_width, qCeil(doc->size().height())};
+}
+
+std::vector<size_t> MarkdownTableView::_order() const
+{
+    // The chunks in view and the new ones first, then outwards from the first in view (or from
+    // the change, with none in view).
+    std::vector<size_t> order(m_blocks.size());
+    std::vector<bool> first(m_blocks.size());
+    size_t from = m_changed;
+    bool seen = false;
+    for (size_t i = 0; i < m_blocks.size(); ++i) {
+        order[i] = i;
+        const bool shown = m_blocks[i]->isVisible() && !m_blocks[i]->visibleRegion().isEmpty();
+        first[i] = shown || m_laid[i].height == 0;
+        if (shown && !seen) {
+            from = i;
+            seen = true;
+        }
+    }
+    const auto distance = [from](size_t i) { return i > from ? i - from : from - i; };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (first[a] != first[b])
+            return bool(first[a]);
+        return distance(a) < distance(b);
+    });
+    return order;
+}
+
+bool MarkdownTableView::_pending() const
+{
+    for (size_t i = 0; i < m_blocks.size(); ++i)
+        if (m_needs[i].natural.empty() || (m_wraps && m_needs[i].least.empty()) || _needsLayout(i))
+            return true;
+    return false;
+}
+
+bool MarkdownTableView::isLayingOut() const { return m_layingOut; }
+
+void MarkdownTableView::finishLayout()
+{
+    if (isLayingOut())
+        _work(std::numeric_limits<qint64>::max());
+}
+
+void MarkdownTableView::_work(qint64 budgetMs)
+{
+    m_steps->stop();
+    QElapsedTimer clock;
+    clock.start();
+    bool worked = false;
+    const auto more = [&] { return !worked || clock.elapsed() < budgetMs; };
+    const std::vector<size_t> order = _order();
+    // What the columns need comes first: a layout at columns about to change is wasted. A
+    // measurement lays the chunk out at other widths, which its next layout undoes.
+    for (size_t i : order) {
+        if (m_needs[i].natural.empty() && more()) {
+            m_needs[i].natural = _columnsAt(m_blocks[i], -1);
+            m_laid[i].width = 0;
+            worked = true;
+        }
+    }
+    _columns();
+    if (m_wraps) {
+        for (size_t i : order) {
+            if (m_needs[i].least.empty() && more()) {
+                m_needs[i].least = _columnsAt(m_blocks[i], 1); // every column at its narrowest
+                m_laid[i].width = 0;
+                worked = true;
+            }
+        }
+        _columns();
+    }
+    for (size_t i : order) {
+        if (_needsLayout(i) && more()) {
+            _layOut(i);
+            worked = true;
+        }
+    }
+    _place();
+    const bool was = std::exchange(m_layingOut, _pending());
+    if (m_layingOut)
+        m_steps->start();
+    else if (was)
+        Q_EMIT laidOut();
 }
 
 void MarkdownTableView::setChunks(size_t first, const std::vector<MarkdownTextBlock *> &chunks)
@@ -223,30 +328,34 @@ void MarkdownTableView::setChunks(size_t first, const std::vector<MarkdownTextBl
         block->setParent(m_sheet);
         block->installEventFilter(this);
         m_blocks.push_back(block);
-        m_needs.push_back({_columnsAt(block, -1), m_wraps ? _columnsAt(block, 1) : std::vector<qreal>()});
-        m_laid.emplace_back();
     }
-    const bool wrapped = m_wraps;
-    _columns();
-    // Unwrapped rows keep their heights whatever the columns' widths: the chunks before are
-    // laid out at the new widths when they are next drawn or touched. Wrapped ones may
-    // change their heights, which the table's height needs now.
-    const size_t from = wrapped || m_wraps ? 0 : first;
-    for (size_t i = from; i < m_blocks.size(); ++i)
-        _layOut(i);
-    _place();
+    m_needs.resize(m_blocks.size());
+    m_laid.resize(m_blocks.size());
+    m_changed = first;
+    _work(Durations::markdownTableBudget.count());
 }
 
 void MarkdownTableView::_place()
 {
     const int down = m_blocks.empty() ? 0 : frameOf(tableOf(m_blocks.front())->columns()).down;
+    // A chunk not yet laid out stands at the rows' mean height so far.
+    int rows = 0;
+    int height = 0;
+    for (size_t i = 0; i < m_blocks.size(); ++i) {
+        if (m_laid[i].height > 0) {
+            rows += tableOf(m_blocks[i])->rows();
+            height += m_laid[i].height - down;
+        }
+    }
+    const qreal rowHeight = rows > 0 ? qreal(height) / rows : kRowGuess;
     int y = 0;
     for (size_t i = 0; i < m_blocks.size(); ++i) {
         MarkdownTextBlock *block = m_blocks[i];
-        block->setFixedSize(m_width, m_laid[i].height + 1);
+        const int laid = m_laid[i].height > 0 ? m_laid[i].height : qCeil(rowHeight * tableOf(block)->rows()) + down;
+        block->setFixedSize(m_width, laid + 1);
         block->move(0, y);
         block->show();
-        y += m_laid[i].height - down;
+        y += laid - down;
     }
     const QSize size(m_width, y + down + 1);
     m_sheet->setFixedSize(size);
@@ -265,8 +374,16 @@ bool MarkdownTableView::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove:
     case QEvent::ToolTip: {
         const auto it = std::find(m_blocks.begin(), m_blocks.end(), watched);
-        if (it != m_blocks.end())
-            _layOut(size_t(it - m_blocks.begin()));
+        if (it == m_blocks.end())
+            break;
+        const size_t chunk = size_t(it - m_blocks.begin());
+        const int height = m_laid[chunk].height;
+        _layOut(chunk);
+        // Not in the middle of its paint: the chunks below move on the next turn.
+        if (m_laid[chunk].height != height) {
+            m_layingOut = true;
+            m_steps->start();
+        }
         break;
     }
     default:

@@ -76,6 +76,8 @@ namespace {
 // Blocks that hold a document they could write again. Past twice this many, the ones asked
 // for longest ago let theirs go: more than a window ever shows, so what is drawn stays held.
 constexpr size_t kHeldDocuments = 256;
+// The longest text a block writes again when asked: a few pieces of a long paragraph.
+constexpr int kLongestWrittenAgain = 16'000;
 std::vector<MarkdownTextBlock *> &heldDocuments()
 {
     static std::vector<MarkdownTextBlock *> held;
@@ -154,9 +156,10 @@ void MarkdownTextBlock::extend(const Writer &append, Writer writer)
 
 bool MarkdownTextBlock::_canLetGo() const
 {
-    // Images would load again; a selection, a press or the focus is the user's.
+    // Images would load again; a selection, a press or the focus is the user's. A long text,
+    // written and laid out again at once, would hold the window: its block keeps it.
     return m_document && m_writer && m_images == 0 && !m_selection.hasSelection() && !m_selecting &&
-           m_pressedAnchor < 0 && !hasFocus();
+           m_pressedAnchor < 0 && !hasFocus() && m_document->characterCount() <= kLongestWrittenAgain;
 }
 
 void MarkdownTextBlock::_letGo()

@@ -19,7 +19,8 @@ class QTextDocument;
 // links share one format). A plain widget that lays out and draws its own document: a
 // reply holds thousands of these. A document weighs far more than its text, so a block
 // that knows how to write its text holds its document only while it is in use: the blocks
-// used longest ago let theirs go, keep the sizes they had, and write it again when asked.
+// used longest ago let theirs go, keep the sizes they had, and write it again when asked
+// (all but those too long to write again within a frame).
 class MarkdownTextBlock : public MarkdownPlainWidget
 {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -226,6 +227,14 @@ QString MdNode::plainText() const
     QString out = literal;
     for (const MdNode &child : children)
         out += child.plainText();
+    return out;
+}
+
+MdNode MdNode::head(size_t count) const
+{
+    // Every field but the children, which are copied only as far as they are kept.
+    MdNode out{type, literal, url, title, info, level, ordered, start, tight, header, alignments, {}};
+    out.children.assign(children.begin(), children.begin() + long(std::min(count, children.size())));
     return out;
 }
 

@@ -52,6 +52,8 @@ struct MdNode {
     bool isInline() const { return type >= Type::text; }
     // The text of this node and its descendants, without markup.
     QString plainText() const;
+    // This node with its first `count` children only.
+    MdNode head(size_t count) const;
 };
 
 // The lines (from 1) a top-level block spans, as the parser reports them. A block that an

@@ -5,6 +5,7 @@
 #include "ui/markdown/markdown_block_builder.h"
 #include "ui/markdown/markdown_column_layout.h"
 #include "ui/markdown/markdown_style.h"
+#include "ui/markdown/markdown_table_view.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,13 +37,15 @@ MarkDownView::MarkDownView(const QString &text, MarkDownOptions options, QWidget
     m_layout->setSpacing(2 * MarkdownStyle::blockSpace);
     m_frame->setSingleShot(true);
     connect(m_frame, &QTimer::timeout, this, [this] { _render(false); });
+    // A short text is built at once; a long one once its parse on the worker ends, over the
+    // frames it takes, as a streamed one is.
     _render(true);
+    m_wholeWhenParsed = false;
 }
 
 namespace {
 constexpr size_t kGroupSize = 32;
 constexpr qint64 kLongestFrameMs = 100;
-constexpr qint64 kBuildBudgetMs = 20;
 // The most text the UI thread parses itself: the parser's worst inputs of this size (nested
 // emphasis) still take a few milliseconds only; more goes to the worker.
 constexpr qsizetype kParseInPlace = 4'000;
@@ -106,12 +109,21 @@ qint64 MarkDownView::_frameWait() const
     return minimum > 0 ? std::clamp(2 * m_lastCostMs, minimum, kLongestFrameMs) : 0;
 }
 
-bool MarkDownView::hasPendingText() const { return m_stale || m_parsing; }
+bool MarkDownView::hasPendingText() const
+{
+    // Not those of blocks gone, which are hidden until they are deleted.
+    return m_stale || m_parsing || std::any_of(m_tables.begin(), m_tables.end(), [this](const QPointer<MarkdownTableView> &t) {
+               return t && t->isLayingOut() && t->isVisibleTo(this);
+           });
+}
 
 void MarkDownView::flush()
 {
-    if (hasPendingText())
+    if (m_stale || m_parsing)
         _render(true);
+    for (const QPointer<MarkdownTableView> &table : m_tables)
+        if (table)
+            table->finishLayout();
 }
 
 void MarkDownView::setButtonRedirectUrl(const std::optional<QString> &buttonRedirectUrl)
@@ -144,6 +156,25 @@ void MarkDownView::_append(QWidget *block)
         block->resize(width(), 0);
     m_groups.back()->layout()->addWidget(block);
     m_widgets.push_back(block);
+    _track(block);
+}
+
+void MarkDownView::_track(QWidget *block)
+{
+    // A table may go on laying itself out over the next frames: the view's text is rendered
+    // once it is done.
+    QList<MarkdownTableView *> tables = block->findChildren<MarkdownTableView *>();
+    if (auto *table = qobject_cast<MarkdownTableView *>(block))
+        tables.prepend(table);
+    for (MarkdownTableView *table : tables) {
+        if (std::find(m_tables.begin(), m_tables.end(), table) != m_tables.end())
+            continue;
+        m_tables.emplace_back(table);
+        connect(table, &MarkdownTableView::laidOut, this, [this] {
+            if (!hasPendingText())
+                Q_EMIT rendered();
+        });
+    }
 }
 
 void MarkDownView::_removeLast()
@@ -151,7 +182,9 @@ void MarkDownView::_removeLast()
     // Later, not now: the click that led here may still be running inside the widget.
     QWidget *old = m_widgets.back();
     m_widgets.pop_back();
+    m_partial = kWhole;
     m_groups.back()->layout()->removeWidget(old);
+    std::erase_if(m_tables, [old](const QPointer<MarkdownTableView> &t) { return !t || t == old || old->isAncestorOf(t); });
     old->hide();
     old->deleteLater();
     if (m_widgets.size() % kGroupSize == 0) {
@@ -210,11 +243,40 @@ void MarkDownView::_parsed()
         _schedule();
 }
 
+namespace {
+// `node`, or its head of `count` children when that is fewer than it has.
+const MdNode &headOf(const MdNode &node, size_t count, MdNode &store)
+{
+    if (count >= node.children.size())
+        return node;
+    store = node.head(count);
+    return store;
+}
+} // namespace
+
 void MarkDownView::_build(size_t first, const std::vector<MdNode> &replaced, bool whole)
 {
     m_lastRenderMs = Clock::monotonicMs();
     const std::vector<MdNode> &blocks = m_stream.blocks();
     const MarkdownBlockBuilder builder(m_options);
+    // A frame builds for a while only, but something at least: text that came faster, and the
+    // rest of a block too large for one frame, are built by the frames after.
+    QElapsedTimer building;
+    building.start();
+    bool builtSome = false;
+    const auto more = [&] { return whole || !builtSome || building.elapsed() < Durations::markdownBuildBudget.count(); };
+    // How far the widget of block `i` goes in extending `was` (what it shows) towards `now`.
+    const auto grow = [&](size_t i, const MdNode &was, const MdNode &now) {
+        const size_t shown = was.children.size();
+        const size_t end = whole ? now.children.size() : MarkdownBlockBuilder::partEnd(now, shown > 0 ? shown - 1 : 0);
+        MdNode head;
+        if (!builder.extend(m_widgets[i], was, headOf(now, end, head)))
+            return false;
+        _track(m_widgets[i]);
+        m_partial = end < now.children.size() ? end : kWhole;
+        builtSome = true;
+        return true;
+    };
     if (std::exchange(m_rebuildAll, false))
         first = 0;
     else if (first < m_widgets.size() && first < blocks.size() && !replaced.empty()) {
@@ -223,23 +285,35 @@ void MarkDownView::_build(size_t first, const std::vector<MdNode> &replaced, boo
         // and join the block before it once it grows.
         while (m_widgets.size() > first + 1)
             _removeLast();
-        if (builder.extend(m_widgets[first], replaced.front(), blocks[first]))
+        MdNode shown;
+        if (grow(first, headOf(replaced.front(), m_partial, shown), blocks[first]))
             ++first;
     }
-
     while (m_widgets.size() > first)
         _removeLast();
-    // A frame builds for a while only: text that came faster is built by the frames after.
-    QElapsedTimer building;
-    building.start();
-    const size_t built = m_widgets.size();
-    for (size_t i = built; i < blocks.size(); ++i) {
-        if (!whole && i > built && building.elapsed() >= kBuildBudgetMs) {
-            m_stale = true;
-            m_frame->start(int(_frameWait()));
-            break;
+    while (more()) {
+        if (m_partial != kWhole) {
+            // The last widget shows the head of its block: it grows by the next part.
+            const size_t last = m_widgets.size() - 1;
+            MdNode shown;
+            if (!grow(last, headOf(blocks[last], m_partial, shown), blocks[last])) {
+                _removeLast(); // it cannot grow: built whole instead
+                _append(builder.build(blocks[last]));
+            }
+            continue;
         }
-        _append(builder.build(blocks[i]));
+        const size_t i = m_widgets.size();
+        if (i >= blocks.size())
+            break;
+        const size_t end = whole ? blocks[i].children.size() : MarkdownBlockBuilder::partEnd(blocks[i], 0);
+        MdNode head;
+        _append(builder.build(headOf(blocks[i], end, head)));
+        m_partial = end < blocks[i].children.size() ? end : kWhole;
+        builtSome = true;
+    }
+    if (m_partial != kWhole || m_widgets.size() < blocks.size()) {
+        m_stale = true;
+        m_frame->start(int(_frameWait()));
     }
     if (m_text.size() > shownLimit && !m_cutNotice) {
         m_cutNotice = new QLabel(QStringLiteral("内容过长，仅显示前 %1 个字符").arg(shownLimit), this);

@@ -4,6 +4,7 @@
 #include "ui/markdown/markdown_options.h"
 
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
@@ -11,6 +12,7 @@
 class QLabel;
 class QTimer;
 class MarkdownColumnLayout;
+class MarkdownTableView;
 
 // Markdown laid out as a column of blocks with the program's element styles. A streamed
 // reply calls setText on every token: renders happen at most once a frame (the last text
@@ -21,7 +23,9 @@ class MarkdownColumnLayout;
 // blocks, not every block. Once rendered, the result equals a fresh view of the same text.
 // Parsing costs seconds for some texts (nested emphasis), so whatever the parser would take
 // more than a short piece of text for is parsed on a worker, one parse at a time, and the
-// view builds the result when it comes; texts given meanwhile are parsed after it.
+// view builds the result when it comes; texts given meanwhile are parsed after it. A block
+// too large to build within a frame (a paragraph of thousands of links, a table of thousands
+// of rows) is built from its head and grows over the next frames, as if it streamed in.
 // A text longer than shownLimit shows its first shownLimit characters and says so below.
 class MarkDownView : public QWidget
 {
@@ -36,9 +40,12 @@ public:
     void setText(const QString &text);
     // The latest text given, rendered or about to be.
     const QString &text() const { return m_text; }
+    // Whether text, or the layout of a table, waits for later frames; rendered() comes when
+    // some of it is done.
     bool hasPendingText() const;
-    // Renders a pending text at once, all of it; but text the worker parses (or that waits
-    // for a parse to end) is built, all of it, when its parse ends.
+    // Renders a pending text at once, all of it, and lays out what its tables left for later;
+    // but text the worker parses (or that waits for a parse to end) is built, all of it, when
+    // its parse ends.
     void flush();
 
     // A new address rebuilds the code blocks.
@@ -65,6 +72,7 @@ private:
     void _parsed();
     void _build(size_t first, const std::vector<MdNode> &replaced, bool whole);
     void _append(QWidget *block);
+    void _track(QWidget *block);
     void _removeLast();
     QString shownText() const;
 
@@ -73,9 +81,15 @@ private:
     MarkdownBlockStream m_stream; // away on the worker while a parse runs
     QFutureWatcher<Parse> *m_parse;
     std::vector<QWidget *> m_widgets;
+    // How many children of its block the last widget shows, while a block too large for one
+    // frame grows over the next ones.
+    static constexpr size_t kWhole = size_t(-1);
+    size_t m_partial = kWhole;
     // The blocks in groups of the same size from the top, each laid out as one item.
     std::vector<QWidget *> m_groups;
     MarkdownColumnLayout *m_layout;
+    // The tables among the blocks, which may lay themselves out over the next frames.
+    std::vector<QPointer<MarkdownTableView>> m_tables;
     QLabel *m_cutNotice = nullptr;
     QTimer *m_frame;
     qint64 m_lastRenderMs = 0;
