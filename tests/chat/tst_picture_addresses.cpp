@@ -47,11 +47,13 @@ public:
     bool anyOpened() const
     {
         char events[4096];
-        return read(m_fd, events, sizeof events) > 0;
+        m_opened = m_opened || read(m_fd, events, sizeof events) > 0;
+        return m_opened;
     }
 
 private:
     int m_fd;
+    mutable bool m_opened = false;
 };
 } // namespace
 
@@ -172,7 +174,11 @@ private slots:
         QVERIFY(shown);
         shown->grab();
         QCoreApplication::processEvents();
-        QCOMPARE(watch.anyOpened(), opened);
+        // A picture picked here is read on a worker, a while after it is shown.
+        if (opened)
+            QTRY_VERIFY(watch.anyOpened());
+        else
+            QVERIFY(!watch.anyOpened());
         keep.clear();
         window.reset();
         Navigator::install(nullptr);

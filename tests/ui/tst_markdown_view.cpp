@@ -271,6 +271,11 @@ private slots:
         }
         QTest::newRow("long table") << table + QStringLiteral("\n后记");
         QTest::newRow("long wrapped table") << wide;
+        // Longer than a group of rows, with items whose content the next lines change.
+        QString items;
+        for (int i = 0; i < 40; ++i)
+            items += QStringLiteral("%1. 第 %1 项%2\n").arg(i + 1).arg(i % 10 == 5 ? QStringLiteral("\n   - 子项\n   - 子项") : QString());
+        QTest::newRow("long list") << items + QStringLiteral("\n后记");
     }
     void streamedEqualsFresh()
     {
@@ -654,6 +659,10 @@ private slots:
         }
         QTest::newRow("long table") << table << QStringLiteral("| 尾 | 更长的尾行名字 |\n");
         QTest::newRow("long wrapped table") << wide << QStringLiteral("| 尾 | 行 |\n");
+        QString items;
+        for (int i = 0; i < 150; ++i)
+            items += QStringLiteral("%1. 第 %1 项%2\n").arg(i + 3).arg(i % 50 == 5 ? QStringLiteral("\n   - 子项") : QString());
+        QTest::newRow("long list") << items << QStringLiteral("1. 尾项\n");
     }
     void largeBlocksGrowOverFrames()
     {
@@ -679,11 +688,10 @@ private slots:
         grown.setText(text + tail);
         QVERIFY(waitRendered(grown));
         QVERIFY(rendered.count() > 3);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        grown.resize(600, grown.heightForWidth(600));
-        QVERIFY(QTest::qWaitForWindowExposed(&grown));
         QCOMPARE(grown.blockWidgets().size(), whole.blockWidgets().size());
-        QCOMPARE(grown.size(), whole.size());
+        // The last frame's rows are shown and laid out by the events it posted.
+        QTRY_COMPARE(grown.heightForWidth(600), whole.height());
+        grown.resize(whole.size());
         QVERIFY(grown.grab().toImage() == expected);
     }
 

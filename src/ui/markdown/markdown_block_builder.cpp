@@ -3,6 +3,8 @@
 #include "config/kavri_utils.h"
 #include "ui/markdown/kavri_code_block_node.h"
 #include "ui/markdown/kavri_tag_syntax.h"
+#include "ui/markdown/markdown_block_groups.h"
+#include "ui/markdown/markdown_column_layout.h"
 #include "ui/markdown/markdown_image_view.h"
 #include "ui/markdown/markdown_plain_widget.h"
 #include "ui/markdown/markdown_style.h"
@@ -46,8 +48,9 @@ protected:
     }
 };
 
-QWidget *transparentColumn(int spacing, QBoxLayout **layout, MarkdownPlainWidget *w = new MarkdownPlainWidget)
+QWidget *transparentColumn(int spacing, QBoxLayout **layout)
 {
+    auto *w = new MarkdownPlainWidget;
     w->setAttribute(Qt::WA_TranslucentBackground);
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
@@ -56,10 +59,21 @@ QWidget *transparentColumn(int spacing, QBoxLayout **layout, MarkdownPlainWidget
     return w;
 }
 
-// A list: a row an item, top to bottom, so that a list growing as a reply streams in keeps
-// the rows of the items that stayed the same.
+// A list: a row an item, top to bottom, in groups, so that a long list growing as a reply
+// streams in keeps the rows of the items that stayed the same and lays out the last ones.
 class ListColumn final : public MarkdownPlainWidget
 {
+public:
+    explicit ListColumn(int spacing) : m_column(new MarkdownColumnLayout(this)), m_rows(this, m_column)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        m_column->setSpacing(spacing);
+    }
+    MarkdownBlockGroups &rows() { return m_rows; }
+
+private:
+    MarkdownColumnLayout *m_column;
+    MarkdownBlockGroups m_rows;
 };
 
 QString bulletOf(int depth)
@@ -391,11 +405,10 @@ QWidget *MarkdownBlockBuilder::quote(const MdNode &node, int listDepth) const
 
 QWidget *MarkdownBlockBuilder::list(const MdNode &node, int listDepth) const
 {
-    QBoxLayout *layout = nullptr;
-    QWidget *w = transparentColumn(node.tight ? 2 : MarkdownStyle::blockSpace, &layout, new ListColumn);
+    auto *list = new ListColumn(node.tight ? 2 : MarkdownStyle::blockSpace);
     for (size_t i = 0; i < node.children.size(); ++i)
-        layout->addWidget(listRow(node, i, listDepth));
-    return w;
+        list->rows().append(listRow(node, i, listDepth));
+    return list;
 }
 
 QWidget *MarkdownBlockBuilder::listRow(const MdNode &list, size_t index, int listDepth) const
@@ -423,22 +436,20 @@ bool MarkdownBlockBuilder::extendList(QWidget *built, const MdNode &before, cons
 {
     auto *list = dynamic_cast<ListColumn *>(built);
     if (!list || after.type != T::list || before.ordered != after.ordered || before.start != after.start ||
-        before.tight != after.tight || list->layout()->count() != int(before.children.size()))
+        before.tight != after.tight || list->rows().size() != before.children.size())
         return false;
     // The rows from the first item that changed go; the items from there on are built anew.
     const std::vector<MdNode> &was = before.children;
     const std::vector<MdNode> &now = after.children;
     const auto same = size_t(std::mismatch(was.begin(), was.end(), now.begin(), now.end()).first - was.begin());
-    QLayout *layout = list->layout();
-    while (layout->count() > int(same)) {
-        QLayoutItem *item = layout->takeAt(layout->count() - 1);
+    while (list->rows().size() > same) {
         // Later, not now: the click that led here may still be running inside the row.
-        item->widget()->hide();
-        item->widget()->deleteLater();
-        delete item;
+        QWidget *row = list->rows().takeLast();
+        row->hide();
+        row->deleteLater();
     }
     for (size_t i = same; i < now.size(); ++i)
-        static_cast<QBoxLayout *>(layout)->addWidget(listRow(after, i, 0));
+        list->rows().append(listRow(after, i, 0));
     return true;
 }
 

@@ -29,7 +29,7 @@ struct MarkDownView::Parse {
 
 MarkDownView::MarkDownView(const QString &text, MarkDownOptions options, QWidget *parent)
     : QWidget(parent), m_text(text), m_options(std::move(options)), m_parse(new QFutureWatcher<Parse>(this)),
-      m_layout(new MarkdownColumnLayout(this)), m_frame(new QTimer(this))
+      m_layout(new MarkdownColumnLayout(this)), m_blocks(this, m_layout), m_frame(new QTimer(this))
 {
     connect(m_parse, &QFutureWatcherBase::finished, this, &MarkDownView::_parsed);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -44,7 +44,6 @@ MarkDownView::MarkDownView(const QString &text, MarkDownOptions options, QWidget
 }
 
 namespace {
-constexpr size_t kGroupSize = 32;
 constexpr qint64 kLongestFrameMs = 100;
 // The most text the UI thread parses itself: the parser's worst inputs of this size (nested
 // emphasis) still take a few milliseconds only; more goes to the worker.
@@ -138,24 +137,7 @@ void MarkDownView::setButtonRedirectUrl(const std::optional<QString> &buttonRedi
 
 void MarkDownView::_append(QWidget *block)
 {
-    // Block i stands in group i / kGroupSize. A full group is laid out as one item whose
-    // height its layout keeps, so an update walks the groups and the last group's blocks.
-    // Each takes the column's width at once: shown before the layout places it, it would lay
-    // its content out at a default width first.
-    const bool placed = testAttribute(Qt::WA_Resized);
-    if (m_widgets.size() % kGroupSize == 0) {
-        auto *group = new QWidget(this);
-        if (placed)
-            group->resize(width(), 0);
-        auto *column = new MarkdownColumnLayout(group);
-        column->setSpacing(m_layout->spacing());
-        m_layout->insertWidget(int(m_groups.size()), group);
-        m_groups.push_back(group);
-    }
-    if (placed)
-        block->resize(width(), 0);
-    m_groups.back()->layout()->addWidget(block);
-    m_widgets.push_back(block);
+    m_blocks.append(block);
     _track(block);
 }
 
@@ -179,21 +161,12 @@ void MarkDownView::_track(QWidget *block)
 
 void MarkDownView::_removeLast()
 {
-    // Later, not now: the click that led here may still be running inside the widget.
-    QWidget *old = m_widgets.back();
-    m_widgets.pop_back();
+    QWidget *old = m_blocks.takeLast();
     m_partial = kWhole;
-    m_groups.back()->layout()->removeWidget(old);
     std::erase_if(m_tables, [old](const QPointer<MarkdownTableView> &t) { return !t || t == old || old->isAncestorOf(t); });
+    // Later, not now: the click that led here may still be running inside the widget.
     old->hide();
     old->deleteLater();
-    if (m_widgets.size() % kGroupSize == 0) {
-        QWidget *group = m_groups.back();
-        m_groups.pop_back();
-        m_layout->removeWidget(group);
-        group->hide();
-        group->deleteLater();
-    }
 }
 
 QString MarkDownView::shownText() const
@@ -270,31 +243,31 @@ void MarkDownView::_build(size_t first, const std::vector<MdNode> &replaced, boo
         const size_t shown = was.children.size();
         const size_t end = whole ? now.children.size() : MarkdownBlockBuilder::partEnd(now, shown > 0 ? shown - 1 : 0);
         MdNode head;
-        if (!builder.extend(m_widgets[i], was, headOf(now, end, head)))
+        if (!builder.extend(m_blocks.blocks()[i], was, headOf(now, end, head)))
             return false;
-        _track(m_widgets[i]);
+        _track(m_blocks.blocks()[i]);
         m_partial = end < now.children.size() ? end : kWhole;
         builtSome = true;
         return true;
     };
     if (std::exchange(m_rebuildAll, false))
         first = 0;
-    else if (first < m_widgets.size() && first < blocks.size() && !replaced.empty()) {
+    else if (first < m_blocks.size() && first < blocks.size() && !replaced.empty()) {
         // The first block that changed may take the change in place (a growing paragraph or
         // table); the blocks after it go. An unfinished last line can stand apart for a while
         // and join the block before it once it grows.
-        while (m_widgets.size() > first + 1)
+        while (m_blocks.size() > first + 1)
             _removeLast();
         MdNode shown;
         if (grow(first, headOf(replaced.front(), m_partial, shown), blocks[first]))
             ++first;
     }
-    while (m_widgets.size() > first)
+    while (m_blocks.size() > first)
         _removeLast();
     while (more()) {
         if (m_partial != kWhole) {
             // The last widget shows the head of its block: it grows by the next part.
-            const size_t last = m_widgets.size() - 1;
+            const size_t last = m_blocks.size() - 1;
             MdNode shown;
             if (!grow(last, headOf(blocks[last], m_partial, shown), blocks[last])) {
                 _removeLast(); // it cannot grow: built whole instead
@@ -302,7 +275,7 @@ void MarkDownView::_build(size_t first, const std::vector<MdNode> &replaced, boo
             }
             continue;
         }
-        const size_t i = m_widgets.size();
+        const size_t i = m_blocks.size();
         if (i >= blocks.size())
             break;
         const size_t end = whole ? blocks[i].children.size() : MarkdownBlockBuilder::partEnd(blocks[i], 0);
@@ -311,7 +284,7 @@ void MarkDownView::_build(size_t first, const std::vector<MdNode> &replaced, boo
         m_partial = end < blocks[i].children.size() ? end : kWhole;
         builtSome = true;
     }
-    if (m_partial != kWhole || m_widgets.size() < blocks.size()) {
+    if (m_partial != kWhole || m_blocks.size() < blocks.size()) {
         m_stale = true;
         m_frame->start(int(_frameWait()));
     }

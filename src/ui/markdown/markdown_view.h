@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/markdown/markdown_block_groups.h"
 #include "ui/markdown/markdown_block_stream.h"
 #include "ui/markdown/markdown_options.h"
 
@@ -53,7 +54,7 @@ public:
     const std::optional<QString> &buttonRedirectUrl() const { return m_options.buttonRedirectUrl; }
 
     // The widgets of the top-level blocks, top to bottom.
-    const std::vector<QWidget *> &blockWidgets() const { return m_widgets; }
+    const std::vector<QWidget *> &blockWidgets() const { return m_blocks.blocks(); }
     // The line under a text cut at shownLimit; null until one was cut.
     QLabel *cutNotice() const { return m_cutNotice; }
 
@@ -80,14 +81,13 @@ private:
     MarkDownOptions m_options;
     MarkdownBlockStream m_stream; // away on the worker while a parse runs
     QFutureWatcher<Parse> *m_parse;
-    std::vector<QWidget *> m_widgets;
+    MarkdownColumnLayout *m_layout;
+    // The widgets of the top-level blocks, then the cut notice.
+    MarkdownBlockGroups m_blocks;
     // How many children of its block the last widget shows, while a block too large for one
     // frame grows over the next ones.
     static constexpr size_t kWhole = size_t(-1);
     size_t m_partial = kWhole;
-    // The blocks in groups of the same size from the top, each laid out as one item.
-    std::vector<QWidget *> m_groups;
-    MarkdownColumnLayout *m_layout;
     // The tables among the blocks, which may lay themselves out over the next frames.
     std::vector<QPointer<MarkdownTableView>> m_tables;
     QLabel *m_cutNotice = nullptr;
