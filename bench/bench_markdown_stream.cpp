@@ -7,14 +7,14 @@
 //    the real frame pacing: the longest stretch the UI thread was busy without returning
 //    to the event loop, and the resident memory after it.
 //  - one paragraph with 4,000 links, 4,000 tags, 20,000 tags: a fresh render and layout, in a
-//    column that has its width; the median of five.
+//    column that has its width, until the last part of a long one is built; the median of five.
 //  - texts the parser or the layout find hard (nested emphasis, tables of 2,000 rows, a list
 //    of 1,000 items, 20,000 tags, 50,000 nested brackets): streamed as above, and all but the brackets also given
 //    whole to a new view; the longest stretch the UI thread was busy, which must stay under
 //    100 ms.
 // Text is drawn with the app's theme and fonts.
-//   bench_markdown_stream [20k] [100k] [anchors] [1mb] [10mb] [hard] [table] [list]   (all rows when
-//   none is named; `table` and `list` are those rows of `hard` alone)
+//   bench_markdown_stream [20k] [100k] [anchors] [1mb] [10mb] [hard] [table] [list] [tags]   (all
+//   rows when none is named; `table`, `list` and `tags` are those rows of `hard` alone)
 #include "bench_probes.h"
 #include "long_reply.h"
 
@@ -175,6 +175,13 @@ void whole(const char *name, const QString &text)
                 probe.longestMs());
 }
 
+// Streamed in, then given whole to a new view.
+void streamedAndWhole(const QString &name, const QString &text, qsizetype chunk)
+{
+    streamed(qPrintable(name + QStringLiteral(", streamed")), text, chunk);
+    whole(qPrintable(name + QStringLiteral(", whole")), text);
+}
+
 void inlineHeavy(const char *name, const QString &piece, int count)
 {
     QString text;
@@ -208,7 +215,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppTheme::apply(); // the app's fonts: what a reply is shaped with
-    // Rows to run (all when none is named): 20k 100k anchors 1mb 10mb hard table list
+    // Rows to run (all when none is named): 20k 100k anchors 1mb 10mb hard table list tags
     QStringList rows = app.arguments().mid(1);
     const auto wanted = [&](const char *row) { return rows.isEmpty() || rows.contains(QLatin1String(row)); };
     if (wanted("20k"))
@@ -230,42 +237,37 @@ int main(int argc, char **argv)
     // Seven characters of three UTF-8 bytes each.
     if (wanted("10mb"))
         streamed("10 MB reply, one line", QStringLiteral("一行很长的文字").repeated(10'000'000 / 21), 10'000);
-    if (wanted("hard") || wanted("table"))
+    if (wanted("hard") || wanted("table") || wanted("list") || wanted("tags"))
         warmUp();
     if (wanted("hard")) {
         for (int n : {4'000, 8'000, 20'000}) {
             const QString emphasis = QStringLiteral("*a **a ").repeated(n) + QStringLiteral("b") +
                                      QStringLiteral(" a** a*").repeated(n);
-            whole(qPrintable(QStringLiteral("nested emphasis, n = %1, whole").arg(n)), emphasis);
-            streamed(qPrintable(QStringLiteral("nested emphasis, n = %1, streamed").arg(n)), emphasis, 200);
+            streamedAndWhole(QStringLiteral("nested emphasis, n = %1").arg(n), emphasis, 200);
         }
     }
     if (wanted("hard") || wanted("table")) {
         QString table = QStringLiteral("| 序号 | 名称 | 说明 |\n|---|---|---|\n");
         for (int i = 0; i < 2'000; ++i)
             table += QStringLiteral("| %1 | 名称%1 | 第 %1 行的说明文字 |\n").arg(i);
-        streamed("table of 2,000 rows, streamed", table, 40);
-        whole("table of 2,000 rows, whole", table);
+        streamedAndWhole(QStringLiteral("table of 2,000 rows"), table, 40);
         // Wider than the column: its cells wrap, and the columns' shares follow every row.
         QString wrapped = QStringLiteral("| 序号 | 名称 | 说明 |\n|---|---|---|\n");
         for (int i = 0; i < 2'000; ++i)
             wrapped += QStringLiteral("| %1 | 名称%1 | %2 |\n").arg(i).arg(QStringLiteral("第 %1 行的说明文字，").arg(i).repeated(1 + i % 7));
-        streamed("wrapped table of 2,000 rows, streamed", wrapped, 40);
-        whole("wrapped table of 2,000 rows, whole", wrapped);
+        streamedAndWhole(QStringLiteral("wrapped table of 2,000 rows"), wrapped, 40);
     }
     if (wanted("hard") || wanted("list")) {
         QString list;
         for (int i = 0; i < 1'000; ++i)
             list += QStringLiteral("- 第 %1 项：一句说明文字\n").arg(i);
-        streamed("list of 1,000 items, streamed", list, 40);
-        whole("list of 1,000 items, whole", list);
+        streamedAndWhole(QStringLiteral("list of 1,000 items"), list, 40);
     }
-    if (wanted("hard")) {
+    if (wanted("hard") || wanted("tags")) {
         QString tags;
         for (int i = 0; i < 20'000; ++i)
             tags += QStringLiteral("#标签%1# ").arg(i);
-        streamed("20,000 tags, streamed", tags, 200);
-        whole("20,000 tags, whole", tags);
+        streamedAndWhole(QStringLiteral("20,000 tags"), tags, 200);
         streamed("50,000 nested brackets, streamed",
                  QString(50'000, u'[') + QStringLiteral("a") + QString(50'000, u']'), 500);
     }

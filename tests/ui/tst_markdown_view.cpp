@@ -506,6 +506,26 @@ private slots:
         QCOMPARE(tags, QStringList{QStringLiteral("标签0")});
     }
 
+    // A text too long to write again within a frame keeps its document, however many blocks
+    // were asked for theirs since.
+    void aLongTextKeepsItsDocument()
+    {
+        QString text = QStringLiteral("很长的一段，").repeated(3'000);
+        for (int i = 0; i < 600; ++i)
+            text += QStringLiteral("\n\n第 %1 段").arg(i);
+        MarkDownView view(text);
+        QVERIFY(waitRendered(view));
+        auto *longest = qobject_cast<MarkdownTextBlock *>(view.blockWidgets().front());
+        auto *shortOne = qobject_cast<MarkdownTextBlock *>(view.blockWidgets()[1]);
+        QVERIFY(longest && shortOne);
+        longest->toPlainText();
+        for (QWidget *block : view.blockWidgets())
+            if (block != longest)
+                static_cast<MarkdownTextBlock *>(block)->toPlainText();
+        QVERIFY(!shortOne->holdsDocument());
+        QVERIFY(longest->holdsDocument());
+    }
+
     // Past the limit the view shows the text's start and says so; the text it holds is whole.
     void overlongTextIsCutWithANotice()
     {
