@@ -238,9 +238,12 @@ std::vector<size_t> MarkdownTableView::_order() const
     std::vector<bool> first(m_blocks.size());
     size_t from = m_changed;
     bool seen = false;
+    // What of the table is in view, asked once: each chunk's own region would walk the list.
+    const QRect inView = isVisible() ? viewport()->visibleRegion().boundingRect() : QRect();
     for (size_t i = 0; i < m_blocks.size(); ++i) {
         order[i] = i;
-        const bool shown = m_blocks[i]->isVisible() && !m_blocks[i]->visibleRegion().isEmpty();
+        MarkdownTextBlock *block = m_blocks[i];
+        const bool shown = block->isVisible() && inView.intersects(QRect(block->mapTo(viewport(), QPoint()), block->size()));
         first[i] = shown || m_laid[i].height == 0;
         if (shown && !seen) {
             from = i;
