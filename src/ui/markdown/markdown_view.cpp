@@ -144,7 +144,8 @@ void MarkDownView::_append(QWidget *block)
 void MarkDownView::_track(QWidget *block)
 {
     // A table may go on laying itself out over the next frames: the view's text is rendered
-    // once it is done.
+    // once it is done. Tables of rows rebuilt since are gone.
+    std::erase_if(m_tables, [](const QPointer<MarkdownTableView> &t) { return !t; });
     QList<MarkdownTableView *> tables = block->findChildren<MarkdownTableView *>();
     if (auto *table = qobject_cast<MarkdownTableView *>(block))
         tables.prepend(table);
