@@ -6,6 +6,7 @@
 #include "ui/markdown/markdown_block_stream.h"
 #include "ui/markdown/markdown_image_view.h"
 #include "ui/markdown/markdown_style.h"
+#include "ui/markdown/markdown_table_view.h"
 #include "ui/markdown/markdown_text_block.h"
 #include "ui/markdown/markdown_tree.h"
 #include "ui/markdown/markdown_view.h"
@@ -688,16 +689,19 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, tail);
+        // Even a view not shown yet waits for its tables.
+        ScopedDuration oneChunk(Durations::markdownTableBudget, std::chrono::milliseconds(0));
         MarkDownView whole(text + tail);
         whole.flush();
         QVERIFY(waitRendered(whole));
+        for (const MarkdownTableView *table : whole.findChildren<MarkdownTableView *>())
+            QVERIFY(!table->isLayingOut());
         whole.resize(600, whole.heightForWidth(600));
         whole.show();
         QVERIFY(QTest::qWaitForWindowExposed(&whole));
         const QImage expected = whole.grab().toImage();
 
         ScopedDuration onePart(Durations::markdownBuildBudget, std::chrono::milliseconds(0));
-        ScopedDuration oneChunk(Durations::markdownTableBudget, std::chrono::milliseconds(0));
         MarkDownView grown{QString()};
         grown.resize(600, 100);
         grown.show();

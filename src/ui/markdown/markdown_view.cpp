@@ -108,11 +108,19 @@ qint64 MarkDownView::_frameWait() const
     return minimum > 0 ? std::clamp(2 * m_lastCostMs, minimum, kLongestFrameMs) : 0;
 }
 
+bool MarkDownView::_isGone(const QWidget *table) const
+{
+    // A block that went is hidden until it is deleted; one not shown yet is not hidden so.
+    for (const QWidget *w = table; w && w != this; w = w->parentWidget())
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return true;
+    return false;
+}
+
 bool MarkDownView::hasPendingText() const
 {
-    // Not those of blocks gone, which are hidden until they are deleted.
     return m_stale || m_parsing || std::any_of(m_tables.begin(), m_tables.end(), [this](const QPointer<MarkdownTableView> &t) {
-               return t && t->isLayingOut() && t->isVisibleTo(this);
+               return t && t->isLayingOut() && !_isGone(t);
            });
 }
 
@@ -121,7 +129,7 @@ void MarkDownView::flush()
     if (m_stale || m_parsing)
         _render(true);
     for (const QPointer<MarkdownTableView> &table : m_tables)
-        if (table)
+        if (table && !_isGone(table))
             table->finishLayout();
 }
 

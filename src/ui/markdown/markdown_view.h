@@ -74,6 +74,7 @@ private:
     void _build(size_t first, const std::vector<MdNode> &replaced, bool whole);
     void _append(QWidget *block);
     void _track(QWidget *block);
+    bool _isGone(const QWidget *table) const;
     void _removeLast();
     QString shownText() const;
 
