@@ -3,6 +3,7 @@
 #include "base/system_services.h"
 #include "support/loopback_files.h"
 #include "support/scoped_value.h"
+#include "ui/markdown/cmark_document.h"
 #include "ui/markdown/markdown_block_stream.h"
 #include "ui/markdown/markdown_image_view.h"
 #include "ui/markdown/markdown_style.h"
@@ -15,11 +16,15 @@
 #include <QMenu>
 #include <QRandomGenerator>
 #include <QScrollArea>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 // The inline runs of a node as "text:…", "tag:…", "link:…(…)"; adjacent texts merged.
@@ -48,6 +53,20 @@ QString runsOf(const MdNode &node)
             for (const MdNode &c : n.children)
                 walk(c);
         }
+    };
+    walk(node);
+    return out.join("|");
+}
+
+// The literal of every text node, in reading order, "|" between them.
+QString textsOf(const MdNode &node)
+{
+    QStringList out;
+    std::function<void(const MdNode &)> walk = [&](const MdNode &n) {
+        if (n.type == MdNode::Type::text)
+            out << n.literal;
+        for (const MdNode &c : n.children)
+            walk(c);
     };
     walk(node);
     return out.join("|");
@@ -114,7 +133,7 @@ int linePitch(QWidget *view, const QString &text)
     return 0;
 }
 
-// `*a **a ` n times, `b`, ` a** a*` n times: the parser takes time cubic in n over it.
+// `*a **a ` n times, `b`, ` a** a*` n times: emphasis nested 2n deep.
 QString nestedEmphasis(int n) { return QStringLiteral("*a **a ").repeated(n) + "b" + QStringLiteral(" a** a*").repeated(n); }
 
 // A real click in the middle of the anchor's first character.
@@ -199,6 +218,85 @@ private slots:
         QCOMPARE(doc.children.front().type == MdNode::Type::heading, heading);
     }
 
+    // Containers nested deeper than the view draws collapse into their text, as plain text
+    // writes it: paragraphs a blank line apart, items with their markers, tables as rows.
+    void deepNestingCollapsesIntoItsText_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("texts");
+        const QString quotes = QString("> ").repeated(26);
+        QTest::newRow("block quotes") << quotes + "一\n" + quotes + "\n" + quotes + "二" << "一\n\n二";
+        QTest::newRow("emphasis") << QString("*a ").repeated(26) + "b" + QString(" a*").repeated(26)
+                                  << QString("a |").repeated(23) + "a a a b a a a" + QString("| a").repeated(23);
+        QString lists;
+        for (int i = 0; i < 12; ++i)
+            lists += QString("  ").repeated(i) + "- 层\n";
+        const QString indent = QString("  ").repeated(12);
+        lists += "\n" + indent + "3. 甲\n" + indent + "4. 乙\n" + indent + "   - 丙\n";
+        QTest::newRow("lists") << lists << QString("层|").repeated(12) + "3.  甲\n4.  乙\n      - 丙";
+        const QString table = QString("> ").repeated(24);
+        QTest::newRow("table") << table + "| a | b |\n" + table + "|:-|-|\n" + table + "| x \\| y | ~~删~~ |"
+                               << "| a | b |\n| :-- | --- |\n| x \\| y | ~删~ |";
+    }
+    void deepNestingCollapsesIntoItsText()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, texts);
+        QCOMPARE(textsOf(parseMarkdown(markdown)), texts);
+    }
+
+    // The library keeps process-wide state while it parses: parses on several threads at once
+    // come out as each alone.
+    void parsesAtOnceEqualOneAlone()
+    {
+        QString text;
+        for (int i = 0; i < 300; ++i)
+            text += QStringLiteral("第%1行 ~~删去~~ #标签%1# 见 www.e%1.example 或 https://x.example/%1%2\n")
+                        .arg(i)
+                        .arg(i % 10 == 9 ? "\n" : "");
+        const MdNode alone = parseMarkdown(text);
+        std::atomic<int> differing = 0;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 3; ++t)
+            threads.emplace_back([&] {
+                for (int i = 0; i < 30; ++i)
+                    if (!(parseMarkdown(text) == alone))
+                        ++differing;
+            });
+        for (std::thread &t : threads)
+            t.join();
+        QCOMPARE(differing.load(), 0);
+    }
+
+    // A text short enough for the UI thread that finds the parser taken goes to the workers,
+    // so the UI thread never waits behind a long parse; it renders as if parsed in place.
+    void aTakenParserSendsTheTextToTheWorkers()
+    {
+        QSemaphore held, released;
+        std::thread parse([&] {
+            const std::lock_guard lock(cmarkParseLock());
+            held.release();
+            released.tryAcquire(1, 10'000); // bounded: a view that waits for the lock ends the wait
+        });
+        held.acquire();
+        MarkDownView view(kReply);
+        const bool handedOn = view.hasPendingText() && view.blockWidgets().empty();
+        released.release();
+        parse.join();
+        QVERIFY(handedOn);
+        QVERIFY(waitRendered(view));
+        MarkDownView fresh(kReply);
+        QVERIFY(!fresh.hasPendingText());
+        QCOMPARE(view.blockWidgets().size(), fresh.blockWidgets().size());
+        QStringList shown, expected;
+        for (const Anchor &a : anchorsOf(&view))
+            shown << a.text;
+        for (const Anchor &a : anchorsOf(&fresh))
+            expected << a.text;
+        QCOMPARE(shown, expected);
+        QCOMPARE(shown, QStringList({"维基", "换个基准", "写一首诗", "www.example.com"}));
+    }
+
     void linksAndTagsCallTheirCallbacks()
     {
         QStringList links, tags;
@@ -218,6 +316,32 @@ private slots:
         QCOMPARE(shown, QStringList({"维基", "换个基准", "写一首诗", "www.example.com"}));
         QCOMPARE(links, QStringList({"https://zh.wikipedia.org/wiki/快速排序", "http://www.example.com"}));
         QCOMPARE(tags, QStringList({"换个基准", "写一首诗"}));
+    }
+
+    // A tag stands 5 px right of the character before it, and 10 px stay below its paragraph,
+    // as laid out.
+    void tagsHaveRoomAround()
+    {
+        MarkDownView view("试试 #写一首诗# 吧");
+        view.resize(400, view.heightForWidth(400));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const std::vector<Anchor> anchors = anchorsOf(&view);
+        QCOMPARE(anchors.size(), size_t(1));
+        const Anchor &tag = anchors.front();
+        QCOMPARE(tag.block->toPlainText(), QStringLiteral("试试 写一首诗 吧"));
+        const QTextDocument *doc = tag.block->document();
+        const QTextBlock block = doc->findBlock(tag.position);
+        const QTextLine line = block.layout()->lineForTextPosition(tag.position - block.position());
+        const int blank = int(QStringLiteral("试试 ").size()); // the character before the tag ends here
+        const qreal gap = line.cursorToX(tag.position - block.position()) - line.cursorToX(blank);
+        QVERIFY2(gap >= 5, qPrintable(QString::number(gap)));
+        QTextCursor inTag(tag.block->document());
+        inTag.setPosition(tag.position + 1);
+        const qreal textBottom = doc->documentLayout()->blockBoundingRect(block).top() + line.y() + line.ascent() +
+                                 QFontMetricsF(inTag.charFormat().font()).descent();
+        const qreal below = tag.block->height() - textBottom;
+        QVERIFY2(below >= 10, qPrintable(QString::number(below)));
     }
 
     void markdownCannotPoseAsATag()

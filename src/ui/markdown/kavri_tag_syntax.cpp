@@ -2,11 +2,16 @@
 
 #include "ui/markdown/markdown_style.h"
 
+#include <QImage>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QUrl>
 
 #include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -73,8 +78,40 @@ void KavriTagNode::tap() const
         m_onTap(content());
 }
 
-void KavriTagNode::insertInto(QTextCursor &cursor) const
+namespace {
+constexpr int kRoomLeft = 5;
+constexpr int kRoomBelow = 10;
+const QString kBlank = QStringLiteral("kavri:blank");
+} // namespace
+
+int KavriTagNode::insertInto(QTextCursor &cursor) const
 {
+    // The room left of it is a blank object that wide. Lines stand a fixed height apart, so the
+    // room below it is below what holds it: its table cell, or else its document.
+    static const QImage blank = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        return image;
+    }();
+    QTextDocument *document = cursor.document();
+    document->addResource(QTextDocument::ImageResource, QUrl(kBlank), blank);
+    QTextImageFormat room;
+    room.setName(kBlank);
+    room.setWidth(kRoomLeft);
+    room.setHeight(1);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), room);
+    if (QTextTable *table = cursor.currentTable()) {
+        QTextTableCell cell = table->cellAt(cursor);
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        format.setBottomPadding(std::max<qreal>(format.bottomPadding(), kRoomBelow));
+        cell.setFormat(format);
+    } else {
+        QTextFrameFormat format = document->rootFrame()->frameFormat();
+        format.setBottomMargin(std::max<qreal>(format.bottomMargin(), kRoomBelow));
+        document->rootFrame()->setFrameFormat(format);
+    }
+    const int start = cursor.position();
+
     QTextCharFormat format = cursor.charFormat();
     format.setForeground(MarkdownStyle::linkColor());
     format.setProperty(QTextFormat::FontPixelSize, MarkdownStyle::tagPx);
@@ -83,4 +120,5 @@ void KavriTagNode::insertInto(QTextCursor &cursor) const
     const QString text = content();
     MarkdownStyle::shapeOnlyWhenNeeded(format, text);
     cursor.insertText(text, format);
+    return start;
 }

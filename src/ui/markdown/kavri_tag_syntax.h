@@ -32,8 +32,9 @@ public:
     // "" when the attribute is missing.
     QString content() const;
     void tap() const;
-    // Writes the tag at the cursor, drawn as an anchor; the caller makes it clickable.
-    void insertInto(QTextCursor &cursor) const;
+    // Writes the tag at the cursor, drawn as an anchor with room around it; the caller makes
+    // it clickable from the returned position, where its text starts, to the cursor's.
+    int insertInto(QTextCursor &cursor) const;
 
 private:
     QMap<QString, QString> m_attributes;

@@ -99,6 +99,16 @@ qsizetype MarkdownBlockStream::parseLength(const QString &text) const { return t
 
 size_t MarkdownBlockStream::update(const QString &text, std::vector<MdNode> *replaced)
 {
+    return *updateWith(text, replaced, true);
+}
+
+std::optional<size_t> MarkdownBlockStream::tryUpdate(const QString &text, std::vector<MdNode> *replaced)
+{
+    return updateWith(text, replaced, false);
+}
+
+std::optional<size_t> MarkdownBlockStream::updateWith(const QString &text, std::vector<MdNode> *replaced, bool wait)
+{
     const Plan plan = this->plan(text);
     const bool grew = plan.grew;
     if (grew && text.size() == m_text.size()) {
@@ -106,6 +116,11 @@ size_t MarkdownBlockStream::update(const QString &text, std::vector<MdNode> *rep
             replaced->clear();
         return m_blocks.size();
     }
+    std::vector<MdLines> spans;
+    const QStringView parsed = QStringView(text).mid(plan.from);
+    std::optional<MdNode> doc = wait ? parseMarkdown(parsed, &spans) : tryParseMarkdown(parsed, &spans);
+    if (!doc)
+        return std::nullopt;
     const qsizetype before = m_text.size();
     const size_t keep = plan.keep;
     m_lastLineStart = grew ? lastLineStart(text, before, m_lastLineStart) : lastLineStart(text, 0, 0);
@@ -117,7 +132,7 @@ size_t MarkdownBlockStream::update(const QString &text, std::vector<MdNode> *rep
     old.reserve(m_blocks.size() - keep);
     std::move(m_blocks.begin() + long(keep), m_blocks.end(), std::back_inserter(old));
     m_blocks.resize(keep);
-    parseFrom(keep, plan.from);
+    takeBlocks(keep, plan.from, std::move(*doc), spans);
 
     size_t same = 0;
     while (same < old.size() && keep + same < m_blocks.size() && old[same] == m_blocks[keep + same])
@@ -129,10 +144,9 @@ size_t MarkdownBlockStream::update(const QString &text, std::vector<MdNode> *rep
     return keep + same;
 }
 
-void MarkdownBlockStream::parseFrom(size_t keep, qsizetype from)
+void MarkdownBlockStream::takeBlocks(size_t keep, qsizetype from, MdNode parsed, const std::vector<MdLines> &spans)
 {
-    std::vector<MdLines> spans;
-    std::vector<MdNode> blocks = std::move(parseMarkdown(QStringView(m_text).mid(from), &spans).children);
+    std::vector<MdNode> blocks = std::move(parsed.children);
     const std::vector<int> lines = restartLines(spans);
     std::vector<int> wanted;
     for (int line : lines)

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The top-level blocks of a markdown text that grows (a streamed reply). When the text only
@@ -17,6 +18,9 @@ public:
     // the blocks before (blocks().size() when none does). `replaced`, when given, receives
     // the blocks before from that index on.
     size_t update(const QString &text, std::vector<MdNode> *replaced = nullptr);
+    // The same, unless another parse runs in the process: then nothing, at once, and the
+    // stream stays as it was.
+    std::optional<size_t> tryUpdate(const QString &text, std::vector<MdNode> *replaced = nullptr);
     // How many characters of `text` an update to it would parse.
     qsizetype parseLength(const QString &text) const;
     // The next update parses the whole text.
@@ -34,7 +38,8 @@ private:
         qsizetype from = 0;
     };
     Plan plan(const QString &text) const;
-    void parseFrom(size_t keep, qsizetype from);
+    std::optional<size_t> updateWith(const QString &text, std::vector<MdNode> *replaced, bool wait);
+    void takeBlocks(size_t keep, qsizetype from, MdNode parsed, const std::vector<MdLines> &spans);
 
     QString m_text;
     std::vector<MdNode> m_blocks;

@@ -1,38 +1,19 @@
 #include "ui/markdown/markdown_tree.h"
 
+#include "ui/markdown/cmark_document.h"
 #include "ui/markdown/kavri_tag_syntax.h"
 
 #include <cmark-gfm-core-extensions.h>
-#include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <optional>
 
 namespace {
 // Deeper containers collapse into their text: recursion here and in the view stays shallow.
 constexpr int kMaxDepth = 24;
 
 QString fromUtf8(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
-
-struct Extensions {
-    cmark_syntax_extension *table;
-    cmark_syntax_extension *strikethrough;
-    cmark_syntax_extension *autolink;
-};
-
-const Extensions &extensions()
-{
-    static const Extensions ext = [] {
-        cmark_gfm_core_extensions_ensure_registered();
-        return Extensions{cmark_find_syntax_extension("table"), cmark_find_syntax_extension("strikethrough"),
-                          cmark_find_syntax_extension("autolink")};
-    }();
-    return ext;
-}
 
 MdNode::Align alignOf(uint8_t a)
 {
@@ -48,15 +29,253 @@ MdNode::Align alignOf(uint8_t a)
     }
 }
 
-QString renderedPlainText(cmark_node *node)
+bool isBlock(cmark_node *node) { return (cmark_node_get_type(node) & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK; }
+
+bool isExtension(cmark_node *node, const char *name) { return std::strcmp(cmark_node_get_type_string(node), name) == 0; }
+
+bool isTablePart(cmark_node *node)
 {
-    char *text = cmark_render_plaintext(node, CMARK_OPT_DEFAULT, 0);
-    QString out = QString::fromUtf8(text);
-    std::free(text);
-    return out;
+    return isExtension(node, "table") || isExtension(node, "table_header") || isExtension(node, "table_row") ||
+           isExtension(node, "table_cell");
 }
 
-MdNode convert(cmark_node *node, int depth);
+// The text of a subtree as the library's plain-text renderer writes it without wrapping, in
+// one pass. That renderer looks up every node's containing block, nearest extension and item
+// number by walking the tree, which costs the depth or the length of the list per node.
+class PlainText
+{
+public:
+    // `index`: the root's place among its siblings, which numbers an item.
+    PlainText(cmark_node *root, int index)
+    {
+        cmark_node *outer = cmark_node_parent(root);
+        while (outer && !isBlock(outer))
+            outer = cmark_node_parent(outer);
+        m_tight.push_back(inTightItem(outer));
+        outer = cmark_node_parent(root);
+        while (outer && !cmark_node_get_syntax_extension(outer))
+            outer = cmark_node_parent(outer);
+        m_extensions.push_back(outer ? cmark_node_get_syntax_extension(outer) : nullptr);
+        m_items.push_back(index);
+        cmark_iter *iter = cmark_iter_new(root);
+        for (cmark_event_type ev; (ev = cmark_iter_next(iter)) != CMARK_EVENT_DONE;)
+            _event(cmark_iter_get_node(iter), ev == CMARK_EVENT_ENTER);
+        cmark_iter_free(iter);
+    }
+    QString text() && { return std::move(m_out); }
+
+private:
+    // Whether text in `block` stands in a tight list: there, blank lines close up.
+    static bool inTightItem(cmark_node *block)
+    {
+        if (!block)
+            return false;
+        const auto tightItem = [](cmark_node *n) {
+            return n && cmark_node_get_type(n) == CMARK_NODE_ITEM && cmark_node_get_list_tight(cmark_node_parent(n));
+        };
+        return tightItem(block) || tightItem(cmark_node_parent(block));
+    }
+    // The nodes the library visits once only, with no exit.
+    static bool isLeaf(cmark_node_type type)
+    {
+        switch (type) {
+        case CMARK_NODE_CODE_BLOCK:
+        case CMARK_NODE_HTML_BLOCK:
+        case CMARK_NODE_THEMATIC_BREAK:
+        case CMARK_NODE_TEXT:
+        case CMARK_NODE_SOFTBREAK:
+        case CMARK_NODE_LINEBREAK:
+        case CMARK_NODE_CODE:
+        case CMARK_NODE_HTML_INLINE:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void _event(cmark_node *node, bool entering)
+    {
+        const cmark_node_type type = cmark_node_get_type(node);
+        const bool block = isBlock(node);
+        const bool opens = entering && !isLeaf(type);
+        if (block && opens)
+            m_tight.push_back(inTightItem(node));
+        // As the renderer does: the first item takes its list's state on its way in.
+        if (!(type == CMARK_NODE_ITEM && entering && !cmark_node_previous(node)))
+            m_inTight = block ? inTightItem(node) : m_tight.back();
+        if (block && !entering)
+            m_tight.pop_back();
+        cmark_syntax_extension *own = cmark_node_get_syntax_extension(node);
+        if (opens)
+            m_extensions.push_back(own ? own : m_extensions.back());
+        // Text in a table escapes its bars, unless a nearer extension holds it.
+        m_escapeBars = (own ? own : m_extensions.back()) == cmark_find_syntax_extension("table") && !isTablePart(node);
+        if (!opens && !entering)
+            m_extensions.pop_back();
+
+        switch (type) {
+        case CMARK_NODE_LIST:
+            if (entering) {
+                m_items.push_back(0);
+                break;
+            }
+            m_items.pop_back();
+            if (cmark_node *next = cmark_node_next(node);
+                next && (cmark_node_get_type(next) == CMARK_NODE_CODE_BLOCK || cmark_node_get_type(next) == CMARK_NODE_LIST))
+                _cr(1);
+            break;
+        case CMARK_NODE_ITEM:
+            _item(node, entering);
+            break;
+        case CMARK_NODE_HEADING:
+            m_inHeading = entering;
+            if (!entering)
+                _cr(2);
+            break;
+        case CMARK_NODE_PARAGRAPH:
+            if (!entering)
+                _cr(2);
+            break;
+        case CMARK_NODE_CODE_BLOCK: {
+            cmark_node *parent = cmark_node_parent(node);
+            if (cmark_node_previous(node) || !parent || cmark_node_get_type(parent) != CMARK_NODE_ITEM)
+                _cr(2);
+            _write(fromUtf8(cmark_node_get_literal(node)), true);
+            _cr(2);
+            break;
+        }
+        case CMARK_NODE_THEMATIC_BREAK:
+            _cr(2);
+            break;
+        case CMARK_NODE_TEXT:
+            _write(fromUtf8(cmark_node_get_literal(node)), false);
+            break;
+        case CMARK_NODE_CODE:
+            _write(fromUtf8(cmark_node_get_literal(node)), true);
+            break;
+        case CMARK_NODE_SOFTBREAK:
+            if (m_inHeading)
+                _write(u" ", true);
+            else
+                _cr(1);
+            break;
+        case CMARK_NODE_LINEBREAK:
+            _cr(1);
+            break;
+        default:
+            if (isExtension(node, "strikethrough"))
+                _write(u"~", true);
+            else if (isTablePart(node))
+                _table(node, entering);
+            break;
+        }
+    }
+
+    void _item(cmark_node *node, bool entering)
+    {
+        if (!entering) {
+            m_prefix.chop(m_widths.back());
+            m_widths.pop_back();
+            _cr(1);
+            return;
+        }
+        cmark_node *list = cmark_node_parent(node);
+        QString marker = QStringLiteral("  - ");
+        if (cmark_node_get_list_type(list) == CMARK_ORDERED_LIST) {
+            const int number = cmark_node_get_list_start(list) + m_items.back();
+            marker = QString::number(number) + QLatin1StringView(cmark_node_get_list_delim(list) == CMARK_PAREN_DELIM ? ")" : ".") +
+                     QLatin1StringView(number < 10 ? "  " : " ");
+        }
+        ++m_items.back();
+        _write(marker, true);
+        m_widths.push_back(marker.size());
+        m_prefix += QString(marker.size(), u' ');
+    }
+
+    // Tables come out as markdown, a row a line, the header's rule under it.
+    void _table(cmark_node *node, bool entering)
+    {
+        if (isExtension(node, "table")) {
+            _cr(2);
+        } else if (!isExtension(node, "table_cell")) {
+            if (entering) {
+                _cr(1);
+                _write(u"|", true);
+            }
+        } else if (entering) {
+            _write(u" ", true);
+        } else {
+            _write(u" |", true);
+            cmark_node *row = cmark_node_parent(node);
+            if (!cmark_gfm_extensions_get_table_row_is_header(row) || cmark_node_next(node))
+                return;
+            cmark_node *table = cmark_node_parent(row);
+            const uint8_t *aligns = cmark_gfm_extensions_get_table_alignments(table);
+            _cr(1);
+            _write(u"|", true);
+            for (uint16_t i = 0; i < cmark_gfm_extensions_get_table_columns(table); ++i) {
+                switch (alignOf(aligns ? aligns[i] : 0)) {
+                case MdNode::Align::none:
+                    _write(u" --- |", true);
+                    break;
+                case MdNode::Align::left:
+                    _write(u" :-- |", true);
+                    break;
+                case MdNode::Align::center:
+                    _write(u" :-: |", true);
+                    break;
+                case MdNode::Align::right:
+                    _write(u" --: |", true);
+                    break;
+                }
+            }
+            _cr(1);
+        }
+    }
+
+    // A line break (1) or a blank line (2) before what comes next.
+    void _cr(int lines) { m_needCr = std::max(m_needCr, lines); }
+
+    void _write(QStringView text, bool literal)
+    {
+        if (m_inTight && m_needCr > 1)
+            m_needCr = 1;
+        qsizetype last = m_out.size() - 1;
+        for (; m_needCr > 0; --m_needCr) {
+            if (last < 0 || m_out.at(last) == u'\n') {
+                --last;
+            } else {
+                m_out += u'\n';
+                if (m_needCr > 1)
+                    m_out += m_prefix;
+            }
+            m_beginLine = true;
+        }
+        for (const QChar c : text) {
+            if (m_beginLine)
+                m_out += m_prefix;
+            if (m_escapeBars && c == u'|')
+                m_out += u'\\';
+            m_out += c;
+            m_beginLine = literal && c == u'\n';
+        }
+    }
+
+    QString m_out;
+    QString m_prefix;
+    std::vector<qsizetype> m_widths;                   // of the open items' markers
+    std::vector<int> m_items;                          // per open list, the items entered
+    std::vector<bool> m_tight;                         // per open block
+    std::vector<cmark_syntax_extension *> m_extensions; // per open node, the nearest one
+    int m_needCr = 0;
+    bool m_beginLine = true;
+    bool m_inTight = false;
+    bool m_escapeBars = false;
+    bool m_inHeading = false; // its soft breaks are blanks
+};
+
+// `index`: the node's place among its siblings.
+MdNode convert(cmark_node *node, int depth, int index);
 
 // A line of hashes alone is an empty heading to CommonMark, but the tag syntax wants
 // "##" as an empty tag: such a line becomes a paragraph of the tags it spells.
@@ -77,14 +296,16 @@ std::optional<MdNode> hashLine(cmark_node *heading)
 
 void convertChildren(cmark_node *node, MdNode &out, int depth)
 {
+    int index = 0;
     for (cmark_node *child = cmark_node_first_child(node); child; child = cmark_node_next(child))
-        out.children.push_back(convert(child, depth + 1));
+        out.children.push_back(convert(child, depth + 1, index++));
 }
 
 // A container too deep to draw: its text as one inline run (or paragraph at block level).
-MdNode collapsed(cmark_node *node, bool isInline)
+MdNode collapsed(cmark_node *node, int index)
 {
-    MdNode text{.type = MdNode::Type::text, .literal = renderedPlainText(node).trimmed()};
+    MdNode text{.type = MdNode::Type::text, .literal = PlainText(node, index).text().trimmed()};
+    const bool isInline = !isBlock(node);
     if (isInline)
         return text;
     MdNode paragraph{.type = MdNode::Type::paragraph};
@@ -92,14 +313,14 @@ MdNode collapsed(cmark_node *node, bool isInline)
     return paragraph;
 }
 
-MdNode convert(cmark_node *node, int depth)
+MdNode convert(cmark_node *node, int depth, int index)
 {
     using T = MdNode::Type;
     MdNode out;
     const cmark_node_type type = cmark_node_get_type(node);
     const bool hasChildren = cmark_node_first_child(node) != nullptr;
     if (depth > kMaxDepth && hasChildren)
-        return collapsed(node, (type & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_INLINE);
+        return collapsed(node, index);
 
     switch (type) {
     case CMARK_NODE_DOCUMENT:
@@ -178,23 +399,22 @@ MdNode convert(cmark_node *node, int depth)
         out.title = fromUtf8(cmark_node_get_title(node));
         break;
     default: {
-        const char *name = cmark_node_get_type_string(node);
-        if (std::strcmp(name, "table") == 0) {
+        if (isExtension(node, "table")) {
             out.type = T::table;
             const uint16_t columns = cmark_gfm_extensions_get_table_columns(node);
             const uint8_t *aligns = cmark_gfm_extensions_get_table_alignments(node);
             for (uint16_t i = 0; i < columns; ++i)
                 out.alignments.push_back(aligns ? alignOf(aligns[i]) : MdNode::Align::none);
-        } else if (std::strcmp(name, "table_header") == 0 || std::strcmp(name, "table_row") == 0) {
+        } else if (isExtension(node, "table_header") || isExtension(node, "table_row")) {
             out.type = T::tableRow;
             out.header = cmark_gfm_extensions_get_table_row_is_header(node);
-        } else if (std::strcmp(name, "table_cell") == 0) {
+        } else if (isExtension(node, "table_cell")) {
             out.type = T::tableCell;
-        } else if (std::strcmp(name, "strikethrough") == 0) {
+        } else if (isExtension(node, "strikethrough")) {
             out.type = T::strikethrough;
         } else {
             // Anything else (footnotes are not enabled) shows as its text.
-            return collapsed(node, (type & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_INLINE);
+            return collapsed(node, index);
         }
     }
     }
@@ -202,12 +422,6 @@ MdNode convert(cmark_node *node, int depth)
     return out;
 }
 
-struct ParserDeleter {
-    void operator()(cmark_parser *p) const { cmark_parser_free(p); }
-};
-struct NodeDeleter {
-    void operator()(cmark_node *n) const { cmark_node_free(n); }
-};
 } // namespace
 
 QString MdNode::plainText() const
@@ -238,20 +452,27 @@ MdNode MdNode::head(size_t count) const
     return out;
 }
 
-MdNode parseMarkdown(QStringView text, std::vector<MdLines> *blockLines)
+namespace {
+MdNode converted(cmark_node *root, std::vector<MdLines> *blockLines)
 {
-    const Extensions &ext = extensions();
-    std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(CMARK_OPT_DEFAULT));
-    for (cmark_syntax_extension *e : {ext.table, ext.strikethrough, ext.autolink, KavriTagSyntax::extension()})
-        if (e)
-            cmark_parser_attach_syntax_extension(parser.get(), e);
-    const QByteArray utf8 = text.toUtf8();
-    cmark_parser_feed(parser.get(), utf8.constData(), size_t(utf8.size()));
-    std::unique_ptr<cmark_node, NodeDeleter> root(cmark_parser_finish(parser.get()));
     if (blockLines) {
         blockLines->clear();
-        for (cmark_node *block = cmark_node_first_child(root.get()); block; block = cmark_node_next(block))
+        for (cmark_node *block = cmark_node_first_child(root); block; block = cmark_node_next(block))
             blockLines->push_back({cmark_node_get_start_line(block), cmark_node_get_end_line(block)});
     }
-    return convert(root.get(), 0);
+    return convert(root, 0, 0);
+}
+} // namespace
+
+MdNode parseMarkdown(QStringView text, std::vector<MdLines> *blockLines)
+{
+    return converted(parseCmark(text.toUtf8()).get(), blockLines);
+}
+
+std::optional<MdNode> tryParseMarkdown(QStringView text, std::vector<MdLines> *blockLines)
+{
+    const CmarkDocument root = tryParseCmark(text.toUtf8());
+    if (!root)
+        return std::nullopt;
+    return converted(root.get(), blockLines);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // A parsed markdown document as plain values, so two parses can be compared block by block
@@ -66,5 +67,8 @@ struct MdLines {
 // Parses GitHub-flavoured markdown (tables, strikethrough, autolinks) with the #tag# syntax.
 // Raw HTML stays literal text. Containers nested deeper than a fixed limit collapse into
 // their plain text, so hostile input cannot exhaust the stack. `blockLines`, when given,
-// receives the lines of each top-level block.
+// receives the lines of each top-level block. Parses run one at a time in the process: this
+// waits for one running.
 MdNode parseMarkdown(QStringView text, std::vector<MdLines> *blockLines = nullptr);
+// The same, but nothing at once while another parse runs.
+std::optional<MdNode> tryParseMarkdown(QStringView text, std::vector<MdLines> *blockLines = nullptr);

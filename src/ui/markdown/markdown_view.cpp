@@ -197,7 +197,11 @@ void MarkDownView::_render(bool whole)
         return;
     }
     const QString shown = shownText();
-    if (m_stream.parseLength(shown) > kParseInPlace) {
+    // A parse of the workers' holds the parser: the text waits on the pool, not the UI thread.
+    std::vector<MdNode> replaced;
+    const std::optional<size_t> first =
+        m_stream.parseLength(shown) > kParseInPlace ? std::nullopt : m_stream.tryUpdate(shown, &replaced);
+    if (!first) {
         m_wholeWhenParsed = whole;
         m_parsing = true;
         const auto parse = [](Parse job) {
@@ -207,10 +211,8 @@ void MarkDownView::_render(bool whole)
         m_parse->setFuture(QtConcurrent::run(&parsers(), parse, Parse{std::move(m_stream), shown}));
         return;
     }
-    std::vector<MdNode> replaced;
-    const size_t first = m_stream.update(shown, &replaced);
     m_stale = false;
-    _build(first, replaced, whole);
+    _build(*first, replaced, whole);
 }
 
 void MarkDownView::_parsed()
