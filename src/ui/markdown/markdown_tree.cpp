@@ -296,6 +296,10 @@ std::optional<MdNode> hashLine(cmark_node *heading)
 
 void convertChildren(cmark_node *node, MdNode &out, int depth)
 {
+    size_t count = 0;
+    for (cmark_node *child = cmark_node_first_child(node); child; child = cmark_node_next(child))
+        ++count;
+    out.children.reserve(count); // a paragraph of many tags or links: no moves as it grows
     int index = 0;
     for (cmark_node *child = cmark_node_first_child(node); child; child = cmark_node_next(child))
         out.children.push_back(convert(child, depth + 1, index++));

@@ -22,9 +22,10 @@ class MarkdownTableView;
 // only the rest, for a frame's time at most (text arriving faster is built by the next
 // frames). Blocks are grouped, so an update lays out the groups and the last group's
 // blocks, not every block. Once rendered, the result equals a fresh view of the same text.
-// Parsing costs seconds for some texts (nested emphasis), so whatever the parser would take
-// more than a short piece of text for is parsed on a worker, one parse at a time, and the
-// view builds the result when it comes; texts given meanwhile are parsed after it. A block
+// Parsing a long text takes long, so whatever the parser would take more than a short piece
+// of text for is parsed on a worker, one parse at a time, and the view builds the result when
+// it comes; texts given meanwhile are parsed after it. A short text goes there too while
+// another parse in the process holds the parser. A block
 // too large to build within a frame (a paragraph of thousands of links, a table of thousands
 // of rows) is built from its head and grows over the next frames, as if it streamed in.
 // A text longer than shownLimit shows its first shownLimit characters and says so below.
