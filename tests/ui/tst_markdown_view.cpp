@@ -3,6 +3,7 @@
 #include "base/system_services.h"
 #include "support/loopback_files.h"
 #include "support/scoped_value.h"
+#include "ui/desktop_services.h"
 #include "ui/markdown/cmark_document.h"
 #include "ui/markdown/markdown_block_stream.h"
 #include "ui/markdown/markdown_image_view.h"
@@ -12,7 +13,9 @@
 #include "ui/markdown/markdown_tree.h"
 #include "ui/markdown/markdown_view.h"
 
+#include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRandomGenerator>
 #include <QScrollArea>
@@ -21,6 +24,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTextTable>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <atomic>
@@ -524,9 +529,9 @@ private slots:
         QVERIFY(second->document()->blockCount() > 1); // laid out in pieces
         QTest::mouseClick(second, Qt::LeftButton, {}, pointAt(second, 3));
         QVERIFY(first->selectedText().isEmpty());
-        QTest::keyClick(second, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(second, Qt::Key_A, Qt::ControlModifier); // the whole message
         QTest::keyClick(second, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(m_services.clipboard.last(), line);
+        QCOMPARE(m_services.clipboard.last(), QStringLiteral("开头 链接 结尾\n") + line + QStringLiteral("\n第三段"));
         // A third click selects the whole paragraph, every piece of it.
         QTest::mouseClick(second, Qt::LeftButton, {}, pointAt(second, 3));
         QTest::mouseDClick(second, Qt::LeftButton, {}, pointAt(second, 3));
@@ -550,6 +555,81 @@ private slots:
 
         QTest::mouseClick(first, Qt::LeftButton, {}, pointAt(first, 3));
         QCOMPARE(links, QStringList{QStringLiteral("https://a.example")});
+    }
+
+    // A message is one selection: a drag from inside its first paragraph over the next one, a
+    // list, code and a table of more rows than a chunk holds, to the end of its last row (or
+    // back), selects all of it as one and copies it in reading order; "全选" from the menu
+    // selects the whole message; a click elsewhere lets it go. All as a user does it, through
+    // the window.
+    void aMessageIsOneSelection_data()
+    {
+        QTest::addColumn<bool>("upwards");
+        QTest::newRow("downwards") << false;
+        QTest::newRow("upwards") << true;
+    }
+    void aMessageIsOneSelection()
+    {
+        QFETCH(bool, upwards);
+        DesktopServices desktop(nullptr);
+        SystemServices::install(&desktop);
+        QString table = QStringLiteral("| 列一 | 列二 |\n|---|---|\n");
+        QString rows = QStringLiteral("列一\t列二");
+        for (int i = 1; i <= 40; ++i) {
+            table += QStringLiteral("| 行%1 | 值%1 |\n").arg(i);
+            rows += QStringLiteral("\n行%1\t值%1").arg(i);
+        }
+        const QString whole = QStringLiteral("第一段文字\n第二段文字\n项一\n项二\nint x = 1;\n") + rows;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *view = new MarkDownView(QStringLiteral("第一段文字\n\n第二段文字\n\n- 项一\n- 项二\n\n```\nint x = 1;\n```\n\n") + table);
+        auto *elsewhere = new QLineEdit;
+        column->addWidget(view);
+        column->addWidget(elsewhere);
+        QVERIFY(waitRendered(*view));
+        window.resize(640, 400);
+        window.resize(640, window.heightForWidth(640));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWindow *handle = window.windowHandle();
+        auto *first = qobject_cast<MarkdownTextBlock *>(view->blockWidgets().front());
+        auto *second = qobject_cast<MarkdownTextBlock *>(view->blockWidgets()[1]);
+        auto *grid = qobject_cast<MarkdownTableView *>(view->blockWidgets().back());
+        QVERIFY(first && second && grid);
+        QCOMPARE(grid->chunks().size(), size_t(2));
+        MarkdownTextBlock *lastChunk = grid->chunks().back();
+        const auto *lastRows = qobject_cast<QTextTable *>(lastChunk->document()->rootFrame()->childFrames().front());
+        const auto inWindow = [&window](MarkdownTextBlock *block, QPoint at) { return block->mapTo(&window, at); };
+        const QPoint start = inWindow(first, pointAt(first, 2, true));
+        const QPoint end = inWindow(lastChunk, pointAt(lastChunk, lastRows->cellAt(lastRows->rows() - 1, 1).lastPosition(), true));
+        const QPoint firstRows = grid->chunks().front()->mapTo(&window, grid->chunks().front()->rect().center());
+        const QPoint middle = inWindow(second, pointAt(second, 2));
+
+        QTest::mousePress(handle, Qt::LeftButton, {}, upwards ? end : start);
+        for (const QPoint &over : upwards ? QList{firstRows, middle, start} : QList{middle, firstRows, end})
+            QTest::mouseMove(handle, over);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, upwards ? start : end);
+        QCOMPARE(grid->chunks().front()->selectedText(), rows.section(QLatin1Char('\n'), 0, 31));
+        QTest::keyClick(handle, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), whole.mid(2));
+
+        // The menu of a right click, worked with the keys.
+        QTest::mouseClick(handle, Qt::RightButton, {}, middle);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (qsizetype i = 0; i < menu->actions().size() && (!menu->activeAction() || menu->activeAction()->text() != QStringLiteral("全选")); ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QVERIFY(menu->activeAction());
+        QCOMPARE(menu->activeAction()->text(), QStringLiteral("全选"));
+        QTest::keyClick(menu, Qt::Key_Return);
+        QVERIFY(!QApplication::activePopupWidget());
+        QTest::keyClick(handle, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), whole);
+
+        QTest::mouseClick(handle, Qt::LeftButton, {}, elsewhere->mapTo(&window, elsewhere->rect().center()));
+        QVERIFY(elsewhere->hasFocus());
+        for (MarkdownTextBlock *block : view->findChildren<MarkdownTextBlock *>())
+            QVERIFY2(block->selectedText().isEmpty(), qPrintable(block->toPlainText()));
     }
 
     // A reply of many blocks holds the documents of the blocks last used only; one let go
@@ -669,17 +749,23 @@ private slots:
         QCOMPARE(view.cutNotice()->text(), QStringLiteral("内容过长，仅显示前 40 个字符"));
     }
 
-    // Inside a heading, a link or a table cell an image stands in the line once loaded.
+    // Inside a heading, a link or a table cell an image stands in the line once loaded; a
+    // table's row grows to hold it.
     void imagesInsideALine()
     {
         m_http.servePng("/in.png", {30, 20});
+        m_http.servePng("/tall.png", {60, 200});
         const QString url = m_http.url("/in.png");
+        const QString tall = m_http.url("/tall.png");
         QStringList links;
         MarkDownOptions options;
         options.onLinkTap = [&](const QString &u) { links << u; };
         MarkDownView view(QStringLiteral("# 标题 ![图一的说明](%1) [后](https://example.com/after)\n\n"
                                          "[![图二](%1)](https://example.com/go)\n\n"
-                                         "| 列 |\n|---|\n| ![图三](%1) |\n").arg(url), options);
+                                         "| 列 |\n|---|\n| ![图三](%2) |\n").arg(url, tall), options);
+        auto *grid = qobject_cast<MarkdownTableView *>(view.blockWidgets().back());
+        QVERIFY(grid);
+        QSignalSpy laidOut(grid, &MarkdownTableView::laidOut);
         view.resize(500, view.heightForWidth(500));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -696,13 +782,20 @@ private slots:
             QTRY_COMPARE(imagesIn(block), 1);
             QVERIFY(!block->toPlainText().contains(QStringLiteral("图")));
         }
+        if (grid->isLayingOut())
+            QVERIFY(laidOut.wait());
+        MarkdownTextBlock *chunk = grid->chunks().front();
+        QVERIFY(chunk->document()->size().height() > 200);
+        QVERIFY(chunk->height() >= qCeil(chunk->document()->size().height()));
+        QVERIFY(chunk->width() >= qCeil(chunk->document()->idealWidth()));
+        QVERIFY(grid->sizeHint().height() >= chunk->height());
         // A loaded image is one character where its description was: the link after it
         // still calls its own action, and an image outside a link previews.
         view.resize(500, view.heightForWidth(500));
         for (const Anchor &a : anchorsOf(&view))
             clickAnchor(a);
         QCOMPARE(links, QStringList({"https://example.com/after", "https://example.com/go"}));
-        QCOMPARE(m_services.previews, QStringList({url, url}));
+        QCOMPARE(m_services.previews, QStringList({url, tall}));
     }
 
     void updatesAreCoalescedAndTheLastTextRenders()

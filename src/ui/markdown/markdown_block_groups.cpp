@@ -39,3 +39,11 @@ QWidget *MarkdownBlockGroups::takeLast()
     }
     return last;
 }
+
+bool MarkdownBlockGroups::isTakenOut(const QWidget *block, const QWidget *root)
+{
+    for (const QWidget *w = block; w && w != root; w = w->parentWidget())
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return true;
+    return false;
+}

@@ -22,6 +22,9 @@ public:
     QWidget *takeLast();
 
     const std::vector<QWidget *> &blocks() const { return m_blocks; }
+    // Whether `block` (or what holds it, below `root`) was taken out: it is hidden until it
+    // is deleted. One not shown yet is not hidden so.
+    static bool isTakenOut(const QWidget *block, const QWidget *root);
     size_t size() const { return m_blocks.size(); }
 
 private:

@@ -330,12 +330,27 @@ void MarkdownTableView::setChunks(size_t first, const std::vector<MarkdownTextBl
     for (MarkdownTextBlock *block : chunks) {
         block->setParent(m_sheet);
         block->installEventFilter(this);
+        connect(block, &MarkdownTextBlock::changed, this, [this, block] { _changed(block); });
         m_blocks.push_back(block);
     }
     m_needs.resize(m_blocks.size());
     m_laid.resize(m_blocks.size());
     m_changed = first;
     _work(Durations::markdownTableBudget.count());
+}
+
+void MarkdownTableView::_changed(MarkdownTextBlock *block)
+{
+    // A picture arrived in a cell: the chunk is measured and laid out again, on the next turn
+    // (more may come meanwhile).
+    const auto it = std::find(m_blocks.begin(), m_blocks.end(), block);
+    if (it == m_blocks.end())
+        return; // taken out
+    const auto chunk = size_t(it - m_blocks.begin());
+    m_needs[chunk] = {};
+    m_laid[chunk] = {};
+    m_layingOut = true;
+    m_steps->start();
 }
 
 void MarkdownTableView::_place()

@@ -15,7 +15,8 @@ class QTimer;
 // reply streams in lays out its new rows, not all of them again. What one update cannot do
 // within a frame's share (a long table given at once, or columns that changed under many
 // wrapped rows) goes on over the next frames, the chunks in view first; meanwhile the
-// chunks not yet laid out stand at their last or an estimated height.
+// chunks not yet laid out stand at their last or an estimated height. A chunk whose content
+// changes (a picture arrives in a cell) is measured and laid out again.
 class MarkdownTableView : public QScrollArea
 {
     Q_OBJECT
@@ -74,6 +75,7 @@ private:
     void _work(qint64 budgetMs);
     std::vector<size_t> _order() const;
     bool _pending() const;
+    void _changed(MarkdownTextBlock *block);
     void _place();
 
     QWidget *m_sheet;

@@ -1,7 +1,8 @@
 #include "ui/markdown/markdown_text_block.h"
 
-#include "base/system_services.h"
 #include "ui/image_cache.h"
+#include "ui/markdown/markdown_selection.h"
+#include "ui/markdown/markdown_view.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextTable>
 #include <QToolTip>
 #include <QtMath>
 
@@ -38,14 +40,32 @@ protected:
     QVariant loadResource(int, const QUrl &) override { return {}; }
 };
 
+// The table a document of a table's rows holds, else null.
+QTextTable *tableIn(const QTextDocument *document)
+{
+    const QList<QTextFrame *> frames = document->rootFrame()->childFrames();
+    return frames.isEmpty() ? nullptr : qobject_cast<QTextTable *>(frames.front());
+}
+
 // The text between two positions as the user reads it: a long paragraph's pieces joined,
-// line breaks as newlines, images left out.
+// line breaks as newlines, a table's cells apart by tabs and its rows by newlines, images
+// left out.
 QString plainText(const QTextDocument *document, int from, int to)
 {
     QString out;
+    const QTextTable *table = tableIn(document);
+    int row = -1;
     for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
-        if (block.position() > from && !block.blockFormat().boolProperty(kContinues))
+        if (table) {
+            const QTextTableCell cell = table->cellAt(block.position());
+            if (!cell.isValid())
+                continue; // the empty lines around the table
+            if (row >= 0)
+                out += cell.row() == row ? QLatin1Char('\t') : QLatin1Char('\n');
+            row = cell.row();
+        } else if (block.position() > from && !block.blockFormat().boolProperty(kContinues)) {
             out += QLatin1Char('\n');
+        }
         const int start = std::max(from, block.position());
         const int end = std::min(to, block.position() + block.length() - 1);
         if (end > start)
@@ -57,19 +77,6 @@ QString plainText(const QTextDocument *document, int from, int to)
     return out;
 }
 
-// Selects the paragraph around `position`, over all the pieces it is laid out in.
-void selectParagraph(QTextCursor &cursor, int position)
-{
-    const QTextBlock at = cursor.document()->findBlock(position);
-    QTextBlock first = at;
-    while (first.blockFormat().boolProperty(kContinues) && first.previous().isValid())
-        first = first.previous();
-    QTextBlock last = at;
-    while (last.next().isValid() && last.next().blockFormat().boolProperty(kContinues))
-        last = last.next();
-    cursor.setPosition(first.position());
-    cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
-}
 } // namespace
 
 namespace {
@@ -126,7 +133,6 @@ void MarkdownTextBlock::_write()
     // A null page defers laying out until a width is given: writing it costs no layout.
     m_document->documentLayout();
     m_document->setPageSize(QSizeF(0, 0));
-    m_selection = QTextCursor(m_document);
     if (!m_writer)
         return;
     m_anchors.clear();
@@ -138,7 +144,9 @@ void MarkdownTextBlock::_write()
 void MarkdownTextBlock::setWriter(Writer writer)
 {
     m_writer = std::move(writer);
-    m_selection = QTextCursor();
+    if (m_ownSelection)
+        m_ownSelection->clear();
+    m_highlight = {0, 0};
     delete std::exchange(m_document, nullptr);
     contentChanged();
 }
@@ -156,17 +164,17 @@ void MarkdownTextBlock::extend(const Writer &append, Writer writer)
 
 bool MarkdownTextBlock::_canLetGo() const
 {
-    // Images would load again; a selection, a press or the focus is the user's. A long text,
-    // written and laid out again at once, would hold the window: its block keeps it.
-    return m_document && m_writer && m_images == 0 && !m_selection.hasSelection() && !m_selecting &&
-           m_pressedAnchor < 0 && !hasFocus() && m_document->characterCount() <= kLongestWrittenAgain;
+    // Images would load again; a press or the focus is the user's (a selection is kept by
+    // position). A long text, written and laid out again at once, would hold the window: its
+    // block keeps it.
+    return m_document && m_writer && m_images == 0 && m_pressedAnchor < 0 && !hasFocus() &&
+           m_document->characterCount() <= kLongestWrittenAgain;
 }
 
 void MarkdownTextBlock::_letGo()
 {
     const qreal width = m_document->textWidth();
     m_kept = width != 0 ? Shape{width, m_document->idealWidth(), m_document->size().height()} : Shape{};
-    m_selection = QTextCursor();
     delete std::exchange(m_document, nullptr);
 }
 
@@ -197,11 +205,39 @@ QString MarkdownTextBlock::toPlainText() const
     return plainText(doc, 0, doc->characterCount() - 1);
 }
 
-QString MarkdownTextBlock::selectedText() const
+int MarkdownTextBlock::_resolved(int position) const
 {
-    if (!m_selection.hasSelection())
+    const int end = document()->characterCount() - 1;
+    return position < 0 ? end : std::min(position, end);
+}
+
+QString MarkdownTextBlock::textBetween(int from, int to) const
+{
+    if (from == to)
         return {};
-    return plainText(m_document, m_selection.selectionStart(), m_selection.selectionEnd());
+    const int a = _resolved(from);
+    const int b = _resolved(to);
+    return a < b ? plainText(document(), a, b) : QString();
+}
+
+QString MarkdownTextBlock::selectedText() const { return textBetween(m_highlight.first, m_highlight.second); }
+
+void MarkdownTextBlock::setHighlight(int from, int to)
+{
+    if (m_highlight == std::pair(from, to))
+        return;
+    m_highlight = {from, to};
+    update();
+}
+
+MarkdownSelection &MarkdownTextBlock::selection()
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *view = qobject_cast<MarkDownView *>(w))
+            return view->selection();
+    if (!m_ownSelection)
+        m_ownSelection = std::make_unique<MarkdownSelection>(this);
+    return *m_ownSelection;
 }
 
 void MarkdownTextBlock::addAnchor(int from, int to, std::function<void()> action)
@@ -216,6 +252,7 @@ void MarkdownTextBlock::contentChanged()
     m_kept = {};
     updateGeometry();
     update();
+    Q_EMIT changed();
 }
 
 void MarkdownTextBlock::setTextInteractionFlags(Qt::TextInteractionFlags flags)
@@ -224,13 +261,7 @@ void MarkdownTextBlock::setTextInteractionFlags(Qt::TextInteractionFlags flags)
     setFocusPolicy(flags & Qt::TextSelectableByMouse ? Qt::ClickFocus : Qt::NoFocus);
     setCursor(flags & Qt::TextSelectableByMouse ? Qt::IBeamCursor : Qt::ArrowCursor);
     if (!(flags & Qt::TextSelectableByMouse))
-        _clearSelection();
-}
-
-void MarkdownTextBlock::_clearSelection()
-{
-    if (m_document)
-        _setSelection(QTextCursor(m_document));
+        m_highlight = {0, 0};
 }
 
 void MarkdownTextBlock::insertImage(QTextCursor &cursor, const QString &url, const QString &placeholder,
@@ -348,7 +379,7 @@ QSize MarkdownTextBlock::sizeHint() const
 
 QSize MarkdownTextBlock::minimumSizeHint() const { return QSize(16, 0); }
 
-int MarkdownTextBlock::_positionAt(const QPointF &point) const
+int MarkdownTextBlock::positionAt(const QPointF &point) const
 {
     _layOutAt(width());
     const int position = m_document->documentLayout()->hitTest(point, Qt::FuzzyHit);
@@ -369,29 +400,6 @@ int MarkdownTextBlock::_anchorAt(const QPointF &point) const
     if (after == m_anchors.begin() || position >= std::prev(after)->to)
         return -1;
     return int(std::prev(after) - m_anchors.begin());
-}
-
-void MarkdownTextBlock::_setSelection(QTextCursor cursor)
-{
-    if (cursor.anchor() == m_selection.anchor() && cursor.position() == m_selection.position())
-        return;
-    const bool drawn = m_selection.hasSelection() || cursor.hasSelection();
-    m_selection = std::move(cursor);
-    if (drawn)
-        update();
-}
-
-void MarkdownTextBlock::_selectAll()
-{
-    QTextCursor all(document());
-    all.select(QTextCursor::Document);
-    _setSelection(all);
-}
-
-void MarkdownTextBlock::_copy() const
-{
-    if (m_selection.hasSelection())
-        systemServices().setClipboardText(selectedText());
 }
 
 bool MarkdownTextBlock::event(QEvent *event)
@@ -424,16 +432,51 @@ void MarkdownTextBlock::paintEvent(QPaintEvent *event)
     QAbstractTextDocumentLayout::PaintContext context;
     context.clip = event->rect();
     context.palette = palette();
-    if (m_selection.hasSelection()) {
-        QAbstractTextDocumentLayout::Selection selection;
-        selection.cursor = m_selection;
-        const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
-        selection.format.setBackground(palette().brush(group, QPalette::Highlight));
-        selection.format.setForeground(palette().brush(group, QPalette::HighlightedText));
-        context.selections.append(selection);
+    const int from = _resolved(m_highlight.first);
+    const int to = _resolved(m_highlight.second);
+    if (from < to) {
+        // In the focus colours while the focus is in any block of the same selection.
+        auto *focused = qobject_cast<MarkdownTextBlock *>(QApplication::focusWidget());
+        const QPalette::ColorGroup group = focused && &focused->selection() == &selection() ? QPalette::Active
+                                                                                           : QPalette::Inactive;
+        QAbstractTextDocumentLayout::Selection selected;
+        selected.format.setBackground(palette().brush(group, QPalette::Highlight));
+        selected.format.setForeground(palette().brush(group, QPalette::HighlightedText));
+        const auto add = [&](int a, int b) {
+            selected.cursor = QTextCursor(m_document);
+            selected.cursor.setPosition(a);
+            selected.cursor.setPosition(b, QTextCursor::KeepAnchor);
+            context.selections.append(selected);
+        };
+        if (const QTextTable *table = tableIn(m_document)) {
+            // Cell by cell: a cursor across cells selects their rectangle, not the text between.
+            for (QTextBlock b = m_document->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
+                const int a = std::max(from, b.position());
+                const int e = std::min(to, b.position() + b.length() - 1);
+                if (a < e && table->cellAt(b.position()).isValid())
+                    add(a, e);
+            }
+        } else {
+            add(from, to);
+        }
     }
     m_document->documentLayout()->draw(&painter, context);
 }
+
+namespace {
+// The paragraph around `position`, over all the pieces it is laid out in.
+std::pair<int, int> paragraphAt(const QTextDocument *document, int position)
+{
+    const QTextBlock at = document->findBlock(position);
+    QTextBlock first = at;
+    while (first.blockFormat().boolProperty(kContinues) && first.previous().isValid())
+        first = first.previous();
+    QTextBlock last = at;
+    while (last.next().isValid() && last.next().blockFormat().boolProperty(kContinues))
+        last = last.next();
+    return {first.position(), last.position() + last.length() - 1};
+}
+} // namespace
 
 void MarkdownTextBlock::mousePressEvent(QMouseEvent *event)
 {
@@ -442,36 +485,33 @@ void MarkdownTextBlock::mousePressEvent(QMouseEvent *event)
         return;
     }
     m_pressedAnchor = _anchorAt(event->position());
-    if (!(m_flags & Qt::TextSelectableByMouse)) {
+    if (!isSelectable()) {
         if (m_pressedAnchor < 0)
             event->ignore();
         return;
     }
-    const int position = _positionAt(event->position());
-    QTextCursor cursor = m_selection;
+    const int position = positionAt(event->position());
     if (m_sinceDoubleClick.isValid() && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval()) {
-        selectParagraph(cursor, position); // the third click
+        const auto [from, to] = paragraphAt(m_document, position); // the third click
+        selection().select(this, from, to);
         m_sinceDoubleClick.invalidate();
     } else {
-        cursor.setPosition(position, event->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
-                                                                           : QTextCursor::MoveAnchor);
+        selection().press(this, position, event->modifiers() & Qt::ShiftModifier);
         m_selecting = true;
     }
-    _setSelection(cursor);
 }
 
 void MarkdownTextBlock::mouseMoveEvent(QMouseEvent *event)
 {
+    // The press grabbed the mouse: the pointer may be over any block of the message by now.
     if (m_selecting && (event->buttons() & Qt::LeftButton)) {
-        QTextCursor cursor = m_selection;
-        cursor.setPosition(_positionAt(event->position()), QTextCursor::KeepAnchor);
-        _setSelection(cursor);
+        selection().dragTo(event->globalPosition().toPoint());
         return;
     }
     if (_anchorAt(event->position()) >= 0)
         setCursor(Qt::PointingHandCursor);
     else
-        setCursor(m_flags & Qt::TextSelectableByMouse ? Qt::IBeamCursor : Qt::ArrowCursor);
+        setCursor(isSelectable() ? Qt::IBeamCursor : Qt::ArrowCursor);
     event->ignore();
 }
 
@@ -484,7 +524,7 @@ void MarkdownTextBlock::mouseReleaseEvent(QMouseEvent *event)
     m_selecting = false;
     // A click, not the end of a drag, on the anchor it began on.
     const int pressed = std::exchange(m_pressedAnchor, -1);
-    if (pressed >= 0 && !m_selection.hasSelection() && _anchorAt(event->position()) == pressed) {
+    if (pressed >= 0 && !(isSelectable() && selection().hasSelection()) && _anchorAt(event->position()) == pressed) {
         // A copy: the action may lead to more anchors here, which would move the one running.
         const std::function<void()> action = m_anchors[size_t(pressed)].action;
         if (action)
@@ -494,15 +534,14 @@ void MarkdownTextBlock::mouseReleaseEvent(QMouseEvent *event)
 
 void MarkdownTextBlock::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !(m_flags & Qt::TextSelectableByMouse)) {
+    if (event->button() != Qt::LeftButton || !isSelectable()) {
         event->ignore();
         return;
     }
-    const int position = _positionAt(event->position());
-    QTextCursor cursor = m_selection;
-    cursor.setPosition(position);
+    QTextCursor cursor(m_document);
+    cursor.setPosition(positionAt(event->position()));
     cursor.select(QTextCursor::WordUnderCursor);
-    _setSelection(cursor);
+    selection().select(this, cursor.selectionStart(), cursor.selectionEnd());
     m_pressedAnchor = -1;
     m_selecting = false;
     m_sinceDoubleClick.start();
@@ -510,18 +549,17 @@ void MarkdownTextBlock::mouseDoubleClickEvent(QMouseEvent *event)
 
 void MarkdownTextBlock::keyPressEvent(QKeyEvent *event)
 {
-    if (event->matches(QKeySequence::Copy)) {
-        _copy();
-    } else if (event->matches(QKeySequence::SelectAll) && (m_flags & Qt::TextSelectableByMouse)) {
-        _selectAll();
-    } else {
+    if (event->matches(QKeySequence::Copy))
+        selection().copy();
+    else if (event->matches(QKeySequence::SelectAll) && isSelectable())
+        selection().selectAll();
+    else
         event->ignore();
-    }
 }
 
 void MarkdownTextBlock::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (!(m_flags & Qt::TextSelectableByMouse)) {
+    if (!isSelectable()) {
         event->ignore();
         return;
     }
@@ -529,18 +567,26 @@ void MarkdownTextBlock::contextMenuEvent(QContextMenuEvent *event)
     // with it.
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *copy = menu->addAction(QStringLiteral("复制"), this, &MarkdownTextBlock::_copy);
-    copy->setEnabled(m_selection.hasSelection());
-    menu->addAction(QStringLiteral("全选"), this, &MarkdownTextBlock::_selectAll);
+    QAction *copy = menu->addAction(QStringLiteral("复制"), this, [this] { selection().copy(); });
+    copy->setEnabled(selection().hasSelection());
+    menu->addAction(QStringLiteral("全选"), this, [this] { selection().selectAll(); });
     menu->popup(event->globalPos());
+}
+
+void MarkdownTextBlock::focusInEvent(QFocusEvent *event)
+{
+    selection().redraw(); // in the focus colours
+    QWidget::focusInEvent(event);
 }
 
 void MarkdownTextBlock::focusOutEvent(QFocusEvent *event)
 {
-    // Selecting elsewhere ends this selection; its own menu, or another window, does not.
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
-        _clearSelection();
-    else
-        update(); // drawn in the inactive colours
+    // Selecting elsewhere ends the selection; its own menu, another window, or another block
+    // of the same message (which goes on with it) does not.
+    auto *next = qobject_cast<MarkdownTextBlock *>(QApplication::focusWidget());
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        selection().redraw(); // in the colours without focus
+    else if (!next || &next->selection() != &selection())
+        selection().clear();
     QWidget::focusOutEvent(event);
 }

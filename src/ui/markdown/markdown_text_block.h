@@ -7,9 +7,11 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
+class MarkdownSelection;
 class QTextCharFormat;
 class QTextDocument;
 
@@ -20,7 +22,8 @@ class QTextDocument;
 // reply holds thousands of these. A document weighs far more than its text, so a block
 // that knows how to write its text holds its document only while it is in use: the blocks
 // used longest ago let theirs go, keep the sizes they had, and write it again when asked
-// (all but those too long to write again within a frame).
+// (all but those too long to write again within a frame). Inside a MarkDownView it shares
+// the view's selection with the other blocks of the message.
 class MarkdownTextBlock : public MarkdownPlainWidget
 {
     Q_OBJECT
@@ -45,12 +48,23 @@ public:
     QTextDocument *document() const;
     bool holdsDocument() const { return m_document != nullptr; }
     QString toPlainText() const;
+    // The text from `from` to `to` as the user reads it; `to` -1 is the end.
+    QString textBetween(int from, int to) const;
+    // The part drawn selected.
     QString selectedText() const;
+    // Draws the text from `from` to `to` selected (-1 is the end); the selection sets it.
+    void setHighlight(int from, int to);
+    // The place in the text nearest `point`.
+    int positionAt(const QPointF &point) const;
+    bool isSelectable() const { return m_flags & Qt::TextSelectableByMouse; }
+    // The selection of the message the block stands in, or its own when it stands alone.
+    MarkdownSelection &selection();
 
     // Makes the document's text from `from` to `to` an anchor: a click on it runs `action`.
     // Anchors are added in the order of their text.
     void addAnchor(int from, int to, std::function<void()> action);
-    // Call after changing the document: cached sizes are dropped.
+    // Call after changing the document: cached sizes are dropped, and changed() tells those
+    // that placed the block at a size of their own.
     void contentChanged();
     // Inserts the image at `url` (http or https, through the image cache) at the cursor.
     // `placeholder` stands in its place until it has loaded, and for good when it fails.
@@ -64,6 +78,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+signals:
+    void changed();
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -73,6 +90,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
@@ -80,14 +98,10 @@ private:
     void _letGo();
     bool _canLetGo() const;
     static void _letOldestGo();
-    void _clearSelection();
     void _layOutAt(qreal width) const;
     int _expectedWidth() const;
-    int _positionAt(const QPointF &point) const;
     int _anchorAt(const QPointF &point) const; // index of the anchor, or -1
-    void _setSelection(QTextCursor cursor);
-    void _selectAll();
-    void _copy() const;
+    int _resolved(int position) const;
     void _imageLoaded(int id, const QPixmap &pixmap);
 
     mutable QTextDocument *m_document = nullptr;
@@ -102,7 +116,9 @@ private:
     };
     Shape m_kept;
     Qt::TextInteractionFlags m_flags = Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse;
-    QTextCursor m_selection;
+    // Positions, not a cursor: they hold while the document is let go and written again.
+    std::pair<int, int> m_highlight{0, 0};
+    std::unique_ptr<MarkdownSelection> m_ownSelection;
     int m_pressedAnchor = -1;
     bool m_selecting = false;
     QElapsedTimer m_sinceDoubleClick; // a press soon after one selects the paragraph

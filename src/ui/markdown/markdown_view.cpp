@@ -108,14 +108,7 @@ qint64 MarkDownView::_frameWait() const
     return minimum > 0 ? std::clamp(2 * m_lastCostMs, minimum, kLongestFrameMs) : 0;
 }
 
-bool MarkDownView::_isGone(const QWidget *table) const
-{
-    // A block that went is hidden until it is deleted; one not shown yet is not hidden so.
-    for (const QWidget *w = table; w && w != this; w = w->parentWidget())
-        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
-            return true;
-    return false;
-}
+bool MarkDownView::_isGone(const QWidget *table) const { return MarkdownBlockGroups::isTakenOut(table, this); }
 
 bool MarkDownView::hasPendingText() const
 {
@@ -307,6 +300,7 @@ void MarkDownView::_build(size_t first, const std::vector<MdNode> &replaced, boo
     }
     if (m_cutNotice)
         m_cutNotice->setVisible(m_text.size() > shownLimit);
+    m_selection.blocksChanged();
     const int margin = blocks.empty() ? 0 : MarkdownStyle::blockSpace;
     m_layout->setContentsMargins(0, margin, 0, margin);
     // The first hop comes after the layout this render posted, the second after its paint.

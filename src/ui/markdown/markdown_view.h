@@ -3,6 +3,7 @@
 #include "ui/markdown/markdown_block_groups.h"
 #include "ui/markdown/markdown_block_stream.h"
 #include "ui/markdown/markdown_options.h"
+#include "ui/markdown/markdown_selection.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
@@ -58,6 +59,8 @@ public:
     const std::vector<QWidget *> &blockWidgets() const { return m_blocks.blocks(); }
     // The line under a text cut at shownLimit; null until one was cut.
     QLabel *cutNotice() const { return m_cutNotice; }
+    // One over all the text of the view.
+    MarkdownSelection &selection() { return m_selection; }
 
 signals:
     void rendered();
@@ -93,6 +96,7 @@ private:
     // The tables among the blocks, which may lay themselves out over the next frames.
     std::vector<QPointer<MarkdownTableView>> m_tables;
     QLabel *m_cutNotice = nullptr;
+    MarkdownSelection m_selection{this};
     QTimer *m_frame;
     qint64 m_lastRenderMs = 0;
     qint64 m_lastCostMs = 0; // the last frame: its render and the layout and paint it caused
