@@ -25,6 +25,7 @@ QWidget *iconOnly(char16_t icon)
 {
     auto *label = new QLabel;
     label->setPixmap(MaterialIcons::pixmap(icon, 20, kIconColor));
+    label->setContentsMargins(8, 6, 8, 6);
     label->setStyleSheet(QStringLiteral("background: transparent;"));
     return label;
 }

@@ -10,6 +10,7 @@
 #include "knowledge/view/file_data_set_list_view.h"
 #include "knowledge/view/file_data_set_edit_view.h"
 #include "knowledge/view/file_data_set_preview_part_view.h"
+#include "knowledge/view/file_part_preview_item_view.h"
 #include "knowledge/view/hit_content_test_item_view.h"
 #include "knowledge_pages.h"
 #include "knowledge_world.h"
@@ -23,6 +24,7 @@
 #include "ui/widgets/new_send_btn_view.h"
 #include "ui/widgets/page_number_bar.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,6 +32,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextBrowser>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
@@ -146,6 +149,27 @@ private slots:
         // Three to a row, each cell 2.1 times as wide as high.
         QCOMPARE(cells[3]->y(), cells[0]->y() + cells[0]->height() + 16);
         QVERIFY(qAbs(double(cells[0]->width()) / cells[0]->height() - 2.1) < 0.05);
+    }
+
+    void theHitTestButtonIsWhiteOnBlue()
+    {
+        FileDataSetListView *tab = openTab();
+        QVERIFY(tab);
+        QTest::mouseMove(m_window.get(), QPoint(1, 1)); // not hovered
+        QWidget *button = tab->hitTestButton();
+        const QImage shot = button->grab().toImage();
+        QCOMPARE(shot.pixelColor(6, shot.height() / 2), QColor(0xFF0257F6));
+        // The lightest pixels of the icon (left) and of the text (right) are white.
+        for (const auto &[from, to] : {std::pair{0, shot.width() / 3}, std::pair{shot.width() / 2, shot.width()}}) {
+            int lightest = 0;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = from; x < to; ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    lightest = std::max(lightest, std::min({c.red(), c.green(), c.blue()}));
+                }
+            }
+            QVERIFY2(lightest > 0xE0, qPrintable(QStringLiteral("x %1-%2: %3").arg(from).arg(to).arg(lightest)));
+        }
     }
 
     void aFailedLoadShowsTheErrorBlockAndRefreshRetries()
@@ -387,6 +411,55 @@ private slots:
         for (const auto &ds : m_fake->service.data.datasets)
             found = found || ds.name == QStringLiteral("旅行");
         QVERIFY(found);
+    }
+
+    // A segment card's length stands 20 after the document's name, whole or cut, and the
+    // name is selected and copied with the mouse like the rest of the card.
+    void theSegmentCardPutsTheLengthAfterTheName_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short name") << QStringLiteral("trip.txt") << false;
+        QTest::newRow("long name") << QStringLiteral("很长的文件名").repeated(20) + QStringLiteral(".txt") << true;
+    }
+    void theSegmentCardPutsTheLengthAfterTheName()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(bool, cut);
+        FilePartPreviewData data;
+        data.file_name = fileName;
+        data.length = 12;
+        data.content = QStringLiteral("第一天去了海边。");
+        QWidget host;
+        auto *card = new FilePartPreviewItemView(data);
+        (new QVBoxLayout(&host))->addWidget(card);
+        host.resize(600, 200);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto *name = card->findChild<ElidedLabel *>();
+        QLabel *length = nullptr;
+        for (QLabel *l : card->findChildren<QLabel *>())
+            length = l->text() == QStringLiteral("字符数：12个字符") ? l : length;
+        QVERIFY(name && length);
+        QCOMPARE(name->text() != name->fullText(), cut);
+        const int nameEnd = name->mapTo(card, name->contentsRect().topLeft()).x()
+                            + name->fontMetrics().horizontalAdvance(name->text());
+        const int lengthStart = length->mapTo(card, length->contentsRect().topLeft()).x();
+        QVERIFY2(qAbs(lengthStart - nameEnd - 20) <= 1, qPrintable(QStringLiteral("%1 after the name").arg(lengthStart - nameEnd)));
+        QVERIFY(length->mapTo(card, QPoint(length->width(), 0)).x() <= card->width() - 15);
+
+        // A drag over the name selects it; Ctrl+C copies what it shows.
+        const QRect text = name->contentsRect();
+        const QPoint from(text.left() + 1, text.center().y());
+        const QPoint to(text.left() + name->fontMetrics().horizontalAdvance(name->text()), text.center().y());
+        QGuiApplication::clipboard()->clear();
+        QTest::mousePress(name, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, name->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(name, &move);
+        QTest::mouseRelease(name, Qt::LeftButton, {}, to);
+        QCOMPARE(name->selectedText(), name->text());
+        QTest::keyClick(name, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), name->text());
     }
 
     // The knowledge-base cards and the hit cards each keep their own cell.

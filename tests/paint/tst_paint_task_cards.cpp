@@ -9,12 +9,19 @@
 #include "paint/view/paint_task_list_view.h"
 #include "support/fake_service.h"
 #include "support/widget_steps.h"
+#include "ui/markdown/markdown_text_block.h"
 #include "ui/markdown/markdown_view.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/loading_image_view.h"
 
+#include <QGlyphRun>
 #include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QScrollBar>
 #include <QDeadlineTimer>
 #include <QSignalSpy>
@@ -60,6 +67,15 @@ T *shownChild(QWidget *root, const QString &name = {})
     for (T *w : root->findChildren<T *>(name))
         if (w->isVisible())
             return w;
+    return nullptr;
+}
+
+// The shown text block whose text holds `text`, if any.
+MarkdownTextBlock *textBlock(QWidget *root, const QString &text)
+{
+    for (MarkdownTextBlock *block : root->findChildren<MarkdownTextBlock *>())
+        if (block->isVisible() && block->toPlainText().contains(text))
+            return block;
     return nullptr;
 }
 
@@ -167,11 +183,49 @@ private slots:
         auto view = body(c);
         QCOMPARE(view->findChild<MarkDownView *>()->text(), QStringLiteral("任务1700  (UPSCALE)  "));
 
+        // A shorten card's proposals begin on the line right under the prompt.
         const Card shorten = card("IN_PROGRESS", "SHORTEN");
         shorten->description = QStringLiteral("1️⃣ 猫");
         auto shortView = body(shorten);
-        QCOMPARE(shortView->findChild<MarkDownView *>()->text(), QStringLiteral("一只猫 --ar 16:9\n\n1️⃣ 猫"));
+        MarkdownTextBlock *prompt = nullptr;
+        QTRY_VERIFY((prompt = textBlock(shortView.get(), QStringLiteral("一只猫"))));
+        QCOMPARE(shortView->findChildren<MarkdownTextBlock *>().size(), qsizetype(1)); // no blank line between
+        const QTextLayout *lines = prompt->document()->begin().layout();
+        QCOMPARE(lines->lineCount(), 2);
+        QCOMPARE(prompt->toPlainText().mid(lines->lineAt(0).textStart(), lines->lineAt(0).textLength()).trimmed(),
+                 QStringLiteral("一只猫 --ar 16:9"));
+        QCOMPARE(prompt->toPlainText().mid(lines->lineAt(1).textStart()), QStringLiteral("1️⃣ 猫"));
         QVERIFY(!shortView->findChild<LoadingImageView *>()); // the dots stand in for shorten tasks
+    }
+
+    // Numbered proposals keep their keycaps whole: a describe card's text draws each as one
+    // glyph, and a shorten card's number buttons are as wide as any other emoji button.
+    void keycapsAreOneGlyph()
+    {
+        const Card described = card("SUCCESS");
+        described->showPrompt = QStringLiteral("1️⃣ a misty harbour\n\n2️⃣ soft light #️⃣");
+        auto view = body(described);
+        for (const QString &keycap : {QStringLiteral("1️⃣"), QStringLiteral("2️⃣"), QStringLiteral("#️⃣")}) {
+            MarkdownTextBlock *block = nullptr;
+            QTRY_VERIFY((block = textBlock(view.get(), keycap)));
+            const QTextBlock paragraph = block->document()->begin();
+            const int at = int(block->toPlainText().indexOf(keycap));
+            qsizetype glyphs = 0;
+            for (const QGlyphRun &run : paragraph.layout()->glyphRuns(at, int(keycap.size())))
+                glyphs += run.glyphIndexes().size();
+            QVERIFY2(glyphs == 1, qPrintable(QStringLiteral("%1: %2 glyphs").arg(keycap).arg(glyphs)));
+        }
+
+        const Card shorten = card("SUCCESS", "SHORTEN");
+        shorten->buttons = {button("1️⃣", "MJ::Job::PromptAnalyzer::1700::1"),
+                            button("\U0001F504", "MJ::Job::PromptAnalyzer::1700::2")};
+        for (MidjourneyButtonsInfo &b : shorten->buttons)
+            b.emoji = b.label;
+        auto shortView = body(shorten);
+        QWidget *one = chip(shortView.get(), QStringLiteral("1️⃣"));
+        QWidget *other = chip(shortView.get(), QStringLiteral("\U0001F504"));
+        QVERIFY(one && other);
+        QCOMPARE(one->width(), other->width());
     }
 
     void retryResubmitsAsAUserClicks()
@@ -299,6 +353,44 @@ private slots:
         PaintChatMsgWidget other(placeholder, 400, m_paint, {}, {});
         other.sync(QString());
         QVERIFY(!other.isHovered());
+    }
+
+    // The card's menu as a user opens it: its entries in order, each 48 high.
+    void menuEntriesAre48High_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("no picture") << false << QStringList{"删除信息"};
+        QTest::newRow("picture") << true << QStringList{"保存图片", "复制图片", "删除信息"};
+    }
+    void menuEntriesAre48High()
+    {
+        QFETCH(bool, picture);
+        QFETCH(QStringList, entries);
+        const Card c = card("SUCCESS");
+        if (picture)
+            c->imageUrl = servedImage();
+        PaintChatMsgWidget row(c, 400, m_paint, {}, {});
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QTest::mouseMove(&row, QPoint(20, 20));
+        QTRY_COMPARE(m_paint->hoverTaskId(), QStringLiteral("1700"));
+        row.sync(m_paint->hoverTaskId());
+        widget_steps::click(row.menuButton());
+        QPointer<QMenu> menu;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QStringList shown;
+        for (QAction *action : menu->actions()) {
+            const QRect entry = menu->actionGeometry(action);
+            QCOMPARE(entry.height(), 48);
+            for (QLabel *label : menu->findChildren<QLabel *>()) {
+                if (!label->text().isEmpty() && entry.contains(label->mapTo(menu.data(), label->rect().center())))
+                    shown << label->text();
+            }
+        }
+        QCOMPARE(shown, entries);
+        QTest::keyClick(menu.data(), Qt::Key_Escape);
+        QTRY_VERIFY(!menu);
     }
 
     void followUpButtonMakesACardWithItsPicture()

@@ -36,6 +36,7 @@ FileDataSetListView::FileDataSetListView(NewFilePanelController *controller,
     options.iconSize = 16;
     options.mBackgroundColor = QColor(0xFF0257F6);
     options.mRadius = 10;
+    options.color = Qt::white;
     m_hitTest = new InkWellIconTextBtn(KnowledgeIcons::factCheck, QStringLiteral("命中测试"),
                                        [] { nav().toNamed(QStringLiteral("/hit_content_test")); }, options);
     m_hitTest->setFixedSize(120, 40);

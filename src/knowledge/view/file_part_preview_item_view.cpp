@@ -2,41 +2,73 @@
 
 #include "ui/widgets/elided_label.h"
 
-#include <QHBoxLayout>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
-QLabel *selectable(const QString &text, const QString &style)
+QLabel *selectable(QLabel *label, const QString &style)
 {
-    auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->setStyleSheet(style);
     return label;
 }
+
+// The document's name and, 20 after what the name shows, the length; a long name is cut
+// to leave the length its room.
+class SegmentHead : public QWidget
+{
+public:
+    SegmentHead(ElidedLabel *name, QLabel *length) : m_name(name), m_length(length)
+    {
+        name->setParent(this);
+        length->setParent(this);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        return {0, std::max(m_name->sizeHint().height(), m_length->sizeHint().height())};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const int lengthWidth = m_length->sizeHint().width();
+        const int room = std::max(0, width() - kGap - lengthWidth);
+        // The label cuts its text to its width: as wide as the cut text, it shows just that.
+        const QString cut = m_name->fontMetrics().elidedText(m_name->fullText(), Qt::ElideRight, room);
+        const int shown = std::min(room, int(std::ceil(QFontMetricsF(m_name->font(), m_name).horizontalAdvance(cut))));
+        m_name->setGeometry(0, 0, shown, height());
+        m_length->setGeometry(shown + kGap, 0, lengthWidth, height());
+    }
+
+private:
+    static constexpr int kGap = 20;
+    ElidedLabel *m_name;
+    QLabel *m_length;
+};
 } // namespace
 
 FilePartPreviewItemView::FilePartPreviewItemView(const FilePartPreviewData &data, QWidget *parent)
-    : QWidget(parent),
-      m_content(selectable(data.content, QStringLiteral("color: #aaaaaa; font-size: 14px; background: transparent;")))
+    : QWidget(parent), m_content(selectable(new QLabel(data.content),
+                                            QStringLiteral("color: #aaaaaa; font-size: 14px; background: transparent;")))
 {
     const QString headStyle = QStringLiteral("color: white; font-size: 14px; font-weight: bold; background: transparent;");
-    auto *file = new ElidedLabel(QStringLiteral("文档：") + data.file_name);
-    file->setStyleSheet(headStyle);
-    auto *length = selectable(QStringLiteral("字符数：") + QString::number(data.length) + QStringLiteral("个字符"),
+    auto *name = new ElidedLabel(QStringLiteral("文档：") + data.file_name);
+    selectable(name, headStyle);
+    auto *length = selectable(new QLabel(QStringLiteral("字符数：") + QString::number(data.length) + QStringLiteral("个字符")),
                               headStyle);
-    auto *head = new QHBoxLayout;
-    head->setSpacing(20);
-    head->addWidget(file, 1);
-    head->addWidget(length);
     m_content->setWordWrap(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(15, 12, 15, 12);
     column->setSpacing(8);
-    column->addLayout(head);
+    column->addWidget(new SegmentHead(name, length));
     column->addWidget(m_content);
 }
 

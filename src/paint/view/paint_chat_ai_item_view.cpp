@@ -6,6 +6,7 @@
 #include "paint/home_paint_chat_controller.h"
 #include "paint/paint_button_layout.h"
 #include "paint/view/paint_custom_zoom_dialog.h"
+#include "ui/emoji_text.h"
 #include "ui/markdown/markdown_view.h"
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/common_image_view.h"
@@ -77,7 +78,7 @@ private:
     {
         QFont f = font();
         f.setPixelSize(m_emoji ? 18 : 13);
-        return f;
+        return m_emoji ? EmojiText::fontFor(m_text, f) : f;
     }
     QString m_text;
     bool m_emoji;
@@ -158,9 +159,9 @@ QWidget *PaintChatAiItemView::_buildPrompt()
     QString text = c.showPrompt.isEmpty() ? QStringLiteral("任务") + c.taskId + QStringLiteral("  (") + c.action
                                                 + QStringLiteral(")  ")
                                           : c.showPrompt;
-    // A blank line: a single line break would run the first proposal into the prompt's line.
+    // A hard line break: a plain one would run the first proposal into the prompt's line.
     if (c.action == QLatin1String("SHORTEN"))
-        text += QStringLiteral("\n\n") + c.description.value_or(QString());
+        text += QStringLiteral("  \n") + c.description.value_or(QString());
     MarkDownOptions options;
     options.onLinkTap = [](const QString &url) { KavriUtils::copyContent(url); };
     options.onTagTap = [](const QString &) {};

@@ -1,6 +1,7 @@
 #include "ui/markdown/markdown_block_builder.h"
 
 #include "config/kavri_utils.h"
+#include "ui/emoji_text.h"
 #include "ui/markdown/kavri_code_block_node.h"
 #include "ui/markdown/kavri_tag_syntax.h"
 #include "ui/markdown/markdown_block_groups.h"
@@ -95,7 +96,7 @@ constexpr int kMaxPiece = 4000;
 // A long list given at once is built this many items a part.
 constexpr size_t kListPart = 32;
 
-void insertRun(QTextCursor &cursor, QStringView text, const QTextCharFormat &format)
+void insertPieces(QTextCursor &cursor, QStringView text, const QTextCharFormat &format)
 {
     while (!text.isEmpty()) {
         const qsizetype room = kMaxPiece - (cursor.block().length() - 1);
@@ -109,6 +110,18 @@ void insertRun(QTextCursor &cursor, QStringView text, const QTextCharFormat &for
         cursor.insertText(text.left(take).toString(), format);
         text = text.mid(take);
     }
+}
+
+// Emoji sequences are written in the emoji font whole (see EmojiText); the rest as given.
+void insertRun(QTextCursor &cursor, QStringView text, const QTextCharFormat &format)
+{
+    qsizetype done = 0;
+    for (const EmojiText::Span &s : EmojiText::sequences(text)) {
+        insertPieces(cursor, text.mid(done, s.from - done), format);
+        insertPieces(cursor, text.mid(s.from, s.length), EmojiText::emojiFormat(format));
+        done = s.from + s.length;
+    }
+    insertPieces(cursor, text.mid(done), format);
 }
 
 // Spaces alone stand between two other inlines: the parser strips them at a line's end.

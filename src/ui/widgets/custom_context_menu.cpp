@@ -18,7 +18,8 @@ public:
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
         auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(8, 6, 8, 6);
+        // The content is the whole entry: it brings its own size and inner space.
+        layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(content);
         content->setAttribute(Qt::WA_TransparentForMouseEvents);
     }

@@ -7,7 +7,6 @@
 #include <QPainterPath>
 
 namespace {
-const QColor kLabelColor(0xC4, 0xC4, 0xC4);
 const QColor kTextBtnHover(0x30, 0x32, 0x34);
 constexpr int kGap = 10;
 constexpr int kDefaultIconSize = 24; // the toolkit's icon size for the column form
@@ -96,8 +95,8 @@ void InkWellIconTextBtn::paintEvent(QPaintEvent *)
         iconRect = QRectF((width() - side) / 2.0, y, side, side);
         textRect = QRectF(0, y + side + kGap, width(), fm.height());
     }
-    MaterialIcons::draw(p, iconRect, m_icon, kLabelColor);
+    MaterialIcons::draw(p, iconRect, m_icon, m_options.color);
     p.setFont(f);
-    p.setPen(kLabelColor);
+    p.setPen(m_options.color);
     p.drawText(textRect, Qt::AlignCenter, m_text);
 }

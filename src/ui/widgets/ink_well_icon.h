@@ -36,6 +36,7 @@ struct InkWellIconTextOptions {
     bool isHor = true;
     QColor mBackgroundColor = Qt::transparent;
     qreal mRadius = 20;
+    QColor color = QColor(0xFFC4C4C4); // the icon's and the text's
 };
 
 // An icon with a label, in a row or a column, on a rounded ground.
