@@ -152,13 +152,19 @@ private slots:
             r.contentType = "application/json";
             return r;
         };
-        Reply endless = chunked(head);
-        endless.more = [] { return std::optional<StreamStep>(StreamStep{QByteArray(16 * 1024, 'x'), 5ms}); };
+        const auto endless = [&chunked](const QByteArray &start, char fill) {
+            Reply r = chunked(start);
+            r.more = [fill] { return std::optional<StreamStep>(StreamStep{QByteArray(16 * 1024, fill), 5ms}); };
+            return r;
+        };
         QTest::newRow("announced, within") << jsonText(padded(kLimit)) << kOk;
         QTest::newRow("announced, past") << jsonText(padded(kLimit + 1)) << failed(kFail);
         QTest::newRow("streamed, within") << chunked(padded(kLimit)) << kOk;
         QTest::newRow("streamed, past") << chunked(padded(2 * kLimit)) << failed(kFail);
-        QTest::newRow("never ends") << endless << failed(kFail);
+        QTest::newRow("never ends") << endless(head, 'x') << failed(kFail);
+        // What arrived before the cut would read as a whole reply.
+        QTest::newRow("an object, then blanks without end")
+            << endless(R"({"code":200,"msg":"ok","data":{"id":7}})", ' ') << failed(kFail);
     }
     void bodiesPastTheLimit()
     {
