@@ -163,7 +163,7 @@ private slots:
         devserver::DevServer other;
         QVERIFY(other.listenLocal());
         const QString served = QStringLiteral("/api") + pathOf(Which(which));
-        Reply moved = Reply::raw(302, "text/plain", "moved");
+        Reply moved = Reply::raw(302, "text/html", "<html>moved</html>\n");
         moved.headers = {{"Location", (other.origin() + served).toUtf8()}};
         serverOf(f, Which(which)).script(served, moved);
         const QString marker = QStringLiteral("/marker");
