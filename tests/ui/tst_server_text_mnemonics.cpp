@@ -18,7 +18,7 @@ namespace {
 // A view of tabs built from the service's data; the last tab carries the hostile name.
 struct Tabs {
     std::unique_ptr<QWidget> root;
-    std::function<int()> count;
+    std::function<int()> count; // of the tabs on screen
     std::function<QString(int)> text;
     std::function<int()> current; // the tab chosen
 };
@@ -33,7 +33,8 @@ const std::vector<std::pair<const char *, Build>> &views()
              Registry::put(new SelectAiAssistantController);
              auto panel = std::make_unique<SquareRecommendListPanel>();
              QTabBar *bar = panel->tabs()->tabBar();
-             return Tabs{std::move(panel), [bar] { return bar->count(); }, [bar](int i) { return bar->tabText(i); },
+             return Tabs{std::move(panel), [bar] { return bar->isVisible() ? bar->count() : 0; },
+                         [bar](int i) { return bar->tabText(i); },
                          [bar] { return bar->currentIndex(); }};
          }},
         {"painting gallery categories", [](FakeService &f, const QString &hostile) {
@@ -48,7 +49,11 @@ const std::vector<std::pair<const char *, Build>> &views()
                  }
                  return p->currentIndex();
              };
-             return Tabs{std::move(panel), [p] { return int(p->tabs().size()); },
+             const auto count = [p] {
+                 const QList<QPushButton *> all = p->tabs();
+                 return int(std::count_if(all.begin(), all.end(), [](QWidget *t) { return t->isVisible(); }));
+             };
+             return Tabs{std::move(panel), count,
                          [p](int i) { return p->tabs()[i]->text(); }, chosen};
          }},
     };
