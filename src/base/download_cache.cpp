@@ -28,7 +28,12 @@ DownloadCache &DownloadCache::instance()
     return *cache;
 }
 
-DownloadCache::DownloadCache(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
+DownloadCache::DownloadCache(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
+{
+    // A document carries no token, so it may follow a redirect: to http or https only, never
+    // from https down to http.
+    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
 
 bool DownloadCache::isDownloadable(const QString &url)
 {

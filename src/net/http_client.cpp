@@ -13,6 +13,13 @@ HttpClient::HttpClient(std::chrono::milliseconds connectTimeout, std::chrono::mi
 
 QByteArray headerValue(const QString &value) { return value.isEmpty() ? QByteArray("") : value.toUtf8(); }
 
+QNetworkRequest apiRequest(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
+
 void HttpClient::setHeader(const QByteArray &name, const QString &value)
 {
     const QByteArray bytes = headerValue(value);
@@ -44,7 +51,7 @@ QUrl HttpClient::urlFor(const QString &path, const QByteArray &encodedQuery) con
 
 QNetworkRequest HttpClient::requestFor(const QUrl &url) const
 {
-    QNetworkRequest request(url);
+    QNetworkRequest request = apiRequest(url);
     for (const auto &h : m_headers)
         request.setRawHeader(h.first, h.second);
     request.setTransferTimeout(int(m_receiveTimeout.count()));

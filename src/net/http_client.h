@@ -20,6 +20,10 @@ class QNetworkRequest;
 // empty text becomes "" and the header is still sent.
 QByteArray headerValue(const QString &value);
 
+// A request to one of the two servers. It never follows a redirect: Qt would carry the
+// authorization header to whatever server the redirect names, so a 3xx is the reply.
+QNetworkRequest apiRequest(const QUrl &url);
+
 class HttpClient : public QObject
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "base/error_zone.h"
 #include "base/event_manager.h"
+#include "base/reply_limit.h"
 #include "config/app_events.h"
 #include "net/http_client.h"
 #include "net/http_clients.h"
@@ -96,7 +97,9 @@ void finish(QPointer<QObject> context, QNetworkReply *reply, QByteArray body, co
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     body += reply->readAll();
     QString why;
-    if (reply->error() != QNetworkReply::NoError && (status < 200 || status > 299))
+    if (isPastLimit(reply))
+        why = QStringLiteral("body past %1 bytes").arg(maxReplyBytes);
+    else if (reply->error() != QNetworkReply::NoError && (status < 200 || status > 299))
         why = reply->errorString();
     else if (status < 200 || status > 299)
         why = QStringLiteral("status %1").arg(status);
@@ -189,6 +192,7 @@ void send(QObject *context, Request request, Decode decode, std::function<void(c
     }
     // Taken as it arrives: copying a long body out in one piece at the end stalls the UI thread.
     auto body = std::make_shared<QByteArray>();
+    abortPast(reply, maxReplyBytes);
     QObject::connect(reply, &QIODevice::readyRead, context, [reply, body] { *body += reply->readAll(); });
     QPointer<QObject> guard(context);
     QObject::connect(reply, &QNetworkReply::finished, context,

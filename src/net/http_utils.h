@@ -16,9 +16,10 @@
 //
 // Callback order: onStart synchronously inside the helper call, before anything else; then,
 // later and on the UI thread, exactly one of onError and onSuccess; then onComplete, exactly
-// once. Transport failures, time-outs, statuses outside 200-299, bodies that are not a JSON
-// object of a JSON content type, envelopes without an integer "code" or a text "msg", and a
-// code-200 single-object reply without readable data all end in
+// once. Transport failures, time-outs, statuses outside 200-299 (redirects are not
+// followed), bodies that are not a JSON object of a JSON content type, bodies longer than
+// maxReplyBytes, envelopes without an integer "code" or a text "msg", and a code-200
+// single-object reply without readable data all end in
 // onError(kNetworkErrorCode, kNetworkErrorMsg) (list and page helpers: onError(msg)).
 // Codes 401, 4001 and 4024 post TokenInvalidEvent with the envelope's msg, then onError.
 // An exception thrown by onSuccess or onError is logged and reported as the 502 error.
@@ -40,6 +41,11 @@
 
 inline constexpr int kNetworkErrorCode = 502;
 inline const QString kNetworkErrorMsg = QStringLiteral("网络异常，请稍后再试");
+
+// The longest reply body read: the largest real reply (a full assistant list) is a few MB,
+// so 32 MB leaves ample room while a body that never ends cannot fill memory. A reply past
+// it is aborted and ends in the network error. Settable for tests.
+inline qint64 maxReplyBytes = 32LL * 1024 * 1024;
 
 // A query: a JSON object. Each value travels as its text form ("" for null); an array
 // repeats its key once per element, in order. Keys and values are fully percent-encoded.

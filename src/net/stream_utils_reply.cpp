@@ -9,6 +9,7 @@
 #include "model/chat/stream_chat_model.h"
 #include "config/app_events.h"
 #include "net/api_response.h"
+#include "net/http_client.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -270,7 +271,7 @@ void StreamUtils::getStream(qint64 chatId, std::shared_ptr<ChatMsgModel> userMsg
         onDone(aiMsg, reqKey);
     };
 
-    QNetworkRequest http{QUrl(buildUrl())};
+    QNetworkRequest http = apiRequest(QUrl(buildUrl()));
     for (const auto &[name, value] : getHeaderbuild())
         http.setRawHeader(name, value);
     MyLog::info(QStringLiteral("ruvo 开始请求流式接口 ") + buildUrl() + QStringLiteral("   ")
@@ -296,6 +297,12 @@ void StreamUtils::getStream(qint64 chatId, std::shared_ptr<ChatMsgModel> userMsg
             return;
         request->headArrived = true;
         request->headTimer.stop();
+        // A redirect is not followed, so it brings no answer.
+        const int status = request->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 300 && status <= 399) {
+            breakStream(request, QStringLiteral("消息流被重定向：%1").arg(status));
+            return;
+        }
         request->lineTimer.start();
     });
     QObject::connect(request->reply, &QNetworkReply::readyRead, request, [request] {

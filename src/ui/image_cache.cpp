@@ -45,6 +45,9 @@ ImageCache::ImageCache(QObject *parent)
     m_disk->setCacheDirectory(dir);
     m_disk->setMaximumCacheSize(kDiskCacheBytes);
     m_network->setCache(m_disk);
+    // A picture carries no token, so it may follow a redirect: to http or https only, never
+    // from https down to http.
+    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
 bool ImageCache::isNetworkAddress(const QString &url) { return DownloadCache::isDownloadable(url); }

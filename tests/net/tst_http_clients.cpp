@@ -1,4 +1,4 @@
-// The three clients: where their requests go and the headers they carry.
+// The three clients and the streamed reply: where their requests go and the headers they carry.
 #include "support/call_log.h"
 #include "support/fake_service.h"
 
@@ -8,8 +8,11 @@
 #include "config/app_setting_model.h"
 #include "net/http_client.h"
 #include "net/http_clients.h"
+#include "net/stream_utils.h"
 
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QtTest>
 
 using devserver::Reply;
@@ -18,19 +21,35 @@ namespace {
 const QString kAiPath = QStringLiteral("/v1/chat/get-datasets/");
 const QString kUploadPath = QStringLiteral("/v1/chat/upload/");
 const QString kBusinessPath = QStringLiteral("/app/user/getInfo");
+const QString kSendPath = QStringLiteral("/v1/chat/send-msg/");
 
-enum class Which { defaultClient, uploadClient, businessClient };
+enum class Which { defaultClient, uploadClient, businessClient, stream };
 
-// Sends one request through the helper family that uses `which`; waits for its end.
-devserver::DevRequest sendWith(FakeService &f, Which which)
+devserver::DevServer &serverOf(FakeService &f, Which which)
 {
-    CallLog<Json> log;
-    devserver::DevServer &server = which == Which::businessClient ? f.business() : f.ai();
-    const QString path = which == Which::businessClient ? kBusinessPath
-                         : which == Which::uploadClient ? kUploadPath
-                                                        : kAiPath;
-    server.script(QStringLiteral("/api") + path, Reply::envelope(200, QStringLiteral("ok"), Json::object()));
-    const auto before = server.requests().size();
+    return which == Which::businessClient ? f.business() : f.ai();
+}
+
+QString pathOf(Which which)
+{
+    switch (which) {
+    case Which::defaultClient:
+        return kAiPath;
+    case Which::uploadClient:
+        return kUploadPath;
+    case Which::businessClient:
+        return kBusinessPath;
+    case Which::stream:
+        return kSendPath;
+    }
+    return {};
+}
+
+// Starts one request through the helper family that uses `which`, or a streamed reply
+// (logged as "start", "data", "error", "complete").
+void start(FakeService &f, Which which, CallLog<Json> &log)
+{
+    const QString path = pathOf(which);
     switch (which) {
     case Which::defaultClient:
         getApi<Json>(f.context.get(), path, Json::object(), anyObject, log.callbacks());
@@ -46,7 +65,25 @@ devserver::DevRequest sendWith(FakeService &f, Which which)
     case Which::businessClient:
         getApi2<Json>(f.context.get(), path, anyObject, log.callbacks());
         break;
+    case Which::stream:
+        StreamUtils::getStream(
+            5, std::make_shared<ChatMsgModel>(ChatMsgModel{.text = QStringLiteral("问题"), .isMe = true}), 1,
+            [&log](auto, qint64) { log.calls << QStringLiteral("start"); },
+            [&log](auto, qint64) { log.calls << QStringLiteral("data"); },
+            [&log](qint64) { log.calls << QStringLiteral("error"); },
+            [&log](auto, qint64) { log.calls << QStringLiteral("complete"); }, {});
+        break;
     }
+}
+
+// Sends one request through `which`; waits for its end.
+devserver::DevRequest sendWith(FakeService &f, Which which)
+{
+    CallLog<Json> log;
+    devserver::DevServer &server = serverOf(f, which);
+    server.script(QStringLiteral("/api") + pathOf(which), Reply::envelope(200, QStringLiteral("ok"), Json::object()));
+    const auto before = server.requests().size();
+    start(f, which, log);
     if (!QTest::qWaitFor([&] { return log.done(); }, 10'000))
         qFatal("request did not complete");
     if (server.requests().size() != before + 1)
@@ -59,6 +96,8 @@ class TestHttpClients : public QObject
 {
     Q_OBJECT
 private slots:
+    void cleanup() { StreamUtils::closeStream(); }
+
     void headersPerClient_data()
     {
         QTest::addColumn<int>("which");
@@ -103,6 +142,44 @@ private slots:
         QCOMPARE(sendWith(f, Which::defaultClient).header("authorization"), QByteArray(""));
         QCOMPARE(sendWith(f, Which::businessClient).header("authorization"), QByteArray(""));
         QCOMPARE(Registry::find<HttpClient>(), client);
+    }
+
+    // A redirect to another server is a failed request: the token never travels there.
+    void redirectsAreNotFollowed_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QStringList>("calls");
+        const QStringList failed{"start", "error 502 网络异常，请稍后再试", "complete"};
+        QTest::newRow("default client") << int(Which::defaultClient) << failed;
+        QTest::newRow("upload client") << int(Which::uploadClient) << failed;
+        QTest::newRow("business client") << int(Which::businessClient) << failed;
+        QTest::newRow("streamed reply") << int(Which::stream) << QStringList{"start", "error", "complete"};
+    }
+    void redirectsAreNotFollowed()
+    {
+        QFETCH(int, which);
+        QFETCH(QStringList, calls);
+        FakeService f;
+        devserver::DevServer other;
+        QVERIFY(other.listenLocal());
+        const QString served = QStringLiteral("/api") + pathOf(Which(which));
+        Reply moved = Reply::raw(302, "text/html", "<html>moved</html>\n");
+        moved.headers = {{"Location", (other.origin() + served).toUtf8()}};
+        serverOf(f, Which(which)).script(served, moved);
+        const QString marker = QStringLiteral("/marker");
+        other.script(marker, Reply::raw(200, "text/plain", "ok"));
+
+        CallLog<Json> log;
+        start(f, Which(which), log);
+        QTRY_VERIFY(log.done());
+        QCOMPARE(log.calls, calls);
+        QCOMPARE(serverOf(f, Which(which)).requestsTo(served).size(), size_t(1));
+
+        // Anything sent to the other server would be recorded before this marker.
+        QNetworkAccessManager plain;
+        std::unique_ptr<QNetworkReply> reply(plain.get(QNetworkRequest(QUrl(other.origin() + marker))));
+        QTRY_COMPARE(other.requestsTo(marker).size(), size_t(1));
+        QCOMPARE(other.requests().size(), size_t(1));
     }
 
     void versionHeaderKeepsItsStartUpValue()

@@ -18,6 +18,7 @@
 
 using devserver::FaultServer;
 using devserver::Reply;
+using devserver::StreamStep;
 using namespace std::chrono_literals;
 
 namespace {
@@ -26,6 +27,7 @@ const QString kServed = QStringLiteral("/api/v1/chat/item/");
 const QString kFail = QStringLiteral("error 502 网络异常，请稍后再试");
 const QString kFailMsg = QStringLiteral("error 网络异常，请稍后再试");
 const QStringList kOk = {"start", "success", "complete"};
+constexpr qint64 kLimit = 64 * 1024;
 
 Reply jsonText(const QByteArray &body, int status = 200) { return Reply::raw(status, "application/json", body); }
 
@@ -130,6 +132,54 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(single.done() && list.done(), 10'000);
         QCOMPARE(single.calls, failed(kFail));
         QCOMPARE(list.calls, failed(kFailMsg));
+    }
+
+    // A body past the longest reply read ends in the one network error, with its connection
+    // dropped, whether its length is announced, streamed or it never ends.
+    void bodiesPastTheLimit_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QStringList>("calls");
+        // An envelope whose data ends in one long text.
+        const QByteArray head = "{\"code\":200,\"msg\":\"ok\",\"data\":{\"id\":7,\"pad\":\"";
+        const auto padded = [head](qint64 size) {
+            QByteArray body = head;
+            body += QByteArray(size - body.size() - 3, 'x') + "\"}}";
+            return body;
+        };
+        const auto chunked = [](const QByteArray &body) {
+            Reply r = Reply::stream({{body.left(body.size() / 2)}, {body.mid(body.size() / 2)}});
+            r.contentType = "application/json";
+            return r;
+        };
+        const auto endless = [&chunked](const QByteArray &start, char fill) {
+            Reply r = chunked(start);
+            r.more = [fill] { return std::optional<StreamStep>(StreamStep{QByteArray(16 * 1024, fill), 5ms}); };
+            return r;
+        };
+        QTest::newRow("announced, within") << jsonText(padded(kLimit)) << kOk;
+        QTest::newRow("announced, past") << jsonText(padded(kLimit + 1)) << failed(kFail);
+        QTest::newRow("streamed, within") << chunked(padded(kLimit)) << kOk;
+        QTest::newRow("streamed, past") << chunked(padded(2 * kLimit)) << failed(kFail);
+        QTest::newRow("never ends") << endless(head, 'x') << failed(kFail);
+        // What arrived before the cut would read as a whole reply.
+        QTest::newRow("an object, then blanks without end")
+            << endless(R"({"code":200,"msg":"ok","data":{"id":7}})", ' ') << failed(kFail);
+    }
+    void bodiesPastTheLimit()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(QStringList, calls);
+        ScopedValue<qint64> limit(maxReplyBytes, kLimit);
+        FakeService f;
+        f.ai().script(kServed, reply);
+        CallLog<TestItem> log;
+
+        getApi<TestItem>(f.context.get(), kPath, Json::object(), &TestItem::fromJson, log.callbacks());
+
+        QTRY_VERIFY(log.done());
+        QCOMPARE(log.calls, calls);
+        QTRY_COMPARE(f.ai().pendingCount(), 0);
     }
 
     void connectTimeoutAbortsTheRequest()

@@ -1,5 +1,6 @@
 // A picture or document body past its size limit is a failed load, whether the server
-// announces its length or streams it without one; nothing of it is kept.
+// announces its length or streams it without one; nothing of it is kept. A redirect is
+// followed to a web address only.
 #include "support/fake_service.h"
 
 #include "base/download_cache.h"
@@ -100,6 +101,53 @@ private slots:
             QTRY_VERIFY(!viewer.controller()->spans.isEmpty());
         else
             QVERIFY(viewer.controller()->filePath.isEmpty());
+    }
+
+    void redirects_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<bool>("toWeb");
+        QTest::newRow("picture to http") << true << true;
+        QTest::newRow("picture to a file") << true << false;
+        QTest::newRow("document to http") << false << true;
+        QTest::newRow("document to a file") << false << false;
+    }
+    void redirects()
+    {
+        QFETCH(bool, picture);
+        QFETCH(bool, toWeb);
+        FakeService f;
+        const QByteArray body = picture ? LoopbackFiles::png({8, 8}, Qt::red) : QByteArray("文本");
+        const QString name = picture ? QStringLiteral("moved.png") : QStringLiteral("moved.txt");
+        const QString local = f.dir.filePath(name);
+        QFile file(local);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(body) == body.size());
+        file.close();
+        const QString target = QStringLiteral("/media/") + name;
+        f.business().script(target, Reply::raw(200, picture ? "image/png" : "text/plain", body));
+        Reply moved = Reply::raw(302, "text/plain", "moved");
+        moved.headers = {{"Location", (toWeb ? f.business().origin() + target : QUrl::fromLocalFile(local).toString()).toUtf8()}};
+        const QString path = QStringLiteral("/media/redirect-%1-%2").arg(int(picture)).arg(int(toWeb));
+        f.ai().script(path, moved);
+        const QString url = f.ai().origin() + path;
+
+        if (picture) {
+            CommonImageView view(url, {});
+            QTRY_VERIFY(view.state() != CommonImageView::State::loading);
+            QCOMPARE(view.state(), toWeb ? CommonImageView::State::loaded : CommonImageView::State::failed);
+        } else {
+            QObject context;
+            std::optional<DownloadCache::Result> result;
+            DownloadCache::instance().getSingleFile(url, &context, [&](const DownloadCache::Result &r) { result = r; });
+            QTRY_VERIFY(result);
+            QCOMPARE(result->ok(), toWeb);
+            if (toWeb) {
+                QFile saved(result->path);
+                QVERIFY(saved.open(QIODevice::ReadOnly));
+                QCOMPARE(saved.readAll(), body);
+            }
+        }
+        QCOMPARE(int(f.ai().requestsTo(path).size()), 1);
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "assistant/view/assistant_tab_view.h"
 
+#include "ui/plain_mnemonic_text.h"
+
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -42,7 +44,7 @@ void AssistantTabView::setPages(const QStringList &labels, const QList<QWidget *
         old->deleteLater();
     }
     for (const QString &label : labels)
-        m_tabs->addTab(label);
+        m_tabs->addTab(plainMnemonicText(label));
     for (QWidget *page : pages)
         m_stack->addWidget(page);
     const int index = keep < m_stack->count() ? keep : 0;

@@ -3,6 +3,7 @@
 #include "model/paint/ai_paint_radio_mode_enum.h"
 #include "paint/paint_recommend_list_controller.h"
 #include "paint/view/paint_recommend_list_item_view.h"
+#include "ui/plain_mnemonic_text.h"
 #include "ui/shell/no_scroll_behavior.h"
 #include "ui/shell/page_swipe.h"
 
@@ -136,7 +137,7 @@ void PaintRecommendListPanel::_rebuild()
         w->deleteLater();
     }
     for (size_t i = 0; i < categories.size(); ++i) {
-        auto *tab = new QPushButton(tabText(categories[i].name.value_or(QString())));
+        auto *tab = new QPushButton(plainMnemonicText(tabText(categories[i].name.value_or(QString()))));
         tab->setObjectName(QStringLiteral("paintRecommendTab"));
         tab->setFlat(true);
         tab->setCursor(Qt::PointingHandCursor);
