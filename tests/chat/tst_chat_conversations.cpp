@@ -534,6 +534,31 @@ private slots:
         QCOMPARE(w.sent(chat_paths::send).size(), size_t(1));
     }
 
+    // A question still waiting for its conversation at sign-out is the signed-out user's:
+    // the first conversation of the next sign-in neither gets it sent nor shows it in the composer.
+    void aWaitingQuestionEndsWithTheSession()
+    {
+        ChatWorld w;
+        w.scriptDefaults();
+        w.ai().script(chat_paths::deleteChat, envelope(Json::object()));
+        QVERIFY(w.open());
+        w.ai().scriptOnce(chat_paths::chats, Reply::envelope(500, "busy"));
+        const auto groups = w.chat->chatListModel()->records;
+        w.chat->deleteConversation(groups[0].date, groups[0].list[0]);
+        QTRY_COMPARE(w.toasts(), QStringList{"busy"});
+        QVERIFY(!w.app->curChat.value());
+        w.ai().script(chat_paths::create, Reply::never());
+        w.chat->sendRequestMsg("上一位用户的问题");
+        QTRY_COMPARE(w.sent(chat_paths::create).size(), size_t(1));
+
+        w.app->clearAll();
+        UserUtils::saveSession(LoginInfoModel{1, QStringLiteral("tok-1"), QStringLiteral("r")});
+        QVERIFY(w.open());
+        QVERIFY(w.fs.awaitSentRequests());
+        QCOMPARE(w.sent(chat_paths::send).size(), size_t(0));
+        QCOMPARE(w.chat->inputController(), QString());
+    }
+
     void previewConversation()
     {
         ChatWorld w;
