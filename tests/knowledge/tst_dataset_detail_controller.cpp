@@ -241,10 +241,10 @@ private slots:
         m_debounce = std::make_unique<ScopedDuration>(Durations::datasetSearchDebounce, 60s);
         c->searchController.setText(QStringLiteral("doc-21"));
         QVERIFY(repliesHandled(handled + 1));
-        QVERIFY(c->isSearchPending());
         QCOMPARE(c->keyword(), QStringLiteral("doc-21"));
         QCOMPARE(c->docList.size(), qsizetype(10)); // still the page shown before
         QCOMPARE(c->docList.at(0).name, QStringLiteral("doc-01.txt"));
+        QVERIFY(c->isSearchPending());
     }
 
     void pagesOfTenAndRemovalWithoutAReload()
