@@ -75,6 +75,7 @@ private:
 private slots:
     void init()
     {
+        cleanup(); // Qt Test skips cleanup() after a failed init(): the old world goes first
         m_fake = std::make_unique<FakeService>();
         m_nav = RecordingNavigator();
         m_nav.stack = QStringList{QStringLiteral("/home"), QStringLiteral("/feed_back")};

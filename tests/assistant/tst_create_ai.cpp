@@ -51,6 +51,7 @@ private slots:
     void initTestCase() { Durations::pageSlide = Durations::ms(0); }
     void init()
     {
+        cleanup(); // Qt Test skips cleanup() after a failed init(): the old world goes first
         m_fake = std::make_unique<FakeService>();
         m_select = Registry::put(new SelectAiAssistantController);
         QTRY_VERIFY(m_select->userCreateAssistantList.size() > 1 && m_fake->appSetting->roleTempList.size() > 0);

@@ -77,6 +77,7 @@ private:
 private slots:
     void init()
     {
+        cleanup(); // Qt Test skips cleanup() after a failed init(): the old world goes first
         m_fs = std::make_unique<FakeService>();
         m_fs->ai().script(kDatasets, datasets({9, 7, 5}));
         m_window = widget_steps::openWindow({widget_steps::emptyRoute(QStringLiteral("/home")),

@@ -29,6 +29,7 @@
 #include <QtTest>
 
 using widget_steps::click;
+using namespace std::chrono_literals;
 using RoleController = NewHomeChatDrawerRoleSettingController;
 
 namespace {
@@ -94,6 +95,7 @@ private:
 private slots:
     void init()
     {
+        cleanup(); // Qt Test skips cleanup() after a failed init(): the old world goes first
         m_delay = std::make_unique<ScopedDuration>(Durations::roleSaveDebounce, Durations::ms{60});
         m_fs = std::make_unique<FakeService>();
         m_mineId = 0;
@@ -269,6 +271,47 @@ private slots:
         QCOMPARE(sent(kPublish), size_t(0));
         QCOMPARE(mine()->name, QStringLiteral("我的读书助手")); // the assistant itself is unchanged
         QVERIFY(m_view->publishButton()->isEnable());
+    }
+
+    // "发布" with two saves on their way publishes after the last one's reply, not the first's.
+    void publishingWaitsForEverySaveOnItsWay()
+    {
+        type(m_view->nameInput()->lineEdit(), QStringLiteral("A"));
+        QVERIFY(waitSaved()); // the draft differs: "发布" is offered
+        const Json saved{{"id", m_fs->appSetting->curDraftId}, {"has_unpublished_changes", true}};
+        m_fs->ai().scriptOnce(kUpdate, devserver::Reply::envelope(200, QStringLiteral("ok"), saved).after(300ms));
+        m_fs->ai().scriptOnce(kUpdate, devserver::Reply::envelope(200, QStringLiteral("ok"), saved).after(900ms));
+        QSignalSpy finished(m_c, &RoleController::saveFinished);
+        QSignalSpy sentNow(m_c, &RoleController::saveSent);
+        type(m_view->nameInput()->lineEdit(), QStringLiteral("B"));
+        QVERIFY(sentNow.wait());
+        type(m_view->nameInput()->lineEdit(), QStringLiteral("C"));
+        QList<qsizetype> answeredWhenPublished;
+        QObject probe;
+        connect(&m_fs->ai(), &devserver::DevServer::requestReceived, &probe, [&](const QString &path) {
+            if (path == kPublish)
+                answeredWhenPublished << finished.count();
+        });
+        QSignalSpy published(m_c, &RoleController::published);
+        click(m_view->publishButton());
+        QCOMPARE(sentNow.count(), 2);
+        QVERIFY(published.wait());
+        QCOMPARE(answeredWhenPublished, QList<qsizetype>{2});
+    }
+
+    // A draft that answers after another assistant became current stays out of the boxes.
+    void aLateDraftOfThePreviousAssistantIsDropped()
+    {
+        const Json late{{"id", 990}, {"name", "别人的助手"}, {"is_editable", true}};
+        m_fs->ai().scriptOnce(kDraft, devserver::Reply::envelope(200, QStringLiteral("ok"), late).after(400ms));
+        const int dismissed = m_fs->feedback.dismissCount;
+        m_fs->appSetting->curAssistant.set(std::make_shared<AvailableAiAssistants>(*AvailableAiAssistants::fromJson(late)));
+        QTRY_COMPARE(int(m_c->draftState()), int(RoleController::DraftState::loading));
+        openPanel();
+        QTRY_COMPARE(m_fs->feedback.dismissCount, dismissed + 2); // both drafts answered
+        QCOMPARE(m_view->nameInput()->text(), QStringLiteral("我的读书助手"));
+        QCOMPARE(m_fs->appSetting->curDraftId, m_c->aiAssistants->draftId.value_or(0));
+        QVERIFY(m_fs->appSetting->curDraftId != 990);
     }
 
     // A drop-down's menu goes with the panel that opened it, however the panel goes: its

@@ -120,6 +120,36 @@ private slots:
         if (!bus.isNull())
             qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
     }
+
+    // Once the keychain takes the record, the file of a run without a keychain goes.
+    void aKeychainWriteRemovesTheOldFile()
+    {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("needs the keychain on a D-Bus session (scripts/test)");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(PrefKeys::userInfoModel + QStringLiteral(".secret"));
+        {
+            const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+            SecretStore offline(m_service, dir.path());
+            qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+            QSignalSpy stored(&offline, &SecretStore::stored);
+            offline.write(PrefKeys::userInfoModel, QStringLiteral("old"));
+            QVERIFY(stored.wait(5000));
+        }
+        QVERIFY(QFile::exists(file));
+
+        SecretStore store(m_service, dir.path());
+        QSignalSpy stored(&store, &SecretStore::stored);
+        store.write(PrefKeys::userInfoModel, QStringLiteral("new"));
+        QVERIFY(stored.wait(20000));
+        QVERIFY(!QFile::exists(file));
+        SecretStore again(m_service, dir.path());
+        bool done = false;
+        again.load({PrefKeys::userInfoModel}, [&] { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        QCOMPARE(again.value(PrefKeys::userInfoModel), std::optional<QString>("new")); // from the keychain
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSessionStore)

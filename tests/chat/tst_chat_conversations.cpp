@@ -8,6 +8,21 @@
 #include "config/app_events.h"
 #include "config/pref_keys.h"
 
+namespace {
+// Opens the chat, then deletes the current conversation while the reload fails: none is
+// current. False when it did not come to that.
+bool openWithoutACurrentConversation(ChatWorld &w)
+{
+    w.ai().script(chat_paths::deleteChat, envelope(Json::object()));
+    if (!w.open())
+        return false;
+    w.ai().scriptOnce(chat_paths::chats, Reply::envelope(500, "busy"));
+    const auto groups = w.chat->chatListModel()->records;
+    w.chat->deleteConversation(groups[0].date, groups[0].list[0]);
+    return QTest::qWaitFor([&] { return w.toasts() == QStringList{"busy"}; }) && !w.app->curChat.value();
+}
+} // namespace
+
 class TestChatConversations : public QObject
 {
     Q_OBJECT
@@ -500,15 +515,8 @@ private slots:
     {
         ChatWorld w;
         w.scriptDefaults();
-        w.ai().script(chat_paths::deleteChat, envelope(Json::object()));
         w.ai().script(chat_paths::send, Reply::lines({tokenLine("好的")}));
-        QVERIFY(w.open());
-        // The reload after deleting the current conversation fails: none is current.
-        w.ai().scriptOnce(chat_paths::chats, Reply::envelope(500, "busy"));
-        const auto groups = w.chat->chatListModel()->records;
-        w.chat->deleteConversation(groups[0].date, groups[0].list[0]);
-        QTRY_COMPARE(w.toasts(), QStringList{"busy"});
-        QVERIFY(!w.app->curChat.value());
+        QVERIFY(openWithoutACurrentConversation(w));
 
         w.ai().script(chat_paths::create, envelope({{"id", 20}, {"title", nullptr}}));
         w.ai().script(chat_paths::chats, chatListReply({{"今天", {20, 12}}, {"昨天", {11}}}, 3));
@@ -532,6 +540,25 @@ private slots:
         QTRY_COMPARE(w.chat->inputController(), QString("第二个问题"));
         QVERIFY(!w.chat->isLoading());
         QCOMPARE(w.sent(chat_paths::send).size(), size_t(1));
+    }
+
+    // A question still waiting for its conversation at sign-out is the signed-out user's:
+    // the first conversation of the next sign-in neither gets it sent nor shows it in the composer.
+    void aWaitingQuestionEndsWithTheSession()
+    {
+        ChatWorld w;
+        w.scriptDefaults();
+        QVERIFY(openWithoutACurrentConversation(w));
+        w.ai().script(chat_paths::create, Reply::never());
+        w.chat->sendRequestMsg("上一位用户的问题");
+        QTRY_COMPARE(w.sent(chat_paths::create).size(), size_t(1));
+
+        w.app->clearAll();
+        UserUtils::saveSession(LoginInfoModel{1, QStringLiteral("tok-1"), QStringLiteral("r")});
+        QVERIFY(w.open());
+        QVERIFY(w.fs.awaitSentRequests());
+        QCOMPARE(w.sent(chat_paths::send).size(), size_t(0));
+        QCOMPARE(w.chat->inputController(), QString());
     }
 
     void previewConversation()

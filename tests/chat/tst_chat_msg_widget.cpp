@@ -18,6 +18,7 @@
 #include "ui/widgets/new_send_btn_view.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>

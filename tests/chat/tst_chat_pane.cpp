@@ -160,18 +160,23 @@ private:
     ChatComposer *composer() const { return pane()->composer(); }
 
     // The chat of an assistant (official or not) whose conversation holds `count` messages
-    // (of `page` when given).
-    void openChat(bool official, int count, std::optional<Reply> page = {})
+    // (of `page` when given). False, with the failure reported, when it did not load.
+    [[nodiscard]] bool openChat(bool official, int count, std::optional<Reply> page = {})
     {
         m_world->scriptDefaults();
         m_world->ai().script(chat_paths::assistants, assistantsReply({assistantJson(1, "小助手", official)}));
         m_world->ai().script(chat_paths::msgs, page ? *page : msgsReply(count));
         putControllers();
         chat()->onResume();
-        QVERIFY(QTest::qWaitFor([this] { return m_world->curChatId() > 0 && !chat()->isLoading(); }));
-        QTRY_COMPARE(m_world->msgs().size(), size_t(count));
+        [&] {
+            QVERIFY(QTest::qWaitFor([this] { return m_world->curChatId() > 0 && !chat()->isLoading(); }));
+            QTRY_COMPARE(m_world->msgs().size(), size_t(count));
+        }();
+        if (QTest::currentTestFailed())
+            return false;
         showWindow();
         pane()->messageList()->syncNow();
+        return true;
     }
 
     void putControllers()
@@ -324,7 +329,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(bool, intro);
         QFETCH(bool, newChat);
-        openChat(official, count);
+        QVERIFY(openChat(official, count));
         QCOMPARE(composer()->introTitle()->isVisible(), intro);
         QCOMPARE(pane()->messageList()->isVisible(), !intro);
         QCOMPARE(composer()->isCentred(), intro);
@@ -347,7 +352,7 @@ private slots:
     // back in, scrolling to the oldest end still loads the older page, once.
     void olderMessagesLoadAfterAReportWithoutConversation()
     {
-        openChat(false, 30);
+        QVERIFY(openChat(false, 30));
         QSignalSpy reported(&chat()->scrollController, &ListScrollController::positionChanged);
         m_world->app->clearAll();
         pane()->messageList()->syncNow();
@@ -376,7 +381,7 @@ private slots:
     // again draws each one with its message as it comes near, and what is read never jumps.
     void onlyItemsNearTheViewAreDrawn()
     {
-        openChat(false, 60, longMsgsReply(60));
+        QVERIFY(openChat(false, 60, longMsgsReply(60)));
         QTRY_VERIFY(list()->isVisible() && list()->verticalScrollBar()->maximum() > 0);
         QTRY_VERIFY(onlyNearItemsBuilt());
         const QList<ChatMsgWidget *> items = list()->items();
@@ -397,7 +402,7 @@ private slots:
     // Scrolled far away and back, a question keeps its open editor with what was typed.
     void anOpenEditorOutlivesScrolling()
     {
-        openChat(false, 60, longMsgsReply(60));
+        QVERIFY(openChat(false, 60, longMsgsReply(60)));
         QTRY_VERIFY(onlyNearItemsBuilt());
         ChatMsgWidget *question = list()->items()[58];
         chat()->setMsgEditing(question->chatMsgModel()->msgId); // what its edit icon asks for
@@ -420,7 +425,7 @@ private slots:
     // the selection has the focus.
     void aSelectionOutlivesScrolling()
     {
-        openChat(false, 60, longMsgsReply(60));
+        QVERIFY(openChat(false, 60, longMsgsReply(60)));
         QTRY_VERIFY(onlyNearItemsBuilt());
         ChatMsgWidget *reply = list()->items().last();
         QVERIFY(reply->aiView());
@@ -457,7 +462,7 @@ private slots:
     // it is parked like any other.
     void theReplyBeingWrittenStaysDrawn()
     {
-        openChat(false, 60, longMsgsReply(60));
+        QVERIFY(openChat(false, 60, longMsgsReply(60)));
         QTRY_VERIFY(onlyNearItemsBuilt());
         m_world->ai().script(chat_paths::send,
                              Reply::lines({tokenLine("**第一段**", {{"user_msg_id", 901}, {"ai_msg_id", 902}}),
@@ -482,7 +487,7 @@ private slots:
     {
         m_world->ai().scriptOnce(chat_paths::msgs, longMsgsReply(30, 1, 2));
         m_world->ai().scriptOnce(chat_paths::msgs, longMsgsReply(30, 2, 2, 870));
-        openChat(false, 30, longMsgsReply(30, 1, 2));
+        QVERIFY(openChat(false, 30, longMsgsReply(30, 1, 2)));
         QTRY_VERIFY(onlyNearItemsBuilt());
         page(Qt::Key_PageUp, [this] { return m_world->msgs().size() == 60; });
         QTRY_COMPARE(m_world->msgs().size(), size_t(60));
@@ -502,7 +507,7 @@ private slots:
     {
         m_world->ai().scriptOnce(chat_paths::msgs, longMsgsReply(30, 1, 2));
         m_world->ai().scriptOnce(chat_paths::msgs, longMsgsReply(30, 2, 2, 870).after(300ms));
-        openChat(false, 30, longMsgsReply(30, 1, 2));
+        QVERIFY(openChat(false, 30, longMsgsReply(30, 1, 2)));
         QTRY_VERIFY(onlyNearItemsBuilt());
         page(Qt::Key_PageUp, [this] { return m_world->sent(chat_paths::msgs).size() == 2; });
         settle();
@@ -522,7 +527,7 @@ private slots:
     // and the others are measured at the new width as they come near.
     void aNewWidthKeepsTheMessageInView()
     {
-        openChat(false, 60, longMsgsReply(60));
+        QVERIFY(openChat(false, 60, longMsgsReply(60)));
         QTRY_VERIFY(onlyNearItemsBuilt());
         for (int i = 0; i < 6; ++i)
             QTest::keyClick(list(), Qt::Key_PageUp);
@@ -541,7 +546,7 @@ private slots:
     // running reply; a streamed reply redraws the newest item only.
     void enterSubmitsAndTheButtonStops()
     {
-        openChat(false, 2);
+        QVERIFY(openChat(false, 2));
         m_world->ai().script(chat_paths::send,
                              Reply::lines({tokenLine("**粗体**", {{"user_msg_id", 501}, {"ai_msg_id", 502}}),
                                            tokenLine("和更多")},
@@ -594,7 +599,7 @@ private slots:
 
     void errorModeShowsOnlyRegenerate()
     {
-        openChat(false, 2);
+        QVERIFY(openChat(false, 2));
         chat()->inputController.set(QStringLiteral("留着"));
         chat()->errorFlag.set(true);
         QVERIFY(composer()->regenerateButton()->isVisible());
@@ -620,7 +625,7 @@ private slots:
     void tagTapped()
     {
         QFETCH(bool, generating);
-        openChat(false, 2);
+        QVERIFY(openChat(false, 2));
         m_world->ai().script(chat_paths::send, Reply::lines({tokenLine("答")}).open());
         if (generating) {
             chat()->sendRequestMsg(QStringLiteral("先问"));
@@ -654,7 +659,7 @@ private slots:
         QFETCH(QString, saveName);
         QFETCH(QString, browser);
         QFETCH(QString, composerText);
-        openChat(false, 2);
+        QVERIFY(openChat(false, 2));
         SavePicker picker;
         FilePicker::install(&picker);
         UrlSink sink;
@@ -680,7 +685,7 @@ private slots:
     {
         QFETCH(bool, named);
         QFETCH(bool, withContent);
-        openChat(false, 2);
+        QVERIFY(openChat(false, 2));
         ChatReferModel reference{.url = "https://d/a.txt"};
         if (named)
             reference.file_name = QStringLiteral("手册.txt");
@@ -789,7 +794,7 @@ private slots:
 
     void marginsFollowThePanels()
     {
-        openChat(false, 2);
+        QVERIFY(openChat(false, 2));
         QVERIFY(m_drawer->showLeftDrawer());
         QCOMPARE(pane()->x(), NewHomeChatDrawer::kWidth);
         QVERIFY(!pane()->expandButton()->isVisible());
@@ -821,7 +826,7 @@ private slots:
     // and brings the conversation drawer back.
     void theRoleSettingsLeaveThroughTheChat()
     {
-        openChat(false, 2);
+        QVERIFY(openChat(false, 2));
         m_drawer->showMoreSettingView();
         NewHomeChatDrawerRoleSettingView *settings = m_page->roleSettings()->settingView();
         QVERIFY(settings);

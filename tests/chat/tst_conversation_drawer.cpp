@@ -17,6 +17,7 @@
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/triangle_clipper.h"
 
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -85,6 +86,7 @@ private slots:
     void initTestCase() { Durations::drawerSlide = Durations::ms(0); }
     void init()
     {
+        cleanup(); // Qt Test skips cleanup() after a failed init(): the old world goes first
         m_world = std::make_unique<ChatWorld>();
         m_world->scriptDefaults();
         Json editable = assistantJson(5, "我的助理");

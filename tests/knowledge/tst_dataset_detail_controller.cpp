@@ -222,6 +222,31 @@ private slots:
         QCOMPARE(c->curPage(), 1);
     }
 
+    // The keyword changes while its search is answered: that reply does not show under the
+    // new keyword, whose own search is still waiting for the typing to pause.
+    void aReplyForThePreviousKeywordIsNotShownUnderTheNext()
+    {
+        roomyPoll();
+        DatasetDetailController *c = open(addDataset(*m_fake, 23, 1));
+        QVERIFY(runEnds(c));
+        const int handled = m_fake->feedback.dismissCount;
+        const Json previous{{"current", 1}, {"pages", 1}, {"total", 1}, {"size", 10},
+                            {"records", Json::array({{{"created_at", "t"}, {"file_url", "u"}, {"id", 1}, {"name", "doc-2 的结果"},
+                                                      {"segment_count", 1}, {"content_length", 1}, {"status", 1},
+                                                      {"progress", ""}}})}};
+        m_fake->ai().scriptOnce(kSearchPath, Reply::envelope(200, "ok", previous).after(300ms));
+        c->searchController.setText(QStringLiteral("doc-2"));
+        QTRY_COMPARE(pageRequests(*m_fake).last(), QStringLiteral("doc-2@1"));
+        m_debounce.reset();
+        m_debounce = std::make_unique<ScopedDuration>(Durations::datasetSearchDebounce, 60s);
+        c->searchController.setText(QStringLiteral("doc-21"));
+        QVERIFY(repliesHandled(handled + 1));
+        QCOMPARE(c->keyword(), QStringLiteral("doc-21"));
+        QCOMPARE(c->docList.size(), qsizetype(10)); // still the page shown before
+        QCOMPARE(c->docList.at(0).name, QStringLiteral("doc-01.txt"));
+        QVERIFY(c->isSearchPending());
+    }
+
     void pagesOfTenAndRemovalWithoutAReload()
     {
         roomyPoll();

@@ -51,6 +51,7 @@ private:
 private slots:
     void init()
     {
+        cleanup(); // Qt Test skips cleanup() after a failed init(): the old world goes first
         m_fake = std::make_unique<FakeService>();
         m_panel = Registry::put(new NewFilePanelController);
         m_hit = Registry::put(new HitContentController);

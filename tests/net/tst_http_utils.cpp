@@ -6,6 +6,7 @@
 
 #include "base/durations.h"
 #include "base/registry.h"
+#include "net/home_service_support.h"
 #include "net/http_client.h"
 
 #include <QFile>
@@ -97,6 +98,29 @@ private slots:
             QCOMPARE(f.tokenInvalidEvents[0].message, calls[1].section(' ', 2));
         if (calls == kOk)
             QCOMPARE(log.data->id, 7);
+    }
+
+    // A call without a result takes any data as the proof of success, but not none.
+    void resultlessReplies_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("200 with an object") << QByteArray(R"({"code":200,"msg":"ok","data":{}})") << kOk;
+        QTest::newRow("200 with a number") << QByteArray(R"({"code":200,"msg":"ok","data":1})") << kOk;
+        QTest::newRow("200 without data") << QByteArray(R"({"code":200,"msg":"ok"})") << failed(kFail);
+        QTest::newRow("200 data null") << QByteArray(R"({"code":200,"msg":"ok","data":null})") << failed(kFail);
+        QTest::newRow("code 500") << QByteArray(R"({"code":500,"msg":"busy","data":{}})") << failed("error 500 busy");
+    }
+    void resultlessReplies()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, calls);
+        FakeService f;
+        f.ai().script(kServed, jsonText(body));
+        CallLog<Json> log;
+        postApi<Json>(f.context.get(), kPath, Json::object(), service_detail::anyData(), log.callbacks());
+        QTRY_VERIFY(log.done());
+        QCOMPARE(log.calls, calls);
     }
 
     // Transport failures: each ends in the one network error, then complete.

@@ -493,8 +493,8 @@ private slots:
         }
         QCOMPARE(list->rows().first()->card(), cards.back());
         QVERIFY(list->rows().size() < 40);
-        QVERIFY(std::none_of(list->rows().begin(), list->rows().end(),
-                             [&](PaintChatMsgWidget *r) { return r->card() == cards[0]; }));
+        const QList<PaintChatMsgWidget *> shown = list->rows(); // one copy: both ends of one list
+        QVERIFY(std::none_of(shown.begin(), shown.end(), [&](PaintChatMsgWidget *r) { return r->card() == cards[0]; }));
 
         cards[0]->showPrompt = QStringLiteral("改过的");
         m_paint->refreshList();

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSemaphore>
 #include <QStandardPaths>
@@ -300,6 +301,43 @@ private slots:
             expected << a.text;
         QCOMPARE(shown, expected);
         QCOMPARE(shown, QStringList({"维基", "换个基准", "写一首诗", "www.example.com"}));
+    }
+
+    // An ordered list counts from its own first number, fresh and streamed line by line.
+    void orderedListMarkers_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QStringList>("markers");
+        QTest::newRow("starts at 3") << "3. 三\n4. 四\n5. 五\n" << QStringList{"3.", "4.", "5."};
+        QTest::newRow("a code block between") << "3. 三\n4. 四\n\n```\n代码\n```\n\n5. 五\n6. 六\n"
+                                              << QStringList{"3.", "4.", "5.", "6."};
+        QTest::newRow("nested") << "2. 外\n\n   7. 内\n   8. 内\n3. 外\n" << QStringList{"2.", "7.", "8.", "3."};
+    }
+    void orderedListMarkers()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QStringList, markers);
+        const auto markersOf = [](QWidget *view) {
+            static const QRegularExpression marker(QStringLiteral("^\\d+\\.$"));
+            QStringList out;
+            for (MarkdownTextBlock *block : view->findChildren<MarkdownTextBlock *>()) {
+                if (block->isVisibleTo(view) && marker.match(block->toPlainText()).hasMatch())
+                    out << block->toPlainText();
+            }
+            return out;
+        };
+        MarkDownView fresh(markdown);
+        QVERIFY(waitRendered(fresh));
+        QCOMPARE(markersOf(&fresh), markers);
+
+        ScopedDuration everyUpdate(Durations::markdownFrame, std::chrono::milliseconds(0));
+        MarkDownView streamed{QString()};
+        for (qsizetype end = markdown.indexOf('\n'); end >= 0; end = markdown.indexOf('\n', end + 1)) {
+            streamed.setText(markdown.left(end + 1));
+            QVERIFY(waitRendered(streamed));
+        }
+        streamed.flush();
+        QCOMPARE(markersOf(&streamed), markers);
     }
 
     void linksAndTagsCallTheirCallbacks()

@@ -5,10 +5,14 @@
 
 #include "assistant/view/related_data_set_small_item_view.h"
 #include "base/registry.h"
+#include "chat/home_chat_controller.h"
 #include "chat/new_home_chat_drawer_controller.h"
+#include "chat/view/chat_composer.h"
 #include "chat/view/chat_doc_preview_widget.h"
+#include "config/app_setting_model.h"
 #include "knowledge/view/dataset_document_table.h"
 #include "knowledge/view/hit_content_test_item_view.h"
+#include "model/assistant/available_ai_assistants.h"
 #include "ui/markdown/markdown_text_block.h"
 #include "ui/markdown/markdown_view.h"
 #include "ui/plain_tool_tip.h"
@@ -117,6 +121,19 @@ const std::vector<std::pair<const char *, Build>> &views()
              auto panel = std::make_unique<ChatDocPreviewWidget>();
              QWidget *w = panel->titleLabel();
              return Shown{std::move(panel), hostile, [w](QPoint &at) { return whole(w, at); }};
+         }},
+        {"composer intro, assistant name", [](const QString &hostile) {
+             auto assistant = std::make_shared<AvailableAiAssistants>();
+             assistant->name = hostile;
+             AppSettingModel::current()->curAssistant.set(assistant);
+             auto *chat = new HomeChatController;
+             chat->needCenterInput.set(true); // the intro shows in the centred mode
+             auto composer = std::make_unique<ChatComposer>(chat);
+             chat->setParent(composer.get());
+             composer->resize(800, 300);
+             QWidget *w = composer->introTitle();
+             return Shown{std::move(composer), QStringLiteral("我是 %1，很高兴见到你!").arg(hostile),
+                          [w](QPoint &at) { return whole(w, at); }};
          }},
         {"markdown link title", [](const QString &hostile) {
              auto view = std::make_unique<MarkDownView>(QStringLiteral("见 [说明](https://example.com/a '%1') 一节").arg(hostile));

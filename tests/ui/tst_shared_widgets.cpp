@@ -12,6 +12,7 @@
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/loading_image_view.h"
 #include "ui/widgets/new_ai_btn_view.h"
+#include "ui/widgets/page_number_bar.h"
 #include "ui/widgets/triangle_clipper.h"
 
 #include <QClipboard>
@@ -19,12 +20,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 class TestSharedWidgets : public QObject
 {
@@ -54,6 +58,8 @@ private slots:
     void triangleMasks();
     void refreshFooterLoadsAtEnd();
     void contextMenuEntrySelectsAndCloses();
+    void pageNumbersAroundTheCurrent_data();
+    void pageNumbersAroundTheCurrent();
 
 private:
     LoopbackFiles m_http;
@@ -437,6 +443,48 @@ void TestSharedWidgets::contextMenuEntrySelectsAndCloses()
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     QCOMPARE(selected, 1);
     QTRY_VERIFY(!menu.isVisible());
+}
+
+// Ten pages: five numbers around the current one, held inside the first and the last page.
+void TestSharedWidgets::pageNumbersAroundTheCurrent_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList first{"1", "2", "3", "4", "5"};
+    const QStringList last{"6", "7", "8", "9", "10"};
+    QTest::newRow("1") << 1 << first;
+    QTest::newRow("3") << 3 << first;
+    QTest::newRow("4") << 4 << QStringList{"2", "3", "4", "5", "6"};
+    QTest::newRow("7") << 7 << QStringList{"5", "6", "7", "8", "9"};
+    QTest::newRow("8") << 8 << last;
+    QTest::newRow("9") << 9 << last;
+    QTest::newRow("10") << 10 << last;
+}
+
+void TestSharedWidgets::pageNumbersAroundTheCurrent()
+{
+    QFETCH(int, current);
+    QFETCH(QStringList, shown);
+    QList<int> asked;
+    PageNumberBar bar([&](int page) { asked << page; });
+    bar.setPages(current, 10);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QList<QPushButton *> numbers;
+    for (QPushButton *b : bar.findChildren<QPushButton *>()) {
+        if (b->isVisible() && b != bar.previousButton() && b != bar.nextButton())
+            numbers << b;
+    }
+    std::sort(numbers.begin(), numbers.end(), [](QPushButton *a, QPushButton *b) { return a->x() < b->x(); });
+    QStringList texts;
+    for (QPushButton *b : numbers)
+        texts << b->text() + (b->isChecked() ? "*" : "");
+    QStringList expected = shown;
+    expected[shown.indexOf(QString::number(current))] += "*";
+    QCOMPARE(texts, expected);
+    // The last number shown is there to be chosen.
+    QTest::mouseClick(numbers.last(), Qt::LeftButton);
+    QCOMPARE(asked, shown.last().toInt() == current ? QList<int>{} : QList<int>{shown.last().toInt()});
 }
 
 QTEST_MAIN(TestSharedWidgets)
