@@ -36,7 +36,9 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -62,6 +64,14 @@ Reply longMsgsReply(int count, qint64 page = 1, qint64 pages = 1, qint64 firstId
         records.push_back({{"id", id}, {"sender", i % 2 == 0 ? 2 : 1}, {"content", content}});
     }
     return envelope({{"current", page}, {"pages", pages}, {"total", count}, {"size", 60}, {"records", records}});
+}
+
+// A page of one exchange: `question` and its answer.
+Reply exchangeReply(const QString &question)
+{
+    const Json records = Json::array({{{"id", 902}, {"sender", 2}, {"content", "回答"}},
+                                      {{"id", 901}, {"sender", 1}, {"content", question.toStdString()}}});
+    return envelope({{"current", 1}, {"pages", 1}, {"total", 2}, {"size", 60}, {"records", records}});
 }
 
 // What an item draws of its message right now; empty while it is parked.
@@ -590,6 +600,39 @@ private slots:
         QCOMPARE(m_world->sent(chat_paths::stop).size(), size_t(1));
         QVERIFY(m_world->msgs().front()->stopByUser);
         QVERIFY(!composer()->sendButton()->generating());
+    }
+
+    // With the drawer shown, a question short enough for one line is laid out on one line
+    // from its first frame, whether the conversation opens with it or it is sent.
+    void aShortQuestionIsOneLineAtOnce_data()
+    {
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("opened") << false;
+        QTest::newRow("sent") << true;
+    }
+    void aShortQuestionIsOneLineAtOnce()
+    {
+        QFETCH(bool, sent);
+        const QString question = QStringLiteral("HashMap 和 TreeMap 有什么区别？用 Python 怎么写？");
+        openChat(false, 2, exchangeReply(sent ? QStringLiteral("先前的问题") : question));
+        QVERIFY(m_drawer->showLeftDrawer());
+        if (sent) {
+            m_world->ai().script(chat_paths::send,
+                                 Reply::lines({tokenLine("好", {{"user_msg_id", 903}, {"ai_msg_id", 904}})}).open());
+            typeAndEnter(question);
+            QTRY_COMPARE(list()->items().size(), 4);
+        }
+        ChatMsgWidget *item = list()->items()[sent ? 2 : 0];
+        QCOMPARE(item->chatMsgModel()->text, question);
+        QTRY_VERIFY(item->userView() && item->userView()->bubbleText()->isVisible());
+        settle();
+        QTextEdit *text = item->userView()->bubbleText();
+        QCOMPARE(text->document()->begin().layout()->lineCount(), 1);
+        QVERIFY(text->width() >= text->fontMetrics().horizontalAdvance(question));
+        // The bubble drawn around it is one line high and holds the whole line.
+        const QRect bubble = item->userView()->bubble()->geometry();
+        QVERIFY2(bubble.contains(text->geometry().translated(bubble.topLeft())), "the text sticks out of its bubble");
+        QVERIFY(bubble.height() < 2 * text->fontMetrics().lineSpacing() + 20);
     }
 
     void errorModeShowsOnlyRegenerate()
