@@ -34,8 +34,10 @@
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -127,14 +129,19 @@ public:
     }
 };
 
-// Remembers the names offered for saving and cancels.
+// Opens `picked` (cancels when there is none); remembers the names offered for saving and
+// cancels.
 class SavePicker final : public FilePicker
 {
 public:
+    QString picked;
     QStringList suggested;
     void pickFiles(Kind, bool, const QObject *, std::function<void(std::vector<KavriPickerResult>)> done) override
     {
-        done({});
+        if (picked.isEmpty())
+            done({});
+        else
+            done({KavriPickerResult{picked}});
     }
     void pickSaveFile(const QString &, const QString &name, const QObject *,
                       std::function<void(const QString &)> done) override
@@ -633,6 +640,35 @@ private slots:
         const QRect bubble = item->userView()->bubble()->geometry();
         QVERIFY2(bubble.contains(text->geometry().translated(bubble.topLeft())), "the text sticks out of its bubble");
         QVERIFY(bubble.height() < 2 * text->fontMetrics().lineSpacing() + 20);
+    }
+
+    // A file attached in the composer grows it upwards; the list ends above it, so the last
+    // reply keeps its regenerate and copy icons in view.
+    void theLastRepliesActionsStayAboveAGrowingComposer()
+    {
+        openChat(false, 20, longMsgsReply(20));
+        QTRY_VERIFY(list()->verticalScrollBar()->maximum() > 0); // the last reply at the bottom
+        ChatAiMsgView *reply = list()->items().last()->aiView();
+        QVERIFY(reply && reply->regenerateIcon()->isVisible() && reply->copyIcon()->isVisible());
+        QTemporaryDir dir;
+        SavePicker picker;
+        picker.picked = dir.filePath(QStringLiteral("说明.txt"));
+        QFile file(picker.picked);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("正文") > 0);
+        file.close();
+        FilePicker::install(&picker);
+        click(composer()->addFileButton());
+        FilePicker::install(nullptr);
+        QTRY_COMPARE(composer()->attachmentViews().size(), 1);
+        QTRY_VERIFY(composer()->attachmentStrip()->isVisible());
+        settle();
+        const QRect seen = list()->viewport()->rect();
+        const int boxTop = composer()->inputBox()->mapTo(m_window.get(), QPoint(0, 0)).y();
+        for (InkWellIcon *icon : {reply->regenerateIcon(), reply->copyIcon()}) {
+            const QRect at(icon->mapTo(list()->viewport(), QPoint(0, 0)), icon->size());
+            QVERIFY2(seen.contains(at), "an icon is out of the list's view");
+            QVERIFY2(icon->mapTo(m_window.get(), QPoint(0, icon->height())).y() <= boxTop, "the composer covers an icon");
+        }
     }
 
     void errorModeShowsOnlyRegenerate()

@@ -22,6 +22,9 @@ namespace {
 constexpr int kTopGap = 30;
 constexpr int kExpandRoom = 40;
 constexpr int kListComposerRoom = 110;
+// With the smallest input box the list's free bottom runs this far under the composer's
+// floating row; a taller box (attachments, lines of text) pushes the list up as much.
+constexpr int kListUnderComposer = 17;
 constexpr int kComposerSide = 25;
 constexpr int kComposerBottom = 35;
 constexpr int kComposerCentredBottom = 40;
@@ -124,14 +127,16 @@ void NewHomeConversationListView::_layout()
     m_errorView->setGeometry(m_main->geometry());
     const int w = m_main->width();
     const int h = m_main->height();
-    m_list->setGeometry(0, 0, w, std::max(0, h - kListComposerRoom));
-
     const int composerWidth = std::max(0, w - 2 * kComposerSide);
     const int composerHeight = m_composer->hasHeightForWidth() ? m_composer->heightForWidth(composerWidth)
                                                                : m_composer->sizeHint().height();
     const bool centred = m_composer->isCentred();
     const int y = centred ? std::max(0, (h - kComposerCentredBottom - composerHeight) / 2)
                           : h - kComposerBottom - composerHeight;
+    // The last reply's actions stay above the box, however tall the composer grows (the
+    // list is hidden while the composer is centred).
+    const int listRoom = centred ? kListComposerRoom : std::max(kListComposerRoom, h - y - kListUnderComposer);
+    m_list->setGeometry(0, 0, w, std::max(0, h - listRoom));
     m_composer->setGeometry(kComposerSide, y, composerWidth, composerHeight);
 
     m_spinner->move((width() - kSpinnerSide) / 2, (height() - kSpinnerSide) / 2);
