@@ -79,6 +79,8 @@ NewHomeChatDrawerRoleSettingView::NewHomeChatDrawerRoleSettingView(QWidget *pare
     m_formScroll->setWidget(_buildForm());
     connect(m_formScroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             &NewHomeChatDrawerRoleSettingView::_applyRestoredScroll);
+    // Once the user scrolls, the place to come back to is theirs.
+    connect(m_formScroll->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_restoredScroll = -1; });
     m_stack->addWidget(new QWidget(body)); // nothing while no draft is there
     m_stack->addWidget(m_formScroll);
     m_stack->addWidget(m_failed);
