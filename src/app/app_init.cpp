@@ -25,6 +25,7 @@
 #include "ui/image_file_probe.h"
 #include "ui/shell/shell_window.h"
 #include "ui/viewers/document_viewers.h"
+#include "ui/web/web_view_environment.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -129,6 +130,7 @@ ShellWindow *_getAppWidget()
     AppTheme::apply();
     AppPages::registerPageClasses();
     auto *window = new ShellWindow(AppPages::newPcRoutes(), AppPages::initialRoute);
+    prepareWindowForWebViews(window);
     window->install();
     auto *services = new DesktopServices(window);
     SystemServices::install(services);

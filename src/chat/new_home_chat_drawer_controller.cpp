@@ -11,6 +11,7 @@ NewHomeChatDrawerController::NewHomeChatDrawerController(QObject *parent)
 
 void NewHomeChatDrawerController::init()
 {
+    returnTo = kReturnToNone; // the reference panel closes without giving its place back
     showRightDrawer.set(false);
     showLeftDrawer.set(true);
 }
@@ -81,4 +82,5 @@ void NewHomeChatDrawerController::closeDocument()
         setShowLeftDrawer(true);
     else if (returnTo == kReturnToRoleSettings)
         showMoreSettingView();
+    returnTo = kReturnToNone; // given back
 }

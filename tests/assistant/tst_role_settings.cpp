@@ -9,6 +9,7 @@
 #include "account/user_utils.h"
 #include "app/app_init.h"
 #include "assistant/new_home_chat_drawer_role_setting_controller.h"
+#include "assistant/select_ai_assistant_controller.h"
 #include "assistant/view/ai_reply_drop_view.h"
 #include "assistant/view/new_home_chat_drawer_role_setting_view.h"
 #include "assistant/view/related_data_set_small_item_view.h"
@@ -17,7 +18,13 @@
 #include "chat/chat_role_settings_host.h"
 #include "chat/home_chat_controller.h"
 #include "chat/new_home_chat_drawer_controller.h"
+#include "chat/view/chat_ai_msg_view.h"
+#include "chat/view/chat_doc_preview_widget.h"
+#include "chat/view/chat_message_list_view.h"
+#include "chat/view/chat_msg_widget.h"
+#include "chat/view/new_home_conversation_list_view.h"
 #include "chat/view/new_home_role_edit_drawer.h"
+#include "chat/view/new_pc_chat_view.h"
 #include "config/app_setting_model.h"
 #include "net/stream_utils.h"
 #include "ui/widgets/ai_input_view.h"
@@ -25,6 +32,8 @@
 #include "ui/widgets/new_ai_btn_view.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -366,6 +375,51 @@ private slots:
         QVERIFY(!m_c->hasPendingSave());
         QVERIFY(!m_view->nameInput()->isVisible());
         QCOMPARE(m_c->hasUnpublishedChanges(), false);
+    }
+
+    // Scrolled down by the wheel, the settings come back where the user left them after a
+    // reference in the chat covered them and the reference panel was closed again.
+    void aReferenceGivesTheSettingsBackWhereTheyWereLeft()
+    {
+        m_view.reset(); // the chat page's own panel shows the settings
+        Registry::put(new SelectAiAssistantController);
+        QWidget window;
+        window.resize(1280, 800);
+        auto *page = new NewPcChatView(&window);
+        page->setGeometry(NewPcChatView::kLeftMenuWidth, 0, 1280 - NewPcChatView::kLeftMenuWidth, 800);
+        window.show();
+        m_drawer->showMoreSettingView();
+        NewHomeChatDrawerRoleSettingView *settings = page->roleSettings()->settingView();
+        QVERIFY(settings);
+        QScrollBar *bar = settings->formScroll()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QWidget *form = settings->formScroll()->viewport();
+        for (int i = 0; i < 3; ++i) {
+            const QPoint at = form->rect().center();
+            QWheelEvent wheel(at, form->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(form, &wheel);
+        }
+        const int left = bar->value();
+        QVERIFY(left > 0);
+
+        auto reply = std::make_shared<ChatMsgModel>();
+        reply->msgId = 7;
+        reply->text = QStringLiteral("见参考文档");
+        reply->references = {ChatReferModel{.url = "http://127.0.0.1:1/a.txt", .file_name = "手册.txt"}};
+        m_chat->msgList.set(std::make_shared<ChatMsgList>(ChatMsgList{reply}));
+        ChatMessageListView *list = page->pane()->messageList();
+        list->syncNow();
+        QTRY_VERIFY(list->itemFor(reply.get()) && list->itemFor(reply.get())->aiView());
+        ChatAiMsgView *shown = list->itemFor(reply.get())->aiView();
+        QCOMPARE(shown->referenceRows().size(), 1);
+        click(shown->referenceRows().front());
+        QVERIFY(m_drawer->showRightDrawer());
+        QVERIFY(!page->roleSettings()->settingView());
+
+        click(page->referencePanel()->closeButton());
+        settings = page->roleSettings()->settingView();
+        QVERIFY(settings);
+        QTRY_COMPARE(settings->formScroll()->verticalScrollBar()->value(), left);
     }
 };
 

@@ -34,9 +34,13 @@
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -62,6 +66,14 @@ Reply longMsgsReply(int count, qint64 page = 1, qint64 pages = 1, qint64 firstId
         records.push_back({{"id", id}, {"sender", i % 2 == 0 ? 2 : 1}, {"content", content}});
     }
     return envelope({{"current", page}, {"pages", pages}, {"total", count}, {"size", 60}, {"records", records}});
+}
+
+// A page of one exchange: `question` and its answer.
+Reply exchangeReply(const QString &question)
+{
+    const Json records = Json::array({{{"id", 902}, {"sender", 2}, {"content", "回答"}},
+                                      {{"id", 901}, {"sender", 1}, {"content", question.toStdString()}}});
+    return envelope({{"current", 1}, {"pages", 1}, {"total", 2}, {"size", 60}, {"records", records}});
 }
 
 // What an item draws of its message right now; empty while it is parked.
@@ -117,14 +129,19 @@ public:
     }
 };
 
-// Remembers the names offered for saving and cancels.
+// Opens `picked` (cancels when there is none); remembers the names offered for saving and
+// cancels.
 class SavePicker final : public FilePicker
 {
 public:
+    QString picked;
     QStringList suggested;
     void pickFiles(Kind, bool, const QObject *, std::function<void(std::vector<KavriPickerResult>)> done) override
     {
-        done({});
+        if (picked.isEmpty())
+            done({});
+        else
+            done({KavriPickerResult{picked}});
     }
     void pickSaveFile(const QString &, const QString &name, const QObject *,
                       std::function<void(const QString &)> done) override
@@ -595,6 +612,68 @@ private slots:
         QCOMPARE(m_world->sent(chat_paths::stop).size(), size_t(1));
         QVERIFY(m_world->msgs().front()->stopByUser);
         QVERIFY(!composer()->sendButton()->generating());
+    }
+
+    // With the drawer shown, a question short enough for one line is laid out on one line
+    // from its first frame, whether the conversation opens with it or it is sent.
+    void aShortQuestionIsOneLineAtOnce_data()
+    {
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("opened") << false;
+        QTest::newRow("sent") << true;
+    }
+    void aShortQuestionIsOneLineAtOnce()
+    {
+        QFETCH(bool, sent);
+        const QString question = QStringLiteral("HashMap 和 TreeMap 有什么区别？用 Python 怎么写？");
+        openChat(false, 2, exchangeReply(sent ? QStringLiteral("先前的问题") : question));
+        QVERIFY(m_drawer->showLeftDrawer());
+        if (sent) {
+            m_world->ai().script(chat_paths::send,
+                                 Reply::lines({tokenLine("好", {{"user_msg_id", 903}, {"ai_msg_id", 904}})}).open());
+            typeAndEnter(question);
+            QTRY_COMPARE(list()->items().size(), 4);
+        }
+        ChatMsgWidget *item = list()->items()[sent ? 2 : 0];
+        QCOMPARE(item->chatMsgModel()->text, question);
+        QTRY_VERIFY(item->userView() && item->userView()->bubbleText()->isVisible());
+        settle();
+        QTextEdit *text = item->userView()->bubbleText();
+        QCOMPARE(text->document()->begin().layout()->lineCount(), 1);
+        QVERIFY(text->width() >= text->fontMetrics().horizontalAdvance(question));
+        // The bubble drawn around it is one line high and holds the whole line.
+        const QRect bubble = item->userView()->bubble()->geometry();
+        QVERIFY2(bubble.contains(text->geometry().translated(bubble.topLeft())), "the text sticks out of its bubble");
+        QVERIFY(bubble.height() < 2 * text->fontMetrics().lineSpacing() + 20);
+    }
+
+    // A file attached in the composer grows it upwards; the list ends above it, so the last
+    // reply keeps its regenerate and copy icons in view.
+    void theLastRepliesActionsStayAboveAGrowingComposer()
+    {
+        openChat(false, 20, longMsgsReply(20));
+        QTRY_VERIFY(list()->verticalScrollBar()->maximum() > 0); // the last reply at the bottom
+        ChatAiMsgView *reply = list()->items().last()->aiView();
+        QVERIFY(reply && reply->regenerateIcon()->isVisible() && reply->copyIcon()->isVisible());
+        QTemporaryDir dir;
+        SavePicker picker;
+        picker.picked = dir.filePath(QStringLiteral("说明.txt"));
+        QFile file(picker.picked);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("正文") > 0);
+        file.close();
+        FilePicker::install(&picker);
+        click(composer()->addFileButton());
+        FilePicker::install(nullptr);
+        QTRY_COMPARE(composer()->attachmentViews().size(), 1);
+        QTRY_VERIFY(composer()->attachmentStrip()->isVisible());
+        settle();
+        const QRect seen = list()->viewport()->rect();
+        const int boxTop = composer()->inputBox()->mapTo(m_window.get(), QPoint(0, 0)).y();
+        for (InkWellIcon *icon : {reply->regenerateIcon(), reply->copyIcon()}) {
+            const QRect at(icon->mapTo(list()->viewport(), QPoint(0, 0)), icon->size());
+            QVERIFY2(seen.contains(at), "an icon is out of the list's view");
+            QVERIFY2(icon->mapTo(m_window.get(), QPoint(0, icon->height())).y() <= boxTop, "the composer covers an icon");
+        }
     }
 
     void errorModeShowsOnlyRegenerate()

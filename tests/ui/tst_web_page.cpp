@@ -66,6 +66,7 @@ private slots:
     void navigationPolicy();
     void sharedEnvironment();
     void htmlPageBackLeavesAtOnce();
+    void loadingShowsUntilThePageIsThere();
     void htmlAnswerPolicy_data();
     void htmlAnswerPolicy();
     void htmlAnswerFollowsOnlyClickedWebLinks();
@@ -171,6 +172,34 @@ void TestWebPage::htmlPageBackLeavesAtOnce()
     QTest::mouseClick(page.body()->backButton(), Qt::LeftButton);
     QCOMPARE(m_nav.calls.size(), size_t(1));
     QCOMPARE(m_nav.calls[0].op, QStringLiteral("back"));
+}
+
+// The page area shows its loading state over the view from the first frame, the engine's
+// own start included, until the page has loaded; again while a followed link loads.
+void TestWebPage::loadingShowsUntilThePageIsThere()
+{
+    m_http.serve("/first.html", {200, "text/html", linkPage("/second.html")});
+    m_http.serve("/second.html", {200, "text/html", page("second")});
+    WebPage page(QVariantMap{{"url", m_http.url("/first.html")}, {"title", "协议"}});
+    page.resize(600, 400);
+    page.show();
+    CustomWebWidget *body = page.body();
+    QWidget *loading = body->loadingIndicator();
+    const auto shownOverTheView = [&] {
+        return loading->isVisible() && body->childAt(body->webView()->geometry().center()) == loading;
+    };
+    QVERIFY(shownOverTheView());
+    QVERIFY(waitLoaded(body));
+    QVERIFY(!loading->isVisible());
+
+    QSignalSpy started(body->webView()->page(), &QWebEnginePage::loadStarted);
+    QSignalSpy finished(body->webView()->page(), &QWebEnginePage::loadFinished);
+    userClick(body->webView());
+    QVERIFY(started.wait(20000));
+    if (finished.isEmpty())
+        QVERIFY(shownOverTheView());
+    QVERIFY(finished.wait(20000) || !finished.isEmpty());
+    QVERIFY(!loading->isVisible());
 }
 
 void TestWebPage::htmlAnswerPolicy_data()

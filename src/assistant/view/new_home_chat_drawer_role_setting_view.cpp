@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -74,10 +75,14 @@ NewHomeChatDrawerRoleSettingView::NewHomeChatDrawerRoleSettingView(QWidget *pare
     m_failed = new QLabel(QStringLiteral("角色信息加载失败，请返回后重试"), body);
     m_failed->setAlignment(Qt::AlignCenter);
     m_failed->setStyleSheet(QStringLiteral("color: #c4c4c4; font-size: 14px; background: transparent;"));
-    auto *scroll = transparentScroll(body);
-    scroll->setWidget(_buildForm());
+    m_formScroll = transparentScroll(body);
+    m_formScroll->setWidget(_buildForm());
+    connect(m_formScroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &NewHomeChatDrawerRoleSettingView::_applyRestoredScroll);
+    // Once the user scrolls, the place to come back to is theirs.
+    connect(m_formScroll->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_restoredScroll = -1; });
     m_stack->addWidget(new QWidget(body)); // nothing while no draft is there
-    m_stack->addWidget(scroll);
+    m_stack->addWidget(m_formScroll);
     m_stack->addWidget(m_failed);
     column->addWidget(body, 1);
 
@@ -278,6 +283,22 @@ void NewHomeChatDrawerRoleSettingView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     QMetaObject::invokeMethod(this, [this] { _layoutChips(); }, Qt::QueuedConnection);
+}
+
+void NewHomeChatDrawerRoleSettingView::restoreScroll(int value)
+{
+    m_restoredScroll = value;
+    _applyRestoredScroll();
+}
+
+void NewHomeChatDrawerRoleSettingView::_applyRestoredScroll()
+{
+    if (m_restoredScroll < 0)
+        return;
+    QScrollBar *bar = m_formScroll->verticalScrollBar();
+    bar->setValue(m_restoredScroll);
+    if (bar->value() == m_restoredScroll)
+        m_restoredScroll = -1;
 }
 
 void NewHomeChatDrawerRoleSettingView::_openLinkDialog()

@@ -34,6 +34,9 @@ public:
     // The button that opens the link dialog ("关联您创建的数据集" or "添加数据集").
     QWidget *linkButton() const { return m_linkButton; }
     QList<RelatedDatasetSmallItemView *> chips() const;
+    QScrollArea *formScroll() const { return m_formScroll; }
+    // Scrolls the form to `value` as soon as its content is tall enough for it.
+    void restoreScroll(int value);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -46,6 +49,7 @@ private:
     void _rebuildDatasets();
     void _layoutChips();
     void _openLinkDialog();
+    void _applyRestoredScroll();
 
     QPointer<NewHomeChatDrawerRoleSettingController> m_controller;
     QPointer<RoleSettingsHost> m_host;
@@ -63,4 +67,6 @@ private:
     QPointer<QWidget> m_datasetContent;
     QPointer<QWidget> m_linkButton;
     QScrollArea *m_chipScroll = nullptr;
+    QScrollArea *m_formScroll = nullptr;
+    int m_restoredScroll = -1; // waiting for the form to be tall enough
 };

@@ -16,6 +16,7 @@
 #include <QTextEdit>
 
 #include <cmath>
+#include <memory>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -232,14 +233,17 @@ void ChatUserMsgView::_fitBubble()
     if (textLimit == m_fittedLimit)
         return;
     m_fittedLimit = textLimit;
-    // The text's own layout at the widest bubble gives the width it needs; at that width
-    // its lines break in the same places.
-    QTextDocument *doc = m_label->document();
-    doc->setTextWidth(textLimit);
-    const int textWidth = std::min(textLimit, int(std::ceil(doc->idealWidth())) + 2);
+    // Measured on a copy: the field's own document, until the field is shown, keeps the
+    // layout of the first width it was given. The copy's layout at the widest bubble gives
+    // the width the text needs; at that width its lines break in the same places.
+    m_label->ensurePolished();
+    const std::unique_ptr<QTextDocument> probe(m_label->document()->clone());
+    probe->setTextWidth(textLimit);
+    const int textWidth = std::min(textLimit, int(std::ceil(probe->idealWidth())) + 2);
+    probe->setTextWidth(textWidth);
     m_label->setFixedWidth(textWidth);
-    doc->setTextWidth(textWidth);
-    m_label->setFixedHeight(int(std::ceil(doc->size().height())));
+    m_label->document()->setTextWidth(textWidth);
+    m_label->setFixedHeight(int(std::ceil(probe->size().height())));
 }
 
 void ChatUserMsgView::resizeEvent(QResizeEvent *event)

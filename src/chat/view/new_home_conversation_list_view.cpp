@@ -61,6 +61,7 @@ NewHomeConversationListView::NewHomeConversationListView(QWidget *parent)
     m_list = new ChatMessageListView(m_chat, std::move(callbacks), m_main);
     m_composer->raise();
     m_composer->installEventFilter(this);
+    m_composer->inputBox()->installEventFilter(this);
 
     m_spinner = new CircularProgressIndicator(kSpinnerSide, 3, ExTheme::pcHomeLeftMenuSelectedColor(), this);
     m_errorView = new KavriErrorView(new QWidget, true, false, [chat] {
@@ -124,8 +125,6 @@ void NewHomeConversationListView::_layout()
     m_errorView->setGeometry(m_main->geometry());
     const int w = m_main->width();
     const int h = m_main->height();
-    m_list->setGeometry(0, 0, w, std::max(0, h - kListComposerRoom));
-
     const int composerWidth = std::max(0, w - 2 * kComposerSide);
     const int composerHeight = m_composer->hasHeightForWidth() ? m_composer->heightForWidth(composerWidth)
                                                                : m_composer->sizeHint().height();
@@ -133,6 +132,14 @@ void NewHomeConversationListView::_layout()
     const int y = centred ? std::max(0, (h - kComposerCentredBottom - composerHeight) / 2)
                           : h - kComposerBottom - composerHeight;
     m_composer->setGeometry(kComposerSide, y, composerWidth, composerHeight);
+    // The list never runs under the input box, however tall attachments or lines of text
+    // make it, so the last reply keeps its actions in view (the list is hidden while the
+    // composer is centred).
+    const QWidget *box = m_composer->inputBox();
+    int listRoom = kListComposerRoom;
+    if (!centred && box->isVisibleTo(m_composer))
+        listRoom = std::max(listRoom, h - (y + box->y()));
+    m_list->setGeometry(0, 0, w, std::max(0, h - listRoom));
 
     m_spinner->move((width() - kSpinnerSide) / 2, (height() - kSpinnerSide) / 2);
     m_expand->move(kExpandLeft, height() - kExpandBottom - m_expand->height());
@@ -144,8 +151,11 @@ void NewHomeConversationListView::resizeEvent(QResizeEvent *) { _layout(); }
 
 bool NewHomeConversationListView::eventFilter(QObject *watched, QEvent *event)
 {
-    // The composer grows with its text and attachments.
-    if (watched == m_composer && event->type() == QEvent::LayoutRequest)
+    // The composer grows with its text and attachments, its input box with them.
+    const bool grown = (watched == m_composer && event->type() == QEvent::LayoutRequest)
+                       || (watched == m_composer->inputBox()
+                           && (event->type() == QEvent::Resize || event->type() == QEvent::Move));
+    if (grown)
         QMetaObject::invokeMethod(this, [this] { _layout(); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }

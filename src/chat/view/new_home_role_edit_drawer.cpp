@@ -4,11 +4,14 @@
 #include "assistant/view/new_home_chat_drawer_role_setting_view.h"
 #include "base/registry.h"
 #include "chat/chat_role_settings_host.h"
+#include "chat/new_home_chat_drawer_controller.h"
 #include "chat/view/new_pc_chat_view.h"
 #include "config/app_setting_model.h"
 #include "ui/widgets/panel_slide.h"
 
 #include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 NewHomeRoleEditDrawer::NewHomeRoleEditDrawer(QWidget *parent)
     : QWidget(parent), m_setting(AppSettingModel::current()),
@@ -36,7 +39,12 @@ bool NewHomeRoleEditDrawer::_open() const { return m_setting && m_setting->showM
 
 void NewHomeRoleEditDrawer::_rebuild()
 {
+    // Covered by the reference panel and given back by it, the settings come back scrolled
+    // where the user left them.
+    const auto *drawer = Registry::find<NewHomeChatDrawerController>();
+    const bool covered = drawer && drawer->returnTo == NewHomeChatDrawerController::kReturnToRoleSettings;
     if (m_view) {
+        m_keptScroll = covered ? m_view->formScroll()->verticalScrollBar()->value() : -1;
         m_view->hide();
         m_view->deleteLater();
     }
@@ -45,6 +53,9 @@ void NewHomeRoleEditDrawer::_rebuild()
         return;
     m_view = new NewHomeChatDrawerRoleSettingView(this);
     m_view->setGeometry(rect());
+    if (covered && m_keptScroll > 0)
+        m_view->restoreScroll(m_keptScroll);
+    m_keptScroll = -1;
     m_view->show();
 }
 

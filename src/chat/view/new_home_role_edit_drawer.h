@@ -9,7 +9,8 @@ class AppSettingModel;
 class PanelSlide;
 
 // The sliding container of the role settings over the left half of the chat page. It holds
-// a new settings view each time the panel opens, and none while it is closed.
+// a new settings view each time the panel opens, and none while it is closed; the reference
+// panel gives the settings back scrolled as they were.
 class NewHomeRoleEditDrawer : public QWidget
 {
     Q_OBJECT
@@ -32,4 +33,5 @@ private:
     QPointer<AppSettingModel> m_setting;
     QPointer<NewHomeChatDrawerRoleSettingView> m_view;
     PanelSlide *m_slide;
+    int m_keptScroll = -1; // the form's scroll while the reference panel covers it
 };

@@ -4,7 +4,9 @@
 #include "base/my_log.h"
 #include "base/navigator.h"
 #include "base/system_services.h"
+#include "ui/markdown/circular_progress_indicator.h"
 #include "ui/material_icons.h"
+#include "ui/shell/ex_theme.h"
 #include "ui/web/web_navigation_policy.h"
 #include "ui/web/web_view_environment.h"
 #include "ui/widgets/ink_well_icon.h"
@@ -23,6 +25,7 @@
 namespace {
 // A click counts as the user's own for this long after the press or key that caused it.
 constexpr qint64 kUserGestureMs = 1000;
+constexpr int kLoadingSide = 36;
 
 // An address fit for the log: no query, no credentials, and never the HTML of a data address.
 QString loggable(const QUrl &url)
@@ -102,7 +105,8 @@ CustomWebWidget::CustomWebWidget(const QString &url, const QString &title, bool 
     : QWidget(parent), url(url), title(title), isHtml(isHtml),
       m_back(new InkWellIcon(MaterialIcons::arrowBack, [this] { goBack(); }, 24, false, 0, QColor(0xFF292929),
                              QColor(0xFFF4F4F4), this)),
-      m_view(new QWebEngineView(this)), m_page(new CustomWebEnginePage(this))
+      m_view(new QWebEngineView(this)), m_page(new CustomWebEnginePage(this)),
+      m_loading(new CircularProgressIndicator(kLoadingSide, 3, ExTheme::pcHomeLeftMenuSelectedColor(), this))
 {
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(30, 5, 16, 5);
@@ -124,6 +128,9 @@ CustomWebWidget::CustomWebWidget(const QString &url, const QString &title, bool 
 
     m_view->setPage(m_page);
     _watchInput();
+    // Shown from the start (created after the view, it lies above it), the engine's start included.
+    connect(m_page, &QWebEnginePage::loadStarted, m_loading, &QWidget::show);
+    connect(m_page, &QWebEnginePage::loadFinished, m_loading, &QWidget::hide);
     if (isHtml)
         m_page->showHtmlAnswer(url);
     else
@@ -147,9 +154,20 @@ void CustomWebWidget::_watchInput()
     }
 }
 
+void CustomWebWidget::_placeLoading()
+{
+    const QRect area = m_view ? m_view->geometry() : rect();
+    m_loading->move(area.center() - QPoint(kLoadingSide, kLoadingSide) / 2);
+}
+
 bool CustomWebWidget::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (watched == m_view)
+            _placeLoading();
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::KeyPress:

@@ -40,6 +40,8 @@ public:
     ~CustomWebWidget() override;
 
     QWebEngineView *webView() const { return m_view; }
+    // Over the view while its page loads, the engine's start included.
+    QWidget *loadingIndicator() const { return m_loading; }
     InkWellIcon *backButton() const { return m_back; }
     // Back through the view's own history first, then out of the page.
     void goBack();
@@ -49,6 +51,7 @@ protected:
 
 private:
     void _watchInput();
+    void _placeLoading();
 
     QString url;
     QString title;
@@ -56,6 +59,7 @@ private:
     InkWellIcon *m_back;
     QPointer<QWebEngineView> m_view;
     CustomWebEnginePage *m_page;
+    QWidget *m_loading;
 };
 
 // The in-app web page, pushed with {"url", "title", "isHtml"}.

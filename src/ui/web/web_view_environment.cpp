@@ -1,6 +1,7 @@
 #include "ui/web/web_view_environment.h"
 
 #include <QCoreApplication>
+#include <QtQuickWidgets/QQuickWidget>
 #include <QStandardPaths>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -20,4 +21,15 @@ QWebEngineProfile *webViewEnvironment()
         return p;
     }();
     return profile;
+}
+
+void prepareWindowForWebViews(QWidget *window)
+{
+    // A web view draws through a texture widget; one hidden in the window from the start
+    // has the window created composing such widgets.
+    auto *primer = new QQuickWidget(window);
+    primer->setObjectName(QStringLiteral("webViewPrimer"));
+    primer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    primer->setFocusPolicy(Qt::NoFocus);
+    primer->hide();
 }
