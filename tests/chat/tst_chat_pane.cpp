@@ -626,7 +626,7 @@ private slots:
     {
         QFETCH(bool, sent);
         const QString question = QStringLiteral("HashMap 和 TreeMap 有什么区别？用 Python 怎么写？");
-        openChat(false, 2, exchangeReply(sent ? QStringLiteral("先前的问题") : question));
+        QVERIFY(openChat(false, 2, exchangeReply(sent ? QStringLiteral("先前的问题") : question)));
         QVERIFY(m_drawer->showLeftDrawer());
         if (sent) {
             m_world->ai().script(chat_paths::send,
@@ -651,7 +651,7 @@ private slots:
     // reply keeps its regenerate and copy icons in view.
     void theLastRepliesActionsStayAboveAGrowingComposer()
     {
-        openChat(false, 20, longMsgsReply(20));
+        QVERIFY(openChat(false, 20, longMsgsReply(20)));
         QTRY_VERIFY(list()->verticalScrollBar()->maximum() > 0); // the last reply at the bottom
         ChatAiMsgView *reply = list()->items().last()->aiView();
         QVERIFY(reply && reply->regenerateIcon()->isVisible() && reply->copyIcon()->isVisible());
