@@ -100,21 +100,31 @@ std::unique_ptr<ShellWindow> openWindow()
     return window;
 }
 
-// A reply line that opens a token and never closes it: 64 KB of text every 5 ms.
-Figures endlessLine()
+// The chat page of an open conversation in a shown window; none when the conversation did
+// not open.
+std::unique_ptr<ShellWindow> openChatPage(ChatWorld &world)
 {
-    ChatWorld world;
     world.scriptDefaults();
     Registry::put(new SelectAiAssistantController);
     Registry::put(new NewHomeChatDrawerController);
     if (!world.open())
-        return {-1, -1};
+        return nullptr;
     auto window = openWindow();
     QWidget *host = window->router()->currentPage();
     auto *page = new NewPcChatView(host);
     page->setGeometry(NewPcChatView::kLeftMenuWidth, 0, host->width() - NewPcChatView::kLeftMenuWidth, host->height());
     page->show();
     settle();
+    return window;
+}
+
+// A reply line that opens a token and never closes it: 64 KB of text every 5 ms.
+Figures endlessLine()
+{
+    ChatWorld world;
+    const auto window = openChatPage(world);
+    if (!window)
+        return {-1, -1};
 
     devserver::Reply reply = devserver::Reply::stream(
         {{QByteArray(R"({"code":200,"msg":"ok","data":{"type":"text","token":")"), 0ms}});
@@ -338,17 +348,9 @@ Figures nestedBodies()
 Figures tenMegabyteLine()
 {
     ChatWorld world;
-    world.scriptDefaults();
-    Registry::put(new SelectAiAssistantController);
-    Registry::put(new NewHomeChatDrawerController);
-    if (!world.open())
+    const auto window = openChatPage(world);
+    if (!window)
         return {-1, -1};
-    auto window = openWindow();
-    QWidget *host = window->router()->currentPage();
-    auto *page = new NewPcChatView(host);
-    page->setGeometry(NewPcChatView::kLeftMenuWidth, 0, host->width() - NewPcChatView::kLeftMenuWidth, host->height());
-    page->show();
-    settle();
 
     const QByteArray line = StrictJson::dump(tokenLine(std::string(10 * 1024 * 1024, 'a'))) + '\n';
     std::vector<devserver::StreamStep> steps;
