@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -42,15 +43,29 @@ struct LineRead {
 
 LineRead dropped(const QString &why) { return {LineRead::Kind::dropped, false, why, std::nullopt}; }
 
-LineRead readLine(const QByteArray &raw)
+// The line as UTF-8 to parse, empty when it is blank; nullopt when it is no UTF-8.
+std::optional<QByteArray> utf8Line(const QByteArray &raw)
 {
+    // A line that opens with ASCII (every real one) and shows an ASCII character before any
+    // other is not blank and holds no byte-order mark: valid, it is read as it is.
+    const auto shown = std::find_if(raw.begin(), raw.end(), [](char c) { return c != ' ' && (c < '\t' || c > '\r'); });
+    if (shown != raw.end() && uchar(*shown) < 0x80 && uchar(raw.front()) < 0x80 && raw.isValidUtf8())
+        return raw;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(raw);
     if (decoder.hasError())
+        return std::nullopt;
+    return text.trimmed().isEmpty() ? QByteArray() : text.toUtf8();
+}
+
+LineRead readLine(const QByteArray &raw)
+{
+    const std::optional<QByteArray> utf8 = utf8Line(raw);
+    if (!utf8)
         return {LineRead::Kind::invalidUtf8, false, QStringLiteral("消息流不是有效的UTF-8"), std::nullopt};
-    if (text.trimmed().isEmpty())
+    if (utf8->isEmpty())
         return {};
-    const QByteArray line = text.toUtf8();
+    const QByteArray &line = *utf8;
     const std::optional<Json> json = StrictJson::parseObject(line);
     qint64 code = 0;
     if (!json)
