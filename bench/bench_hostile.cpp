@@ -3,11 +3,19 @@
 //   endless line:          a streamed reply whose line never ends, 60 s or until the stream ends
 //   10,000 tasks:          the painting pane from opening until every picture in view has loaded
 //   10,000 conversations:  the drawer from the reply of one page until it shows the conversations
-// Goals: every stall <= 200 ms; RSS +50, +400 and +100 MB at most.
+//   long names:            the main window from its first pass of the event loop through a
+//                          visit to each list of its rail, every assistant, category,
+//                          conversation and knowledge base named with 200,000 characters
+//   nested bodies:         the same while every request it sends is answered with 5 MB of
+//                          "[[[[..." (after the same with the sample data, for reference)
+//   10 MB line:            a streamed reply of one 10 MB line, until its text is shown
+// Goals: every stall <= 200 ms (the last three: <= 100 ms); RSS +50, +400 and +100 MB at most.
 #include "bench_probes.h"
 
 #include "chat/chat_world.h"
+#include "support/widget_steps.h"
 
+#include "app/app_pages.h"
 #include "assistant/select_ai_assistant_controller.h"
 #include "base/durations.h"
 #include "base/navigator.h"
@@ -15,6 +23,7 @@
 #include "chat/view/drawer_conversation_item.h"
 #include "chat/view/new_home_chat_drawer.h"
 #include "chat/view/new_pc_chat_view.h"
+#include "home/view/left_menu_button.h"
 #include "paint/home_paint_chat_controller.h"
 #include "paint/view/new_home_paint_conversation_list_view.h"
 #include "paint/view/paint_task_list_view.h"
@@ -23,7 +32,9 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QScrollBar>
+#include <QThread>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -89,21 +100,31 @@ std::unique_ptr<ShellWindow> openWindow()
     return window;
 }
 
-// A reply line that opens a token and never closes it: 64 KB of text every 5 ms.
-Figures endlessLine()
+// The chat page of an open conversation in a shown window; none when the conversation did
+// not open.
+std::unique_ptr<ShellWindow> openChatPage(ChatWorld &world)
 {
-    ChatWorld world;
     world.scriptDefaults();
     Registry::put(new SelectAiAssistantController);
     Registry::put(new NewHomeChatDrawerController);
     if (!world.open())
-        return {-1, -1};
+        return nullptr;
     auto window = openWindow();
     QWidget *host = window->router()->currentPage();
     auto *page = new NewPcChatView(host);
     page->setGeometry(NewPcChatView::kLeftMenuWidth, 0, host->width() - NewPcChatView::kLeftMenuWidth, host->height());
     page->show();
     settle();
+    return window;
+}
+
+// A reply line that opens a token and never closes it: 64 KB of text every 5 ms.
+Figures endlessLine()
+{
+    ChatWorld world;
+    const auto window = openChatPage(world);
+    if (!window)
+        return {-1, -1};
 
     devserver::Reply reply = devserver::Reply::stream(
         {{QByteArray(R"({"code":200,"msg":"ok","data":{"type":"text","token":")"), 0ms}});
@@ -218,6 +239,140 @@ Figures manyConversations()
     };
     return measure.until(shown, 120s, "10,000 conversations");
 }
+
+// The local service's two servers on a thread of their own, as a real service is in another
+// process: what writing its replies costs is not the app's.
+class ServiceThread
+{
+public:
+    explicit ServiceThread(devserver::DevService &service) : m_service(service)
+    {
+        m_thread.start();
+        m_service.ai.moveToThread(&m_thread);
+        m_service.business.moveToThread(&m_thread);
+        // Asking the servers would wait for them: they tell instead.
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] {
+            m_answered = m_service.ai.pendingCount() == 0 && m_service.business.pendingCount() == 0;
+        });
+        m_poll.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(&m_poll, qOverload<>(&QTimer::start));
+    }
+    ~ServiceThread()
+    {
+        QThread *home = QThread::currentThread();
+        QMetaObject::invokeMethod(
+            &m_poll,
+            [this, home] {
+                m_poll.stop();
+                m_poll.moveToThread(home);
+                m_service.ai.moveToThread(home);
+                m_service.business.moveToThread(home);
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    // Every request so far answered, as the servers last told.
+    bool answered() const { return m_answered; }
+
+private:
+    devserver::DevService &m_service;
+    QThread m_thread;
+    QTimer m_poll;
+    std::atomic<bool> m_answered = false;
+};
+
+// The main window as start-up leaves a signed-in user, from its first pass of the event loop
+// (it was built before), through a visit to each list of the rail.
+Figures openHome(ChatWorld &world, const char *name)
+{
+    ServiceThread service(world.fs.service);
+    auto window = widget_steps::openWindow(AppPages::newPcRoutes(), QStringLiteral("/home"));
+    Measure measure;
+    const auto answered = [&] { return service.answered(); };
+    serveUntil(answered, 10s);
+    settle();
+    for (const char *entry : {"对话", "我的", "探索"}) {
+        for (LeftMenuButton *button : window->findChildren<LeftMenuButton *>()) {
+            if (button->text() == QString::fromUtf8(entry))
+                widget_steps::click(button);
+        }
+        settle();
+    }
+    return measure.until(answered, 10s, name);
+}
+
+// Every name the lists show, 200,000 characters long.
+Figures longNames()
+{
+    ChatWorld world;
+    devserver::ModelData &data = world.fs.service.data;
+    const QString name = QStringLiteral("很长的名字 long name ").repeated(200'000 / 16);
+    for (devserver::AssistantRecord &a : data.assistants)
+        a.name = name;
+    for (devserver::CategoryRecord &c : data.categories)
+        c.name = name;
+    for (devserver::ChatRecord &c : data.chats)
+        c.title = name;
+    for (devserver::DatasetRecord &d : data.datasets)
+        d.name = name;
+    return openHome(world, "long names");
+}
+
+// Each request of the main window answered with a body that nests deeper than any reader takes.
+Figures nestedBodies()
+{
+    QStringList aiPaths, businessPaths;
+    {
+        ChatWorld plain;
+        print("main window, sample data", openHome(plain, "main window"));
+        for (const devserver::DevRequest &r : plain.fs.service.ai.requests())
+            if (!aiPaths.contains(r.path))
+                aiPaths << r.path;
+        for (const devserver::DevRequest &r : plain.fs.service.business.requests())
+            if (!businessPaths.contains(r.path))
+                businessPaths << r.path;
+    }
+    ChatWorld world;
+    const Reply nested = Reply::raw(200, "application/json", QByteArray(5 * 1024 * 1024, '['));
+    for (const QString &path : aiPaths)
+        world.fs.service.ai.script(path, nested);
+    for (const QString &path : businessPaths)
+        world.fs.service.business.script(path, nested);
+    std::printf("nested bodies: %lld paths\n", qlonglong(aiPaths.size() + businessPaths.size()));
+    return openHome(world, "nested bodies");
+}
+
+// One streamed line of 10 MB, 64 KB every millisecond, then the end.
+Figures tenMegabyteLine()
+{
+    ChatWorld world;
+    const auto window = openChatPage(world);
+    if (!window)
+        return {-1, -1};
+
+    const QByteArray line = StrictJson::dump(tokenLine(std::string(10 * 1024 * 1024, 'a'))) + '\n';
+    std::vector<devserver::StreamStep> steps;
+    for (qsizetype at = 0; at < line.size(); at += 64 * 1024)
+        steps.push_back({line.mid(at, 64 * 1024), 1ms});
+    world.ai().script(chat_paths::send, Reply::stream(std::move(steps)));
+
+    ServiceThread service(world.fs.service);
+    Measure measure;
+    world.chat->sendRequestMsg(QStringLiteral("讲个很长的故事"));
+    // The markdown view renders the text after the stream ends.
+    QElapsedTimer idle;
+    return measure.until(
+        [&] {
+            if (world.chat->chatStatus() != ChatStatusType::IDLE)
+                return false;
+            if (!idle.isValid())
+                idle.start();
+            return idle.elapsed() > 3000;
+        },
+        60s, "10 MB line");
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -232,5 +387,11 @@ int main(int argc, char **argv)
         print("10,000 tasks", manyTasks());
     if (only.isEmpty() || only == QLatin1String("conversations"))
         print("10,000 conversations", manyConversations());
+    if (only.isEmpty() || only == QLatin1String("names"))
+        print("long names", longNames());
+    if (only.isEmpty() || only == QLatin1String("nested"))
+        print("nested bodies", nestedBodies());
+    if (only.isEmpty() || only == QLatin1String("bigline"))
+        print("10 MB line", tenMegabyteLine());
     return 0;
 }

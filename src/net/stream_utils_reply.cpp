@@ -11,15 +11,105 @@
 #include "net/api_response.h"
 #include "net/http_client.h"
 
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QStringDecoder>
 #include <QTime>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <deque>
 
 namespace {
 const QString kCustomError = QStringLiteral("自定义的错误");
+const QString kLineTooLong = QStringLiteral("消息流的一行过长");
+const QString kCutInALine = QStringLiteral("消息流在一行中途结束");
+
+// Longer lines are read on a worker: parsing a line of megabytes would hold the UI thread.
+// Real lines are far shorter.
+constexpr qsizetype kReadApartBytes = 64 * 1024;
+
+// What one line without its break holds; made apart from the request, so a long line can
+// be read on a worker.
+struct LineRead {
+    enum class Kind { blank, invalidUtf8, notObject, dropped, error, event };
+    Kind kind = Kind::blank;
+    bool tokenInvalid = false;
+    QString text; // dropped: what is logged; error: the error text
+    std::optional<StreamChatModel> event;
+};
+
+LineRead dropped(const QString &why) { return {LineRead::Kind::dropped, false, why, std::nullopt}; }
+
+// The line as UTF-8 to parse, empty when it is blank; nullopt when it is no UTF-8.
+std::optional<QByteArray> utf8Line(const QByteArray &raw)
+{
+    // A line that opens with ASCII (every real one) and shows an ASCII character before any
+    // other is not blank and holds no byte-order mark: valid, it is read as it is.
+    const auto shown = std::find_if(raw.begin(), raw.end(), [](char c) { return c != ' ' && (c < '\t' || c > '\r'); });
+    if (shown != raw.end() && uchar(*shown) < 0x80 && uchar(raw.front()) < 0x80 && raw.isValidUtf8())
+        return raw;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(raw);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text.trimmed().isEmpty() ? QByteArray() : text.toUtf8();
+}
+
+LineRead readLine(const QByteArray &raw)
+{
+    const std::optional<QByteArray> utf8 = utf8Line(raw);
+    if (!utf8)
+        return {LineRead::Kind::invalidUtf8, false, QStringLiteral("消息流不是有效的UTF-8"), std::nullopt};
+    if (utf8->isEmpty())
+        return {};
+    const QByteArray &line = *utf8;
+    const std::optional<Json> json = StrictJson::parseObject(line);
+    qint64 code = 0;
+    if (!json)
+        return {LineRead::Kind::notObject, false, QStringLiteral("stream line dropped: not an envelope"), std::nullopt};
+    if (!json->contains("code") || !StrictJson::integerValue(json->at("code"), code))
+        return dropped(QStringLiteral("stream line dropped: not an envelope"));
+    LineRead read = dropped(QString());
+    read.tokenInvalid = code == 401 || code == 4001 || code == 4024;
+    const auto data = json->find("data");
+    if (data == json->end() || data->is_null()) {
+        read.kind = LineRead::Kind::error;
+        read.text = QString::fromUtf8(line);
+        return read;
+    }
+    auto envelope = ApiResponse<StreamChatModel>::fromJson(*json, &StreamChatModel::fromJson);
+    if (!envelope) {
+        // Either "msg" is no text (dropped) or the data is unreadable (an error with msg).
+        const auto msg = json->find("msg");
+        if (msg == json->end() || !msg->is_string()) {
+            read.text = QStringLiteral("stream line dropped: no text msg");
+            return read;
+        }
+        read.kind = LineRead::Kind::error;
+        read.text = kCustomError + StrictJson::str(msg->get<std::string>());
+        return read;
+    }
+    if (envelope->data && code == 200) {
+        read.kind = LineRead::Kind::event;
+        read.event = std::move(envelope->data);
+    } else {
+        read.kind = LineRead::Kind::error;
+        read.text = kCustomError + envelope->msg;
+    }
+    return read;
+}
+
+// What the request still has to act on, in the order the body brought it.
+struct Step {
+    enum class Kind { line, lastLine, failure, end };
+    Kind kind = Kind::line;
+    QByteArray line;
+    QString failure;
+};
 
 // One streamed request. Its events act only while it is the current one.
 class StreamRequest : public QObject
@@ -31,7 +121,8 @@ public:
 
     QPointer<QNetworkReply> reply;
     QByteArray pending; // bytes after the last line break
-    QStringDecoder decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    std::deque<Step> steps; // read while a long line is read on a worker
+    bool readingApart = false;
     QTimer headTimer;
     QTimer lineTimer;
     bool headArrived = false;
@@ -89,77 +180,114 @@ void finish(StreamRequest *request)
     request->deleteLater();
 }
 
-// A stream that cannot go on: the error, then the end; what was read so far stays.
-void breakStream(StreamRequest *request, const QString &text)
+// Each line read restarts the count of silence between lines.
+void applyLine(StreamRequest *request, const LineRead &read)
 {
-    reportError(request, text);
-    if (!isCurrent(request))
+    if (read.kind == LineRead::Kind::blank)
         return;
-    if (request->reply) {
-        request->reply->disconnect(request);
-        request->reply->abort();
+    request->lineTimer.start();
+    if (read.kind == LineRead::Kind::invalidUtf8) {
+        reportError(request, read.text);
+        return;
     }
-    finish(request);
-}
-
-void onLine(StreamRequest *request, const QByteArray &line)
-{
     // A stop or a violation ends the answer: whatever follows is not part of it.
     if (request->answerEnded) {
         MyLog::info(QStringLiteral("回答已结束，丢弃后续行"));
         return;
     }
-    const std::optional<Json> json = StrictJson::parseObject(line);
-    qint64 code = 0;
-    if (!json || !json->contains("code") || !StrictJson::integerValue(json->at("code"), code)) {
-        MyLog::error(QStringLiteral("stream line dropped: not an envelope"));
-        return;
-    }
-    if (code == 401 || code == 4001 || code == 4024)
+    if (read.tokenInvalid)
         EventManager::fireEvent(TokenInvalidEvent{QString()});
-    const auto data = json->find("data");
-    if (data == json->end() || data->is_null()) {
-        reportError(request, QString::fromUtf8(line));
-        return;
-    }
-    const auto envelope = ApiResponse<StreamChatModel>::fromJson(*json, &StreamChatModel::fromJson);
-    if (!envelope) {
-        // Either "msg" is no text (dropped) or the data is unreadable (an error with msg).
-        const auto msg = json->find("msg");
-        if (msg == json->end() || !msg->is_string()) {
-            MyLog::error(QStringLiteral("stream line dropped: no text msg"));
-            return;
-        }
-        reportError(request, kCustomError + StrictJson::str(msg->get<std::string>()));
-        return;
-    }
-    if (envelope->data && code == 200) {
-        const QString type = envelope->data->type.value_or(QString());
+    switch (read.kind) {
+    case LineRead::Kind::notObject:
+    case LineRead::Kind::dropped:
+        MyLog::error(read.text);
+        break;
+    case LineRead::Kind::error:
+        reportError(request, read.text);
+        break;
+    case LineRead::Kind::event: {
+        const QString type = read.event->type.value_or(QString());
         request->answerEnded = type == u"stop" || type == u"violation";
-        request->onEvent(*envelope->data);
-    } else {
-        reportError(request, kCustomError + envelope->msg);
+        request->onEvent(*read.event);
+        break;
+    }
+    default:
+        break;
     }
 }
 
-// One line without its break: decoded, and handed on unless it is blank. Each line read
-// restarts the count of silence between lines.
-void takeLine(StreamRequest *request, const QByteArray &raw)
+// A last line without its break counts only when it is a whole envelope; a stream cut
+// inside a line is broken, not finished.
+void applyStep(StreamRequest *request, Step::Kind kind, const LineRead &read)
 {
-    const QString text = request->decoder.decode(raw);
-    if (request->decoder.hasError()) {
-        request->decoder.resetState();
-        request->lineTimer.start();
-        reportError(request, QStringLiteral("消息流不是有效的UTF-8"));
-        return;
-    }
-    if (text.trimmed().isEmpty())
-        return;
-    request->lineTimer.start();
-    onLine(request, text.toUtf8());
+    if (kind == Step::Kind::lastLine
+        && (read.kind == LineRead::Kind::notObject || read.kind == LineRead::Kind::invalidUtf8
+            || read.kind == LineRead::Kind::blank))
+        reportError(request, kCutInALine);
+    else
+        applyLine(request, read);
 }
 
-const QString kLineTooLong = QStringLiteral("消息流的一行过长");
+void advance(StreamRequest *request);
+
+void readApart(StreamRequest *request, Step step)
+{
+    request->readingApart = true;
+    auto *watcher = new QFutureWatcher<LineRead>(request);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, request, [request, watcher, kind = step.kind] {
+        watcher->deleteLater();
+        request->readingApart = false;
+        if (!isCurrent(request))
+            return;
+        applyStep(request, kind, watcher->result());
+        advance(request);
+    });
+    watcher->setFuture(QtConcurrent::run(readLine, std::move(step.line)));
+}
+
+// Acts on the steps in order until one is a long line, read on a worker first.
+void advance(StreamRequest *request)
+{
+    while (isCurrent(request) && !request->readingApart && !request->steps.empty()) {
+        Step step = std::move(request->steps.front());
+        request->steps.pop_front();
+        switch (step.kind) {
+        case Step::Kind::failure:
+            reportError(request, step.failure);
+            break;
+        case Step::Kind::end:
+            finish(request);
+            return;
+        case Step::Kind::line:
+        case Step::Kind::lastLine:
+            if (step.line.size() > kReadApartBytes) {
+                request->lineTimer.start();
+                readApart(request, std::move(step));
+                return;
+            }
+            applyStep(request, step.kind, readLine(step.line));
+            break;
+        }
+    }
+}
+
+void take(StreamRequest *request, Step step)
+{
+    request->steps.push_back(std::move(step));
+    advance(request);
+}
+
+// A stream that cannot go on: nothing more is read; after the lines before, the error and
+// the end. What was read so far stays.
+void breakStream(StreamRequest *request, const QString &text)
+{
+    if (request->reply) {
+        request->reply->disconnect(request);
+        request->reply->abort();
+    }
+    request->steps.push_back({Step::Kind::failure, {}, text});
+    take(request, {Step::Kind::end, {}, {}});
+}
 
 void onBytes(StreamRequest *request, const QByteArray &bytes)
 {
@@ -176,12 +304,12 @@ void onBytes(StreamRequest *request, const QByteArray &bytes)
             breakStream(request, kLineTooLong);
             return;
         }
-        const QByteArray raw = pending.mid(start, i - start);
+        QByteArray raw = pending.mid(start, i - start);
         // "\r\n" is one break.
         if (c == '\r' && i + 1 < pending.size() && pending.at(i + 1) == '\n')
             ++i;
         start = i + 1;
-        takeLine(request, raw);
+        take(request, {Step::Kind::line, std::move(raw), {}});
         if (!isCurrent(request))
             return;
     }
@@ -190,22 +318,19 @@ void onBytes(StreamRequest *request, const QByteArray &bytes)
         breakStream(request, kLineTooLong);
 }
 
-// The body has ended. A last line without its break counts only when it is a whole
-// envelope; a stream cut inside a line is broken, not finished.
+// The body has ended: after the lines before it, its error, or its last line without a
+// break, then the end.
 void onBodyEnd(StreamRequest *request)
 {
     onBytes(request, request->reply->readAll());
     if (!isCurrent(request))
         return;
-    const QByteArray rest = request->pending.trimmed();
+    QByteArray rest = std::exchange(request->pending, {}).trimmed();
     if (request->reply->error() != QNetworkReply::NoError)
-        reportError(request, request->reply->errorString());
-    else if (!rest.isEmpty() && !StrictJson::parseObject(rest))
-        reportError(request, QStringLiteral("消息流在一行中途结束"));
+        request->steps.push_back({Step::Kind::failure, {}, request->reply->errorString()});
     else if (!rest.isEmpty())
-        takeLine(request, rest);
-    if (isCurrent(request))
-        finish(request);
+        request->steps.push_back({Step::Kind::lastLine, std::move(rest), {}});
+    take(request, {Step::Kind::end, {}, {}});
 }
 } // namespace
 

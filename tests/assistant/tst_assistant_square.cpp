@@ -15,6 +15,7 @@
 #include "support/widget_steps.h"
 #include "ui/shell/kavri_error_view.h"
 #include "ui/shell/shell_window.h"
+#include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/new_ai_btn_view.h"
 
@@ -157,6 +158,19 @@ private slots:
         m_select->getListInfo();
         QTRY_COMPARE(tabs->count(), 2);
         QCOMPARE(tabs->currentIndex(), 0);
+    }
+
+    // A name longer than any line is cut before it is measured: its tab shows the start and
+    // an ellipsis.
+    void aLongCategoryNameIsCutOnItsTab()
+    {
+        const QString name(200'000, QChar(u'名'));
+        m_fake->ai().script(kCategories, Reply::envelope(200, "ok", Json::array({category(name.toStdString(), Json::array())})));
+        QSignalSpy replaced(m_select->categoryList.notifier(), &RxNotifier::changed);
+        m_select->getListInfo();
+        QVERIFY(replaced.wait());
+        auto *square = open<NewPcSquareView>();
+        QCOMPARE(square->panel()->tabs()->tabBar()->tabText(0), name.left(kLongestShownLine) + QChar(0x2026));
     }
 
     void ownAssistants()

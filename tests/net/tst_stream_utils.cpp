@@ -157,6 +157,19 @@ private slots:
         QTest::newRow("tokens after a violation")
             << a + line(streamLine(200, "ok", Json{{"type", "violation"}, {"content", "违规"}})) + c + busy << fine
             << "违规" << false;
+        // A line long enough to be read on a worker keeps its place among the others.
+        const QString longText(100'000, QLatin1Char('b'));
+        const QByteArray longLine = line(streamLine(200, "ok", Json{{"type", "text"}, {"token", longText.toStdString()}}));
+        QTest::newRow("a long line between short ones")
+            << a + longLine + c << QStringList{"start 7", "data 7", "data 7", "data 7", "done 7"} << "a" + longText + "c"
+            << false;
+        QTest::newRow("a long line after a stop")
+            << a + line(streamLine(200, "ok", Json{{"type", "stop"}, {"token", ""}})) + longLine + c << fine << "a" << true;
+        QTest::newRow("a long last line without its break") << a + longLine.chopped(1) << fine << "a" + longText << false;
+        QTest::newRow("a long line that is no envelope") << a + longLine.chopped(4) + '\n' + c
+                                                << QStringList{"start 7", "data 7", "data 7", "done 7"} << "ac" << false;
+        QTest::newRow("cut inside a long last line")
+            << a + longLine.chopped(4) << QStringList{"start 7", "data 7", "error 7", "done 7"} << "a" << false;
     }
     void howTheReplyEnds()
     {

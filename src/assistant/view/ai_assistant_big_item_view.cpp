@@ -179,7 +179,7 @@ void AiAssistantBigItemView::paintEvent(QPaintEvent *)
     p.setFont(nameFont);
     p.setPen(Qt::white);
     p.drawText(QRect(textLeft, y, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               nameMetrics.elidedText(m_assistant->name.value_or(QString()), Qt::ElideRight, textWidth));
+               elidedLine(m_assistant->name.value_or(QString()), nameMetrics, textWidth));
     y += nameMetrics.height() + kNameBriefGap;
     p.setFont(briefFont);
     p.setPen(kBrief);

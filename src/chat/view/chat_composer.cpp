@@ -8,6 +8,7 @@
 #include "ui/material_icons.h"
 #include "ui/plain_tool_tip.h"
 #include "ui/shell/ex_theme.h"
+#include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/new_ai_btn_view.h"
 #include "ui/widgets/new_send_btn_view.h"
@@ -262,7 +263,7 @@ void ChatComposer::_elideIntroTitle()
 {
     // One line: a long assistant name ends in an ellipsis.
     const QString &title = m_introText;
-    m_introTitle->setText(width() > 0 ? m_introTitle->fontMetrics().elidedText(title, Qt::ElideRight, width()) : title);
+    m_introTitle->setText(width() > 0 ? elidedLine(title, m_introTitle->fontMetrics(), width()) : shownLine(title));
 }
 
 void ChatComposer::resizeEvent(QResizeEvent *event)

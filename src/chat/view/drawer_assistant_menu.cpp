@@ -8,6 +8,7 @@
 #include "ui/shell/kavri_common_dialog.h"
 #include "ui/shell/window_popup.h"
 #include "ui/widgets/common_image_view.h"
+#include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/ink_well_icon.h"
 
@@ -122,7 +123,7 @@ QWidget *DrawerAssistantMenu::_entry(int index)
     row->addWidget(new CommonImageView(a->avatar.value_or(QString()), avatar, entry));
     auto *name = new QLabel(entry);
     name->setTextFormat(Qt::PlainText);
-    name->setText(name->fontMetrics().elidedText(a->name.value_or(QString()), Qt::ElideRight, 160));
+    name->setText(elidedLine(a->name.value_or(QString()), name->fontMetrics(), 160));
     row->addWidget(name, 1);
     auto *removeIcon = new InkWellIcon(MaterialIcons::deleteOutline, [this, index] { deleteEntry(index); }, 18, true, 4,
                                    QColor(255, 255, 255, 30), QColor(0xC4, 0xC4, 0xC4), entry);

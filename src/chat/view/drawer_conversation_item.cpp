@@ -8,6 +8,7 @@
 #include "ui/shell/ex_theme.h"
 #include "ui/shell/kavri_common_dialog.h"
 #include "ui/shell/window_popup.h"
+#include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/triangle_clipper.h"
 
@@ -102,7 +103,7 @@ DrawerConversationItem::DrawerConversationItem(ChatItem item, HomeChatController
         auto *title = new QLabel(this);
         title->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: transparent;"));
         title->setTextFormat(Qt::PlainText);
-        title->setText(title->fontMetrics().elidedText(shownTitle(*m_item), Qt::ElideRight, kWidth - 110));
+        title->setText(elidedLine(shownTitle(*m_item), title->fontMetrics(), kWidth - 110));
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(title, 1);
     }

@@ -13,6 +13,7 @@
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/common_image_view.h"
 #include "ui/widgets/common_refresh_layout.h"
+#include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/panel_slide.h"
@@ -62,7 +63,7 @@ protected:
         p.setFont(f);
         p.setPen(Qt::white);
         const QRect text = rect().adjusted(12, 0, -36, 0);
-        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(f).elidedText(m_name, Qt::ElideRight, text.width()));
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, elidedLine(m_name, QFontMetrics(f), text.width()));
         MaterialIcons::draw(p, QRectF(width() - 32, (height() - 24) / 2.0, 24, 24), MaterialIcons::arrowDropDown, Qt::white);
     }
 

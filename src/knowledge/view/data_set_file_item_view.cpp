@@ -7,6 +7,7 @@
 #include "ui/pixel_font.h"
 #include "ui/shell/dialog_frame.h"
 #include "ui/shell/kavri_common_dialog.h"
+#include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/raised_card.h"
 #include "ui/widgets/text_fit.h"
@@ -116,7 +117,7 @@ void DataSetFileItemView::paintEvent(QPaintEvent *)
     p.setFont(nameFont);
     p.setPen(Qt::white);
     p.drawText(QRect(inner.left(), inner.top(), nameWidth, 26), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(nameFont).elidedText(m_item->name, Qt::ElideRight, nameWidth));
+               elidedLine(m_item->name, QFontMetrics(nameFont), nameWidth));
 
     const QRect description = _descriptionRect();
     p.setFont(pixelFont(font(), 14));

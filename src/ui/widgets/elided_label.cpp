@@ -1,6 +1,7 @@
 #include "ui/widgets/elided_label.h"
 
 #include "ui/plain_tool_tip.h"
+#include "ui/widgets/elided_lines.h"
 
 ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(parent)
 {
@@ -28,5 +29,5 @@ void ElidedLabel::_elide()
 {
     QString oneLine = m_full;
     oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    setText(fontMetrics().elidedText(oneLine, Qt::ElideRight, qMax(0, contentsRect().width())));
+    setText(elidedLine(oneLine, fontMetrics(), qMax(0, contentsRect().width())));
 }

@@ -2,9 +2,31 @@
 
 #include <QPainter>
 
+namespace {
+// `text` cut to at most `length` characters, a surrogate pair kept whole.
+QString cut(const QString &text, qsizetype length)
+{
+    if (length > 0 && text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length) + QChar(0x2026);
+}
+} // namespace
+
+QString shownLine(const QString &text)
+{
+    return text.size() <= kLongestShownLine ? text : cut(text, kLongestShownLine);
+}
+
+QString elidedLine(const QString &text, const QFontMetrics &metrics, int width)
+{
+    return metrics.elidedText(shownLine(text), Qt::ElideRight, width);
+}
+
 QStringList elidedLines(const QString &text, const QFontMetrics &metrics, int width, int maxLines)
 {
-    QString rest = text.simplified();
+    // Only what `maxLines` lines can show is measured.
+    QString rest = text.size() <= kLongestShownLine * maxLines ? text.simplified()
+                                                              : cut(text, kLongestShownLine * maxLines).simplified();
     QStringList lines;
     if (width <= 0)
         return lines;
