@@ -40,9 +40,14 @@ void HomeService::generateTitleByChat(
     QObject *context, qint64 chatId, const QString &userQuestion, const QString &aiResponse,
     std::function<void(qint64 chatId, const AutoGenerateTitleModel &)> onSuccess) const
 {
+    // The whole answer goes: its body is made where it is serialised.
     postApi<AutoGenerateTitleModel>(
         context, QStringLiteral("/v1/chat/auto-update-chat-title/"),
-        Json{{"user_question", text(userQuestion)}, {"ai_response", text(aiResponse)}}, &AutoGenerateTitleModel::fromJson,
+        JsonBody(userQuestion.size() + aiResponse.size(),
+                 [userQuestion, aiResponse] {
+                     return Json{{"user_question", text(userQuestion)}, {"ai_response", text(aiResponse)}};
+                 }),
+        &AutoGenerateTitleModel::fromJson,
         {.onSuccess = [chatId, onSuccess = std::move(onSuccess)](const AutoGenerateTitleModel &model) {
             if (onSuccess)
                 onSuccess(chatId, model);

@@ -83,8 +83,18 @@ QNetworkReply *HttpClient::get(const QString &path, const QByteArray &encodedQue
 
 QNetworkReply *HttpClient::post(const QString &path, const QByteArray &encodedQuery, const QByteArray &jsonBody)
 {
+    return post(jsonRequest(path, encodedQuery), jsonBody);
+}
+
+QNetworkRequest HttpClient::jsonRequest(const QString &path, const QByteArray &encodedQuery) const
+{
     QNetworkRequest request = requestFor(urlFor(path, encodedQuery));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    return request;
+}
+
+QNetworkReply *HttpClient::post(const QNetworkRequest &request, const QByteArray &jsonBody)
+{
     return watchConnect(m_manager.post(request, jsonBody));
 }
 

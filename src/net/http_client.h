@@ -48,6 +48,10 @@ public:
     QNetworkReply *get(const QString &path, const QByteArray &encodedQuery);
     // `jsonBody` is sent with the content type "application/json".
     QNetworkReply *post(const QString &path, const QByteArray &encodedQuery, const QByteArray &jsonBody);
+    // The request of a JSON POST as it would go out now, headers included, for a body that
+    // is ready later; then posted with it.
+    QNetworkRequest jsonRequest(const QString &path, const QByteArray &encodedQuery) const;
+    QNetworkReply *post(const QNetworkRequest &request, const QByteArray &jsonBody);
     // The reply takes ownership of `form`.
     QNetworkReply *postMultipart(const QString &path, QHttpMultiPart *form);
 

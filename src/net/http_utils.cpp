@@ -156,6 +156,51 @@ QByteArray encodeQuery(const QueryParameters &query)
 std::optional<Json> anyObject(const Json &data) { return data; }
 
 namespace http_detail {
+namespace {
+// Takes the reply of `request` in: its body as it arrives, then `finish`.
+void watch(QObject *context, QNetworkReply *reply, const Request &request, Decode decode, Done done)
+{
+    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    if (request.onSendProgress) {
+        // The access manager ends every upload with (0, 0); that is not progress.
+        QObject::connect(reply, &QNetworkReply::uploadProgress, context,
+                         [progress = request.onSendProgress](qint64 sent, qint64 total) {
+                             if (total > 0)
+                                 progress(sent, total);
+                         });
+    }
+    // Taken as it arrives: copying a long body out in one piece at the end stalls the UI thread.
+    auto body = std::make_shared<QByteArray>();
+    abortPast(reply, maxReplyBytes);
+    QObject::connect(reply, &QIODevice::readyRead, context, [reply, body] { *body += reply->readAll(); });
+    QPointer<QObject> guard(context);
+    QObject::connect(reply, &QNetworkReply::finished, context,
+                     [guard, reply, body, path = request.path, decode = std::move(decode), done = std::move(done)] {
+                         finish(guard, reply, std::exchange(*body, {}), path, decode, done);
+                     });
+}
+
+// A long body is serialised on a worker, then posted with the request as it was at the
+// call. The watcher is the context's child: once the context is gone, nothing is sent.
+void postWhenSerialised(QObject *context, HttpClient *client, Request request, Decode decode, Done done)
+{
+    const QNetworkRequest http = client->jsonRequest(request.path, encodeQuery(request.query));
+    JsonBody body = std::move(*request.body);
+    request.body.reset();
+    auto *watcher = new QFutureWatcher<QByteArray>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                     [watcher, context, client = QPointer<HttpClient>(client), http, request = std::move(request),
+                      decode = std::move(decode), done = std::move(done)] {
+                         watcher->deleteLater();
+                         if (!client)
+                             failLater(context, request.path, QStringLiteral("no client"), done);
+                         else
+                             watch(context, client->post(http, watcher->result()), request, decode, done);
+                     });
+    watcher->setFuture(QtConcurrent::run([body = std::move(body)]() mutable { return body.takeText(); }));
+}
+} // namespace
+
 void send(QObject *context, Request request, Decode decode, std::function<void(const Decoded &)> done)
 {
     Q_ASSERT(context);
@@ -176,29 +221,14 @@ void send(QObject *context, Request request, Decode decode, std::function<void(c
         reply = client->postMultipart(request.path, multipart);
     } else if (request.method == "GET") {
         reply = client->get(request.path, encodeQuery(request.query));
+    } else if (request.body && request.body->isLong()) {
+        postWhenSerialised(context, client, std::move(request), std::move(decode), std::move(done));
+        return;
     } else {
         reply = client->post(request.path, encodeQuery(request.query),
-                             StrictJson::dump(request.body.value_or(Json::object())));
+                             request.body ? request.body->takeText() : StrictJson::dump(Json::object()));
     }
-
-    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-    if (request.onSendProgress) {
-        // The access manager ends every upload with (0, 0); that is not progress.
-        QObject::connect(reply, &QNetworkReply::uploadProgress, context,
-                         [progress = request.onSendProgress](qint64 sent, qint64 total) {
-                             if (total > 0)
-                                 progress(sent, total);
-                         });
-    }
-    // Taken as it arrives: copying a long body out in one piece at the end stalls the UI thread.
-    auto body = std::make_shared<QByteArray>();
-    abortPast(reply, maxReplyBytes);
-    QObject::connect(reply, &QIODevice::readyRead, context, [reply, body] { *body += reply->readAll(); });
-    QPointer<QObject> guard(context);
-    QObject::connect(reply, &QNetworkReply::finished, context,
-                     [guard, reply, body, path = request.path, decode = std::move(decode), done = std::move(done)] {
-                         finish(guard, reply, std::exchange(*body, {}), path, decode, done);
-                     });
+    watch(context, reply, request, std::move(decode), std::move(done));
 }
 
 Target targetOf(int clientType, Target otherwise) { return clientType == 1 ? Target::businessClient : otherwise; }

@@ -12,7 +12,9 @@
 // and/or query, the reader of the result (FromJson<T>; it may return std::optional<T> or,
 // with T a std::shared_ptr, an empty pointer to refuse), and the callbacks. The reader runs
 // on a worker thread right after the body is parsed, so a long list reaches the UI thread as
-// ready records: it must touch nothing but the JSON it is given.
+// ready records: it must touch nothing but the JSON it is given. A long JSON body (see
+// JsonBody) is serialised on a worker too; the request goes out once it is ready, with the
+// headers of the call, and not at all when the context is destroyed first.
 //
 // Callback order: onStart synchronously inside the helper call, before anything else; then,
 // later and on the UI thread, exactly one of onError and onSuccess; then onComplete, exactly
@@ -29,6 +31,7 @@
 // (see `anyObject`). Every field of a callbacks struct may be left empty.
 
 #include "net/api_response.h"
+#include "net/json_body.h"
 
 #include <QObject>
 #include <QString>
@@ -102,7 +105,7 @@ struct Request {
     QByteArray method; // "GET" or "POST"
     QString path;
     QueryParameters query = Json::object();
-    std::optional<Json> body;         // POST: sent as JSON
+    std::optional<JsonBody> body;     // POST: sent as JSON
     std::optional<UploadForm> form;   // POST: sent as multipart
     std::function<void(qint64, qint64)> onSendProgress;
 };
@@ -231,20 +234,20 @@ void sendSingle(QObject *context, Request request, FromJson<T> fromJson, ApiCall
 
 // POST path with `data` as JSON body, default client ("Bearer " token).
 template <class T>
-void postApi(QObject *context, const QString &path, const Json &data, FromJson<T> fromJson, ApiCallbacks<T> callbacks)
+void postApi(QObject *context, const QString &path, JsonBody data, FromJson<T> fromJson, ApiCallbacks<T> callbacks)
 {
     using namespace http_detail;
-    sendSingle(context, Request{Target::defaultClient, "POST", path, Json::object(), data, {}, {}},
+    sendSingle(context, Request{Target::defaultClient, "POST", path, Json::object(), std::move(data), {}, {}},
                std::move(fromJson), std::move(callbacks));
 }
 
 // POST path with `bodyData` as JSON body and `query`, business client (bare token).
 template <class T>
-void postApi2(QObject *context, const QString &path, const Json &bodyData, const QueryParameters &query,
+void postApi2(QObject *context, const QString &path, JsonBody bodyData, const QueryParameters &query,
               FromJson<T> fromJson, ApiCallbacks<T> callbacks)
 {
     using namespace http_detail;
-    sendSingle(context, Request{Target::businessClient, "POST", path, query, bodyData, {}, {}},
+    sendSingle(context, Request{Target::businessClient, "POST", path, query, std::move(bodyData), {}, {}},
                std::move(fromJson), std::move(callbacks));
 }
 

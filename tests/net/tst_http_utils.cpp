@@ -6,11 +6,14 @@
 
 #include "base/durations.h"
 #include "base/registry.h"
+#include "config/api_config.h"
 #include "net/home_service_support.h"
 #include "net/http_client.h"
+#include "net/http_clients.h"
 
 #include <QFile>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -408,6 +411,102 @@ private slots:
         const QList<QPair<QString, QString>> query = {{"keyword", "C++"}, {"dataset_ids", "3"}, {"dataset_ids", "1"},
                                                       {"dataset_ids", "2"}, {"page", "2"}, {"q", "a b&c=d/é"}};
         QCOMPARE(r.query, query);
+    }
+
+    // A long body is serialised on a worker and arrives byte for byte as the short path
+    // writes it: escapes, Chinese and a surrogate pair included.
+    void longBodiesArriveIntact_data()
+    {
+        QTest::addColumn<bool>("made");
+        QTest::addColumn<bool>("business");
+        QTest::newRow("value, AI side") << false << false;
+        QTest::newRow("made from texts, AI side") << true << false;
+        QTest::newRow("value, business side with a query") << false << true;
+    }
+    void longBodiesArriveIntact()
+    {
+        QFETCH(bool, made);
+        QFETCH(bool, business);
+        FakeService f;
+        const QString path = business ? QStringLiteral("/app/x") : kPath;
+        devserver::DevServer &server = business ? f.business() : f.ai();
+        server.script(QStringLiteral("/api") + path, jsonText(R"({"code":200,"msg":"ok","data":{}})"));
+        const QString piece = QStringLiteral("a\"\\\n\x01名😀");
+        const QString text = piece.repeated(200'000);
+        const QByteArray wire = "{\"text\":\"" + QByteArray("a\\\"\\\\\\n\\u0001名😀").repeated(200'000) + "\"}";
+
+        QThread *maker = nullptr;
+        const JsonBody body = made ? JsonBody(text.size(),
+                                              [text, &maker] {
+                                                  maker = QThread::currentThread();
+                                                  return Json{{"text", text.toStdString()}};
+                                              })
+                                   : JsonBody(Json{{"text", text.toStdString()}});
+        CallLog<Json> log;
+        if (business)
+            postApi2<Json>(f.context.get(), path, body, {{"page", 2}}, anyObject, log.callbacks());
+        else
+            postApi<Json>(f.context.get(), path, body, anyObject, log.callbacks());
+        QTRY_VERIFY(log.done());
+        QCOMPARE(log.calls, kOk);
+
+        const auto &r = server.requests().back();
+        QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(r.header("authorization"), QByteArray(business ? "tok-1" : "Bearer tok-1"));
+        using Query = QList<QPair<QString, QString>>;
+        const Query query = business ? Query{{"page", "2"}} : Query{};
+        QCOMPARE(r.query, query);
+        QVERIFY(r.body == wire);
+        if (made)
+            QVERIFY(maker && maker != QThread::currentThread());
+    }
+
+    // While a long body is made the caller may go (nothing is sent, nothing runs) or the
+    // session may change (the request goes out as it was at the call).
+    void longBodyBeingMade_data()
+    {
+        QTest::addColumn<bool>("contextDies");
+        QTest::newRow("context destroyed") << true;
+        QTest::newRow("signed out meanwhile") << false;
+    }
+    void longBodyBeingMade()
+    {
+        QFETCH(bool, contextDies);
+        FakeService f;
+        f.ai().script(kServed, jsonText(R"({"code":200,"msg":"ok","data":{}})"));
+        struct Gate {
+            std::atomic_bool entered = false;
+            QSemaphore open;
+        };
+        auto gate = std::make_shared<Gate>();
+        // Announced long, made short: a short request sent before the markers arrives before them.
+        const JsonBody held(kLongBodyBytes + 1, [gate] {
+            gate->entered = true;
+            // Bounded, so that a body wrongly made on the UI thread fails the test instead of hanging it.
+            gate->open.tryAcquire(1, 10'000);
+            return Json{{"text", "held"}};
+        });
+        CallLog<Json> log;
+        postApi<Json>(f.context.get(), kPath, held, anyObject, log.callbacks());
+        QTRY_VERIFY(gate->entered);
+        if (contextDies) {
+            f.context.reset();
+        } else {
+            ApiConfig::setAccessToken(std::nullopt);
+            syncClientAuthorizationHeader(); // as the next request does
+        }
+        gate->open.release();
+        QThreadPool::globalInstance()->waitForDone();
+
+        if (contextDies) {
+            QVERIFY(f.awaitSentRequests());
+            QVERIFY(f.ai().requestsTo(kServed).empty());
+            QCOMPARE(log.calls, QStringList{"start"});
+        } else {
+            QTRY_VERIFY(log.done());
+            QCOMPARE(log.calls, kOk);
+            QCOMPARE(f.ai().requestsTo(kServed).back().header("authorization"), QByteArray("Bearer tok-1"));
+        }
     }
 
     void emptyQuerySendsNoQuestionMark()
