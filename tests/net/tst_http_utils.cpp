@@ -37,6 +37,12 @@ Reply jsonText(const QByteArray &body, int status = 200) { return Reply::raw(sta
 
 QStringList failed(const QString &error) { return {"start", error, "complete"}; }
 
+// Holds a worker inside a reader or a body maker until the test opens it.
+struct Gate {
+    std::atomic_bool entered = false;
+    QSemaphore open;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Reply)
@@ -362,10 +368,6 @@ private slots:
         FakeService f;
         const Reply reply = jsonText(R"({"code":200,"msg":"ok","data":[{"id":1}]})");
         f.ai().script(kServed, reply);
-        struct Gate {
-            std::atomic_bool entered = false;
-            QSemaphore open;
-        };
         auto gate = std::make_shared<Gate>();
         const FromJson<TestItem> heldReader = [gate](const Json &json) {
             gate->entered = true;
@@ -474,10 +476,6 @@ private slots:
         QFETCH(bool, contextDies);
         FakeService f;
         f.ai().script(kServed, jsonText(R"({"code":200,"msg":"ok","data":{}})"));
-        struct Gate {
-            std::atomic_bool entered = false;
-            QSemaphore open;
-        };
         auto gate = std::make_shared<Gate>();
         // Announced long, made short: a short request sent before the markers arrives before them.
         const JsonBody held(kLongBodyBytes + 1, [gate] {
