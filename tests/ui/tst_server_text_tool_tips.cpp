@@ -17,6 +17,7 @@
 #include "ui/markdown/markdown_view.h"
 #include "ui/plain_tool_tip.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/elided_lines.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -28,6 +29,8 @@
 #include <QTextLayout>
 #include <QToolTip>
 #include <QtTest>
+
+#include <string_view>
 
 #ifdef Q_OS_LINUX
 #include <sys/inotify.h>
@@ -160,20 +163,28 @@ private slots:
     void shownLiterally_data()
     {
         QTest::addColumn<int>("view");
-        for (size_t i = 0; i < views().size(); ++i)
-            QTest::newRow(views()[i].first) << int(i);
+        // A name far longer than a tip can show, ending in surrogate pairs so that every
+        // offset a view puts before it lands the cut inside a pair in some row.
+        QTest::addColumn<QString>("tail");
+        for (size_t i = 0; i < views().size(); ++i) {
+            QTest::addRow("%s, markup", views()[i].first) << int(i) << QString();
+            // A link title is no name: its text is a long markdown text, built over frames.
+            if (std::string_view(views()[i].first) != "markdown link title")
+                QTest::addRow("%s, 200,000 characters", views()[i].first) << int(i) << QStringLiteral("😀").repeated(100'000);
+        }
     }
     void shownLiterally()
     {
 #ifdef Q_OS_LINUX
         QFETCH(int, view);
+        QFETCH(QString, tail);
         QTemporaryDir dir;
         const QString picture = dir.filePath(QStringLiteral("local.png"));
         QImage(40, 40, QImage::Format_RGB32).save(picture);
         const int watch = inotify_init1(IN_NONBLOCK);
         QVERIFY(watch >= 0 && inotify_add_watch(watch, QFile::encodeName(picture).constData(), IN_OPEN) >= 0);
         const auto closeWatch = qScopeGuard([watch] { close(watch); });
-        const QString hostile = QStringLiteral("文档：<img src=\"%1\">").arg(picture);
+        const QString hostile = QStringLiteral("文档：<img src=\"%1\">").arg(picture) + tail;
 
         QToolTip::hideText();
         QTRY_VERIFY(!QToolTip::isVisible());
@@ -189,7 +200,17 @@ private slots:
         QApplication::sendEvent(target, &rest);
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), plainToolTip(shown.expected));
-        QCOMPARE(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(), shown.expected);
+        const QString readText = QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
+        if (tail.isEmpty()) {
+            QCOMPARE(readText, shown.expected);
+        } else {
+            // The first characters as they are, a pair kept whole, then an ellipsis.
+            QVERIFY(readText.endsWith(QChar(0x2026)));
+            const QString kept = readText.chopped(1);
+            QVERIFY(kept.size() == kLongestShownLine || kept.size() == kLongestShownLine - 1);
+            QVERIFY(shown.expected.startsWith(kept));
+            QVERIFY(!kept.back().isHighSurrogate());
+        }
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (top->inherits("QTipLabel"))
                 top->grab(); // drawn as the user sees it
