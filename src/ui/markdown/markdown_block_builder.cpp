@@ -270,6 +270,9 @@ bool MarkdownBlockBuilder::extend(QWidget *built, const MdNode &before, const Md
         cursor.endEditBlock();
     };
     text->extend(append, writer(now, base, MarkdownStyle::blockFormat()));
+    // Laid out now, where it is drawn: the frame that extends it by a part pays for its layout
+    // within its budget, and the layout after it finds the part laid out.
+    text->sizeHint();
     return true;
 }
 
