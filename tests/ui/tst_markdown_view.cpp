@@ -595,6 +595,31 @@ private slots:
         QCOMPARE(links, QStringList{QStringLiteral("https://a.example")});
     }
 
+    // A run of text far longer than a piece, with a link and a tag inside, comes in over
+    // frames and reads and copies as the one paragraph it is.
+    void longRunCopiesWhole()
+    {
+        ScopedDuration onePart(Durations::markdownBuildBudget, std::chrono::milliseconds(0));
+        // The emoji stands where a piece would end.
+        const QString run = QStringLiteral("很长的一段话，") + QStringLiteral("长").repeated(3'991) + QStringLiteral("👍🏽") +
+                            QStringLiteral("长").repeated(5'000);
+        const QString tail = QStringLiteral("a").repeated(9'000);
+        MarkDownView view(QStringLiteral("开头\n\n") + run + QStringLiteral(" [链接](https://a.example) #标签# ") + tail);
+        view.resize(640, 400);
+        view.show();
+        QSignalSpy rendered(&view, &MarkDownView::rendered);
+        QVERIFY(waitRendered(view));
+        QVERIFY(rendered.count() > 3); // a part a frame
+        auto *paragraph = qobject_cast<MarkdownTextBlock *>(view.blockWidgets()[1]);
+        QVERIFY(paragraph);
+        const QString plain = run + QStringLiteral(" 链接 标签 ") + tail;
+        QCOMPARE(paragraph->toPlainText(), plain);
+        QTest::mouseClick(paragraph, Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::keyClick(paragraph, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(paragraph, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(m_services.clipboard.last(), QStringLiteral("开头\n") + plain);
+    }
+
     // A message is one selection: a drag from inside its first paragraph over the next one, a
     // list, code and a table of more rows than a chunk holds, to the end of its last row (or
     // back), selects all of it as one and copies it in reading order; "全选" from the menu
@@ -927,6 +952,7 @@ private slots:
         for (int i = 0; i < 1'500; ++i)
             tags += i % 100 == 50 ? QStringLiteral("[链接%1](https://e.example/%1) ").arg(i) : QStringLiteral("#标签%1# ").arg(i);
         QTest::newRow("paragraph of tags") << tags << QStringLiteral("又一句 #尾标签#");
+        QTest::newRow("one long word") << QStringLiteral("a").repeated(30'000) << QStringLiteral("b 尾");
         QString table = QStringLiteral("| 号 | 名 |\n|--|:-:|\n");
         QString wide = table;
         for (int i = 0; i < 130; ++i) {

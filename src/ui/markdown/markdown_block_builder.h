@@ -23,8 +23,8 @@ public:
     // items changed or added at its end. False when it must be built anew.
     bool extend(QWidget *built, const MdNode &before, const MdNode &after) const;
     // A block too large to build within a frame is built from its first children and extended
-    // by the next ones: where the part from child `from` on that a frame builds ends. The
-    // number of children for a block built whole (small ones, and those that cannot grow).
+    // by the next ones: where the part a frame builds after the first `from` children ends.
+    // The number of children for a block built whole (small ones, and those that cannot grow).
     static size_t partEnd(const MdNode &block, size_t from);
 
 private:

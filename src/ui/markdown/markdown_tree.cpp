@@ -6,6 +6,8 @@
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 #include <cstring>
 
@@ -294,6 +296,24 @@ std::optional<MdNode> hashLine(cmark_node *heading)
     return paragraph;
 }
 
+// Appends `text` to `children` in leaves of at most MdNode::kLongestText characters. A cut
+// depends only on the text before it and the character after, so a text that grows keeps
+// its leaves but the last.
+void appendText(std::vector<MdNode> &children, const QString &text)
+{
+    qsizetype from = 0;
+    while (text.size() - from > MdNode::kLongestText) {
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text.constData() + from, MdNode::kLongestText + 1);
+        graphemes.setPosition(MdNode::kLongestText);
+        qsizetype cut = graphemes.isAtBoundary() ? MdNode::kLongestText : graphemes.toPreviousBoundary();
+        if (cut <= 0) // one grapheme longer than a leaf: cut anyway, but never half a surrogate pair
+            cut = MdNode::kLongestText - (text.at(from + MdNode::kLongestText - 1).isHighSurrogate() ? 1 : 0);
+        children.push_back(MdNode{.type = MdNode::Type::text, .literal = text.mid(from, cut)});
+        from += cut;
+    }
+    children.push_back(MdNode{.type = MdNode::Type::text, .literal = text.mid(from)});
+}
+
 void convertChildren(cmark_node *node, MdNode &out, int depth)
 {
     size_t count = 0;
@@ -301,8 +321,13 @@ void convertChildren(cmark_node *node, MdNode &out, int depth)
         ++count;
     out.children.reserve(count); // a paragraph of many tags or links: no moves as it grows
     int index = 0;
-    for (cmark_node *child = cmark_node_first_child(node); child; child = cmark_node_next(child))
-        out.children.push_back(convert(child, depth + 1, index++));
+    for (cmark_node *child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
+        MdNode converted = convert(child, depth + 1, index++);
+        if (converted.type == MdNode::Type::text && converted.literal.size() > MdNode::kLongestText)
+            appendText(out.children, converted.literal);
+        else
+            out.children.push_back(std::move(converted));
+    }
 }
 
 // A container too deep to draw: its text as one inline run (or paragraph at block level).

@@ -34,6 +34,9 @@ struct MdNode {
         tag,
     };
     enum class Align { none, left, center, right };
+    // A run of text longer than this is held in leaves of at most this many characters, cut
+    // between graphemes: a long paragraph is then built and laid out a part at a time.
+    static constexpr qsizetype kLongestText = 4000;
 
     Type type = Type::document;
     QString literal{};     // text, code and html; the content of a tag

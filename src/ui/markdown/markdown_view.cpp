@@ -245,7 +245,7 @@ void MarkDownView::_build(size_t first, const std::vector<MdNode> &replaced, boo
     // How far the widget of block `i` goes in extending `was` (what it shows) towards `now`.
     const auto grow = [&](size_t i, const MdNode &was, const MdNode &now) {
         const size_t shown = was.children.size();
-        const size_t end = whole ? now.children.size() : MarkdownBlockBuilder::partEnd(now, shown > 0 ? shown - 1 : 0);
+        const size_t end = whole ? now.children.size() : MarkdownBlockBuilder::partEnd(now, shown);
         MdNode head;
         if (!builder.extend(m_blocks.blocks()[i], was, headOf(now, end, head)))
             return false;
