@@ -270,9 +270,12 @@ bool MarkdownBlockBuilder::extend(QWidget *built, const MdNode &before, const Md
         cursor.endEditBlock();
     };
     text->extend(append, writer(now, base, MarkdownStyle::blockFormat()));
-    // Laid out now, where it is drawn: the frame that extends it by a part pays for its layout
-    // within its budget, and the layout after it finds the part laid out.
-    text->sizeHint();
+    // A long run of text costs far more to lay out than to write: laid out now, where it is
+    // drawn, the frame that appends it pays for that within its budget. Shorter inlines are
+    // laid out together after the frame, each piece of the paragraph once.
+    const auto isLongRun = [](const MdNode &n) { return n.type == T::text && n.literal.size() >= MdNode::kLongestText / 2; };
+    if (std::any_of(now.begin() + long(was.size()), now.end(), isLongRun))
+        text->sizeHint();
     return true;
 }
 
