@@ -5,7 +5,6 @@
 // extensions; the median of three. parseMarkdown must stay within twice the library.
 //   bench_markdown_parse [name…]   (every row when none is named; a name picks the rows it
 //   is part of)
-#include "ui/markdown/cmark_document.h"
 #include "ui/markdown/markdown_tree.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,6 @@
 #include "support/loopback_files.h"
 #include "support/scoped_value.h"
 #include "ui/desktop_services.h"
-#include "ui/markdown/cmark_document.h"
 #include "ui/markdown/markdown_block_stream.h"
 #include "ui/markdown/markdown_image_view.h"
 #include "ui/markdown/markdown_style.h"
