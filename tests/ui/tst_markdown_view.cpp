@@ -576,7 +576,10 @@ private slots:
         QCOMPARE(second->selectedText(), line);
 
         drag(third, 0, 2);
-        // A right click, and the menu request the window makes of it.
+        // A right click where the pointer is, and the menu request the window makes of it. The
+        // pointer goes there through the window system: Qt 6.8's menu tells a click on an entry
+        // from the click that opened it by where the pointer was when it opened.
+        QTest::mouseMove(third, pointAt(third, 0));
         QTest::mouseClick(third, Qt::RightButton, {}, pointAt(third, 0));
         QContextMenuEvent request(QContextMenuEvent::Mouse, pointAt(third, 0), third->mapToGlobal(pointAt(third, 0)));
         QApplication::sendEvent(third, &request);
