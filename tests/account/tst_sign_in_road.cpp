@@ -327,7 +327,8 @@ private slots:
         QVERIFY(web);
         const auto labels = web->findChildren<QLabel *>();
         QVERIFY(std::any_of(labels.begin(), labels.end(), [&](QLabel *l) { return l->text() == title; }));
-        QWebEngineView *view = web->body()->webView();
+        QWebEngineView *view = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((view = web->body()->webView()), 20000); // once the page has been drawn
         // The page shows the one agreement its address asks for.
         const QString heading = QStringLiteral("(document.querySelector('section.shown h1') || {}).innerText || ''");
         QTRY_COMPARE_WITH_TIMEOUT(js(view, heading), title, 20000);

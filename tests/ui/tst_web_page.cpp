@@ -9,6 +9,7 @@
 #include "ui/widgets/ink_well_icon.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QStandardPaths>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -38,6 +39,25 @@ QByteArray linkPage(const QByteArray &href)
     return "<!doctype html><html><body style='margin:0'><a id='next' href='" + href +
            "' style='display:block;width:100vw;height:100vh'>next</a></body></html>";
 }
+
+// Counts the frames `watched` is drawn in while `web` has not started its engine.
+class FramesBeforeEngine final : public QObject
+{
+public:
+    FramesBeforeEngine(QWidget *watched, CustomWebWidget *web) : m_web(web) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_web->webView())
+            ++count;
+        return false;
+    }
+
+private:
+    CustomWebWidget *m_web;
+};
 
 // Clicks the middle of the page once it has drawn a frame (input before that is dropped).
 void userClick(QWebEngineView *view)
@@ -112,6 +132,9 @@ void TestWebPage::cleanup()
 
 bool TestWebPage::waitLoaded(CustomWebWidget *w)
 {
+    // The engine starts once the widget has been drawn.
+    if (!QTest::qWaitFor([w] { return w->webView(); }, 20000))
+        return false;
     QSignalSpy loaded(w->webView()->page(), &QWebEnginePage::loadFinished);
     return loaded.wait(20000);
 }
@@ -174,19 +197,31 @@ void TestWebPage::htmlPageBackLeavesAtOnce()
     QCOMPARE(m_nav.calls[0].op, QStringLiteral("back"));
 }
 
-// The page area shows its loading state over the view from the first frame, the engine's
-// own start included, until the page has loaded; again while a followed link loads.
+// The page answers at once: its title bar and its loading state are drawn before the web
+// engine starts (whose first start holds the UI thread for a second or more). The loading
+// state stays over the view until the page has loaded, and again while a followed link loads.
 void TestWebPage::loadingShowsUntilThePageIsThere()
 {
     m_http.serve("/first.html", {200, "text/html", linkPage("/second.html")});
     m_http.serve("/second.html", {200, "text/html", page("second")});
     WebPage page(QVariantMap{{"url", m_http.url("/first.html")}, {"title", "协议"}});
     page.resize(600, 400);
-    page.show();
     CustomWebWidget *body = page.body();
     QWidget *loading = body->loadingIndicator();
+    QLabel *title = nullptr;
+    for (QLabel *label : body->findChildren<QLabel *>())
+        title = label->text() == QStringLiteral("协议") ? label : title;
+    QVERIFY(title);
+    FramesBeforeEngine titleFrames(title, body);
+    FramesBeforeEngine loadingFrames(loading, body);
+    page.show();
+    QVERIFY(!body->webView());
+    QTRY_VERIFY_WITH_TIMEOUT(body->webView(), 20000);
+    QVERIFY(titleFrames.count > 0);
+    QVERIFY(loadingFrames.count > 0);
     const auto shownOverTheView = [&] {
-        return loading->isVisible() && body->childAt(body->webView()->geometry().center()) == loading;
+        QWebEngineView *view = body->webView();
+        return loading->isVisible() && body->childAt(view->mapTo(body, view->rect().center())) == loading;
     };
     QVERIFY(shownOverTheView());
     QVERIFY(waitLoaded(body));
