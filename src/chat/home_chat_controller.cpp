@@ -271,6 +271,7 @@ void HomeChatController::_openConversation(const ChatItem &item, bool keepCompos
         if (!keepComposer)
             inputController.set(QString());
         _getConversationList(1, {}, {}, keepComposer);
+        emit conversationOpened();
     });
 }
 

@@ -107,6 +107,11 @@ public:
     // The token of the request whose stream callbacks still apply.
     static qint64 currentRequestToken() { return s_requestToken; }
 
+signals:
+    // A conversation became the one shown (the user's choice, a new one, the first load):
+    // the composer takes the keyboard.
+    void conversationOpened();
+
 private:
     void onSelectAiAssistantEvent(const SelectAiAssistantEvent &event);
     void onDeleteAiAssistantEvent(const DeleteAiAssistantEvent &event);

@@ -849,6 +849,80 @@ private slots:
         QVERIFY(field->toPlainText().isEmpty());
     }
 
+    // However a conversation opens (a click in the drawer, "开启新对话", the first load), the
+    // composer takes the keyboard: Enter then regenerates nothing, and a typed letter lands
+    // in the field.
+    void anOpenedConversationGivesTheComposerTheKeys_data()
+    {
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<qint64>("opened");
+        QTest::newRow("a click in the drawer") << "drawer" << qint64(12);
+        QTest::newRow("开启新对话") << "new" << qint64(21);
+        QTest::newRow("the first load") << "first" << qint64(13);
+    }
+    void anOpenedConversationGivesTheComposerTheKeys()
+    {
+        QFETCH(QString, opening);
+        QFETCH(qint64, opened);
+        m_world->scriptDefaults();
+        putControllers();
+        showWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        const auto loaded = [this](qint64 id) {
+            const auto asked = m_world->sent(chat_paths::msgs);
+            return m_world->curChatId() == id && !chat()->isLoading() && !asked.empty()
+                   && asked.back().queryValue("chat_id") == QString::number(id);
+        };
+        chat()->onResume();
+        QVERIFY(QTest::qWaitFor([&] { return loaded(13); }));
+        if (opening == "drawer") {
+            QTRY_VERIFY(drawerItem(opened));
+            click(drawerItem(opened));
+        } else if (opening == "new") {
+            m_world->ai().script(chat_paths::create, envelope({{"id", opened}, {"title", nullptr}}));
+            m_world->ai().script(chat_paths::chats, chatListReply({{"今天", {opened, 13, 12}}, {"昨天", {11}}}, 4));
+            QTRY_VERIFY(composer()->newChatButton()->isVisible());
+            click(composer()->newChatButton());
+        }
+        QVERIFY(QTest::qWaitFor([&] { return loaded(opened); }));
+        list()->syncNow();
+        ChatAiMsgView *reply = list()->items().last()->aiView();
+        QVERIFY(reply && reply->regenerateIcon()->isVisible());
+        const QString newest = m_world->msgs().front()->text;
+
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_A);
+        QVERIFY(m_world->fs.awaitSentRequests());
+        QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(0));
+        QCOMPARE(m_world->msgs().size(), size_t(2));
+        QCOMPARE(m_world->msgs().front()->text, newest);
+        QCOMPARE(m_world->curChatId(), opened);
+        QVERIFY(composer()->textField()->hasFocus());
+        QCOMPARE(composer()->textField()->toPlainText(), QStringLiteral("a"));
+    }
+
+    // Shift+Enter starts a new line in the composer; Enter alone sends the lines.
+    void shiftEnterBreaksTheLine()
+    {
+        QVERIFY(openChat(false, 2));
+        m_world->ai().script(chat_paths::send,
+                             Reply::lines({tokenLine("好", {{"user_msg_id", 903}, {"ai_msg_id", 904}})}));
+        GrowingTextEdit *field = composer()->textField();
+        click(field);
+        QTest::keyClicks(field, QStringLiteral("one"));
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(field, Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+        QTest::keyClicks(field, QStringLiteral("three"));
+        QVERIFY(m_world->fs.awaitSentRequests());
+        QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(0));
+        QCOMPARE(field->toPlainText(), QStringLiteral("one\n\nthree"));
+        QCOMPARE(chat()->inputController(), QStringLiteral("one\n\nthree"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(1));
+        QCOMPARE(m_world->sent(chat_paths::send)[0].json()->at("message"), "one\n\nthree");
+        QVERIFY(m_world->idle());
+    }
+
     // A failed assistant list shows the error view; its retry loads the list and the chat.
     void aFailedAssistantListOffersARetry()
     {

@@ -5,6 +5,7 @@
 #include "chat/new_home_chat_drawer_controller.h"
 #include "chat/view/chat_composer.h"
 #include "chat/view/chat_message_list_view.h"
+#include "chat/view/growing_text_edit.h"
 #include "config/app_setting_model.h"
 #include "config/kavri_utils.h"
 #include "ui/save_photo_utils.h"
@@ -83,6 +84,10 @@ NewHomeConversationListView::NewHomeConversationListView(QWidget *parent)
     m_footer->adjustSize();
 
     if (m_chat) {
+        connect(m_chat, &HomeChatController::conversationOpened, this, [this] {
+            m_focusComposer = true;
+            _focusComposerWhenShown();
+        });
         m_chat->isLoading.listen(this, [this] { _syncVisibility(); });
         m_chat->assistantListError.listen(this, [this] { _syncVisibility(); });
         m_chat->needCenterInput.listen(this, [this] {
@@ -116,6 +121,18 @@ void NewHomeConversationListView::_syncVisibility()
     const bool anyPanel = m_drawer && (m_drawer->showLeftDrawer() || m_drawer->showRightDrawer());
     m_expand->setVisible(!anyPanel && !(m_setting && m_setting->showMoreSetting()));
     _layout();
+    _focusComposerWhenShown();
+}
+
+void NewHomeConversationListView::_focusComposerWhenShown()
+{
+    // Hidden while the conversation loads, on another page or in the "重新生成" mode: the
+    // field takes the keyboard when it shows again.
+    QWidget *field = m_composer->textField();
+    if (!m_focusComposer || !field->isVisible())
+        return;
+    m_focusComposer = false;
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 void NewHomeConversationListView::_layout()
@@ -148,6 +165,12 @@ void NewHomeConversationListView::_layout()
 }
 
 void NewHomeConversationListView::resizeEvent(QResizeEvent *) { _layout(); }
+
+void NewHomeConversationListView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    _focusComposerWhenShown();
+}
 
 bool NewHomeConversationListView::eventFilter(QObject *watched, QEvent *event)
 {

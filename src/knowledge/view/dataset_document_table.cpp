@@ -43,6 +43,7 @@ QPushButton *operation(char16_t icon, const QString &text)
     b->setIcon(QIcon(MaterialIcons::pixmap(icon, 18, Qt::white, 2.0)));
     b->setFixedSize(80, 40);
     b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::NoFocus); // no focus mark is drawn: keys must not press it
     b->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-size: "
                                     "14px; } QPushButton:hover { color: #6aa0ff; }"));
     return b;
