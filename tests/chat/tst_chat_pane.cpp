@@ -34,6 +34,7 @@
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -899,6 +900,26 @@ private slots:
         QCOMPARE(m_world->curChatId(), opened);
         QVERIFY(composer()->textField()->hasFocus());
         QCOMPARE(composer()->textField()->toPlainText(), QStringLiteral("a"));
+    }
+
+    // A title the user renames while its conversation still loads keeps the keyboard.
+    void aTitleBeingRenamedKeepsTheKeysWhileItsConversationLoads()
+    {
+        QVERIFY(openChat(false, 2));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_world->ai().script(chat_paths::msgs, msgsReply(2).after(800ms));
+        const size_t asked = m_world->sent(chat_paths::msgs).size();
+        click(drawerItem(12));
+        QTRY_VERIFY(drawerItem(12) && drawerItem(12)->editIcon());
+        click(drawerItem(12)->editIcon());
+        QTRY_VERIFY(drawerItem(12)->titleField() && drawerItem(12)->titleField()->hasFocus());
+        QVERIFY(chat()->isLoading());
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_X);
+        QTRY_VERIFY(m_world->sent(chat_paths::msgs).size() > asked && !chat()->isLoading());
+        QLineEdit *field = drawerItem(12)->titleField();
+        QVERIFY(field && field->hasFocus());
+        QVERIFY(field->text().endsWith(u'x'));
+        QVERIFY(composer()->textField()->toPlainText().isEmpty());
     }
 
     // Shift+Enter starts a new line in the composer; Enter alone sends the lines.

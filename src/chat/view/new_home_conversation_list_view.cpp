@@ -16,6 +16,7 @@
 #include "ui/shell/router_utils.h"
 #include "ui/widgets/ink_well_icon.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 
@@ -132,6 +133,10 @@ void NewHomeConversationListView::_focusComposerWhenShown()
     if (!m_focusComposer || !field->isVisible())
         return;
     m_focusComposer = false;
+    // Unless the user went on typing in another field meanwhile (the title being renamed).
+    const QWidget *typing = QApplication::focusWidget();
+    if (typing && typing != field && typing->testAttribute(Qt::WA_InputMethodEnabled))
+        return;
     field->setFocus(Qt::OtherFocusReason);
 }
 
