@@ -768,6 +768,24 @@ private slots:
         QCOMPARE(bar->value(), endValue);
     }
 
+    // A finger drags the list, as the mouse drags no list of messages.
+    void aFingerDragsTheList()
+    {
+        QVERIFY(openChat(false, 20, longMsgsReply(20)));
+        QScrollBar *bar = list()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        static QPointingDevice *finger = QTest::createTouchDevice();
+        QPoint at = inWindow(list()->viewport(), QPoint(list()->viewport()->width() / 2, 100));
+        QTest::touchEvent(m_window->windowHandle(), finger).press(0, at);
+        for (int i = 0; i < 20; ++i) {
+            at.ry() += 15;
+            QTest::touchEvent(m_window->windowHandle(), finger).move(0, at);
+        }
+        QTest::touchEvent(m_window->windowHandle(), finger).release(0, at);
+        QTRY_VERIFY(bar->value() < bar->maximum() - 200);
+    }
+
     // At the newest message the list follows a streamed reply; scrolled up by the wheel, what
     // is read stays where it is while the reply grows below it, the way back shows as soon as
     // the reply's end is out of view, and it leads back to following.
