@@ -18,7 +18,6 @@
 
 namespace {
 constexpr int kScrollToBottomMs = 200;
-constexpr double kBackToBottomDistance = 300;
 
 qint64 conversationCount(const AiAssistantChatListModel &list)
 {
@@ -81,7 +80,8 @@ void HomeChatController::initSetting()
     // The two listeners of the position share one load-more check, so one position loads once.
     connect(&scrollController, &ListScrollController::positionChanged, this, [this] {
         _onScroll();
-        showBackToBottom.set(scrollController.pixels() - kBackToBottomDistance > 0);
+        // As soon as the newest message's end leaves the view, a way back to it shows.
+        showBackToBottom.set(scrollController.pixels() > scrollController.trailingSpace());
     });
     connect(&scrollController, &ListScrollController::positionChanged, this, [this] { _onScroll(); });
     lastSelectEventMs = 0;

@@ -2,6 +2,8 @@
 // chat and side-panel controllers, against the local service.
 
 #include "chat_world.h"
+#include "support/scoped_value.h"
+#include "support/widget_steps.h"
 
 #include "assistant/select_ai_assistant_controller.h"
 #include "base/durations.h"
@@ -70,9 +72,9 @@ Reply longMsgsReply(int count, qint64 page = 1, qint64 pages = 1, qint64 firstId
 }
 
 // A page of one exchange: `question` and its answer.
-Reply exchangeReply(const QString &question)
+Reply exchangeReply(const QString &question, const std::string &answer = "回答")
 {
-    const Json records = Json::array({{{"id", 902}, {"sender", 2}, {"content", "回答"}},
+    const Json records = Json::array({{{"id", 902}, {"sender", 2}, {"content", answer}},
                                       {{"id", 901}, {"sender", 1}, {"content", question.toStdString()}}});
     return envelope({{"current", 1}, {"pages", 1}, {"total", 2}, {"size", 60}, {"records", records}});
 }
@@ -119,7 +121,8 @@ class RecordingServices final : public SystemServices
 public:
     QStringList previews;
     QStringList pickedPreviews; // those that may be read from a local path
-    void setClipboardText(const QString &) override {}
+    QString clipboard;
+    void setClipboardText(const QString &text) override { clipboard = text; }
     bool setClipboardImageFile(const QString &, QString *) override { return false; }
     bool openUrl(const QString &) override { return false; }
     void showPreviewFileDialog(const QString &url, ImageOrigin origin) override
@@ -306,6 +309,19 @@ private:
         }
     }
 
+    // The selectable text block of `item` whose text starts with `start`.
+    static MarkdownTextBlock *blockStarting(const ChatMsgWidget *item, const QString &start)
+    {
+        for (MarkdownTextBlock *block : item->findChildren<MarkdownTextBlock *>()) {
+            if (block->isSelectable() && block->toPlainText().startsWith(start))
+                return block;
+        }
+        return nullptr;
+    }
+
+    // A point of `w` in the window's coordinates, where the window's mouse events are aimed.
+    QPoint inWindow(const QWidget *w, QPoint at) const { return w->mapTo(m_window.get(), at); }
+
     void typeAndEnter(const QString &text)
     {
         GrowingTextEdit *field = composer()->textField();
@@ -327,6 +343,7 @@ private slots:
         Navigator::install(nullptr);
         m_world.reset();
         m_services.previews.clear();
+        m_services.clipboard.clear();
     }
 
     // The intro stands in for the list until the reply arrives; "开启新对话" from two on.
@@ -675,6 +692,157 @@ private slots:
             QVERIFY2(seen.contains(at), "an icon is out of the list's view");
             QVERIFY2(icon->mapTo(m_window.get(), QPoint(0, icon->height())).y() <= boxTop, "the composer covers an icon");
         }
+    }
+
+    // With the pill and the round button shown, the list ends above them: no line of the
+    // last message runs under them, at the newest message or scrolled away from it.
+    void theListEndsAboveTheFloatingButtons()
+    {
+        QVERIFY(openChat(false, 20, longMsgsReply(20)));
+        QTRY_VERIFY(list()->verticalScrollBar()->maximum() > 0);
+        QVERIFY(composer()->newChatButton()->isVisible());
+        const auto listEnd = [this] { return list()->viewport()->mapTo(m_window.get(), QPoint(0, list()->viewport()->height())).y(); };
+        const auto top = [this](const QWidget *w) { return w->mapTo(m_window.get(), QPoint(0, 0)).y(); };
+        QVERIFY2(listEnd() <= top(composer()->newChatButton()), "the pill covers the list's end");
+        widget_steps::wheel(list()->viewport(), 3);
+        QTRY_VERIFY(composer()->backToBottomButton()->isVisible());
+        QVERIFY2(listEnd() <= top(composer()->newChatButton()), "the pill covers the list's end");
+        QVERIFY2(listEnd() <= top(composer()->backToBottomButton()), "the round button covers the list's end");
+    }
+
+    // A drag in a reply selects, never pans: held past the list's edge it scrolls the list
+    // and goes on selecting, and a copy gives the text from the press to where it ended, in
+    // reading order.
+    void aDragPastTheEdgeScrollsAndSelects_data()
+    {
+        QTest::addColumn<bool>("down");
+        QTest::newRow("down, past the bottom") << true;
+        QTest::newRow("up, past the top") << false;
+    }
+    void aDragPastTheEdgeScrollsAndSelects()
+    {
+        QFETCH(bool, down);
+        ScopedDuration tick(Durations::dragScrollTick, Durations::ms(1));
+        std::string answer = "第一段文字，从这里开始按下鼠标，一直向下拖过列表、代码和表格。\n\n"
+                             "- 列表第一项\n- 列表第二项\n\n```java\nint x = 1;\n```\n\n| 名称 | 数值 |\n|---|---|\n";
+        for (int row = 1; row <= 40; ++row)
+            answer.append("| 行").append(std::to_string(row)).append(" | 值").append(std::to_string(row)).append(" |\n");
+        answer.append("\n最后一段文字，到这里为止。\n");
+        QVERIFY(openChat(false, 2, exchangeReply(QStringLiteral("给一张长表"), answer)));
+        QScrollBar *bar = list()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > list()->viewport()->height());
+        pageToEnd(down ? Qt::Key_PageUp : Qt::Key_PageDown);
+        const ChatMsgWidget *reply = list()->items().last();
+        MarkdownTextBlock *pressed = blockStarting(reply, down ? QStringLiteral("第一段") : QStringLiteral("最后一段"));
+        QVERIFY(pressed && pressed->isVisible());
+
+        // The whole reply as it reads, by the keys.
+        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, inWindow(pressed, QPoint(2, 8)));
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+        const QString whole = m_services.clipboard;
+        QVERIFY(whole.startsWith(QStringLiteral("第一段")) && whole.contains(QStringLiteral("行40")));
+
+        const QPoint at(QFontMetrics(pressed->font()).horizontalAdvance(QStringLiteral("第一段")), 8);
+        const qsizetype from = whole.lastIndexOf(pressed->toPlainText()) + pressed->positionAt(at);
+        const QString expected = down ? whole.mid(from) : whole.left(from);
+        QVERIFY(!expected.isEmpty() && expected.size() < whole.size());
+        const QRect view(inWindow(list()->viewport(), QPoint(0, 0)), list()->viewport()->size());
+        const int startValue = bar->value();
+        QPoint pointer = inWindow(pressed, at);
+        QTest::mousePress(m_window->windowHandle(), Qt::LeftButton, {}, pointer);
+        // Straight down (up) over the rest of the view, then past its edge.
+        const int beyond = down ? view.bottom() + 100 : view.top() - 100;
+        while (pointer.y() != beyond) {
+            pointer.ry() = down ? std::min(pointer.y() + 15, beyond) : std::max(pointer.y() - 15, beyond);
+            QTest::mouseMove(m_window->windowHandle(), pointer);
+        }
+        QTRY_COMPARE(bar->value(), down ? bar->maximum() : 0);
+        QVERIFY(bar->value() != startValue);
+        QTest::mouseRelease(m_window->windowHandle(), Qt::LeftButton, {}, pointer);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(m_services.clipboard, expected);
+        // The pointer let go, the list stays where the drag left it.
+        const int endValue = bar->value();
+        QTest::mouseMove(m_window->windowHandle(), beyond < 0 ? QPoint(pointer.x(), 0) : pointer);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), endValue);
+    }
+
+    // A finger drags the list, as the mouse drags no list of messages.
+    void aFingerDragsTheList()
+    {
+        QVERIFY(openChat(false, 20, longMsgsReply(20)));
+        QScrollBar *bar = list()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        static QPointingDevice *finger = QTest::createTouchDevice();
+        QPoint at = inWindow(list()->viewport(), QPoint(list()->viewport()->width() / 2, 100));
+        QTest::touchEvent(m_window->windowHandle(), finger).press(0, at);
+        for (int i = 0; i < 20; ++i) {
+            at.ry() += 15;
+            QTest::touchEvent(m_window->windowHandle(), finger).move(0, at);
+        }
+        QTest::touchEvent(m_window->windowHandle(), finger).release(0, at);
+        QTRY_VERIFY(bar->value() < bar->maximum() - 200);
+    }
+
+    // At the newest message the list follows a streamed reply; scrolled up by the wheel, what
+    // is read stays where it is while the reply grows below it, the way back shows as soon as
+    // the reply's end is out of view, and it leads back to following.
+    void whatIsReadStaysWhileAReplyGrows()
+    {
+        QVERIFY(openChat(false, 20, longMsgsReply(20)));
+        QTRY_VERIFY(list()->verticalScrollBar()->maximum() > 0);
+        // Lines go out as the test lets them.
+        auto allowed = std::make_shared<int>(5);
+        auto written = std::make_shared<int>(0);
+        Reply stream = Reply::lines({tokenLine("第0行\n\n", {{"user_msg_id", 901}, {"ai_msg_id", 902}})});
+        stream.more = [allowed, written]() -> std::optional<devserver::StreamStep> {
+            if (*written >= *allowed)
+                return *allowed < 0 ? std::nullopt : std::optional(devserver::StreamStep{{}, 5ms});
+            ++*written;
+            const std::string line = "第" + std::to_string(*written) + "行，回答又长了一行。\n\n";
+            return devserver::StreamStep{QByteArray::fromStdString(tokenLine(line).dump()) + '\n', 5ms};
+        };
+        m_world->ai().script(chat_paths::send, stream);
+        typeAndEnter(QStringLiteral("写长一点"));
+        const auto arrived = [this](int line) {
+            return m_world->msgs().front()->text.contains(QStringLiteral("第%1行").arg(line));
+        };
+        QTRY_VERIFY(arrived(5));
+        ChatMsgWidget *reply = list()->itemFor(m_world->msgs().front().get());
+        QVERIFY(reply);
+        const auto replyEndInView = [this, reply] {
+            settle();
+            return reply->geometry().bottom() < viewTop() + list()->viewport()->height();
+        };
+        *allowed = 8;
+        QTRY_VERIFY(arrived(8));
+        QTRY_VERIFY(replyEndInView());
+        QVERIFY(!composer()->backToBottomButton()->isVisible());
+
+        widget_steps::wheel(list()->viewport(), 4);
+        settle();
+        QVERIFY(!replyEndInView());
+        QVERIFY(composer()->backToBottomButton()->isVisible());
+        ChatMsgWidget *older = list()->items()[list()->items().size() - 2];
+        const int before = older->y() - viewTop();
+        QVERIFY(before >= 0 && before < list()->viewport()->height());
+        *allowed = 28; // twenty lines more
+        QTRY_VERIFY(arrived(28));
+        settle();
+        QVERIFY(qAbs(older->y() - viewTop() - before) <= 1);
+        QVERIFY(composer()->backToBottomButton()->isVisible());
+
+        click(composer()->backToBottomButton());
+        QTRY_VERIFY(replyEndInView());
+        QTRY_VERIFY(!composer()->backToBottomButton()->isVisible());
+        *allowed = 34;
+        QTRY_VERIFY(arrived(34));
+        QTRY_VERIFY(replyEndInView());
+        *allowed = -1;
+        QVERIFY(m_world->idle());
     }
 
     void errorModeShowsOnlyRegenerate()

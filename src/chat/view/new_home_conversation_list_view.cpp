@@ -154,13 +154,10 @@ void NewHomeConversationListView::_layout()
     const int y = centred ? std::max(0, (h - kComposerCentredBottom - composerHeight) / 2)
                           : h - kComposerBottom - composerHeight;
     m_composer->setGeometry(kComposerSide, y, composerWidth, composerHeight);
-    // The list never runs under the input box, however tall attachments or lines of text
-    // make it, so the last reply keeps its actions in view (the list is hidden while the
-    // composer is centred).
-    const QWidget *box = m_composer->inputBox();
-    int listRoom = kListComposerRoom;
-    if (!centred && box->isVisibleTo(m_composer))
-        listRoom = std::max(listRoom, h - (y + box->y()));
+    // The list ends above the composer's floating buttons and its input box, however tall
+    // attachments or lines of text make it, so no line and no action of the last reply runs
+    // under them (the list is hidden while the composer is centred).
+    const int listRoom = centred ? kListComposerRoom : std::max(kListComposerRoom, h - y);
     m_list->setGeometry(0, 0, w, std::max(0, h - listRoom));
 
     m_spinner->move((width() - kSpinnerSide) / 2, (height() - kSpinnerSide) / 2);

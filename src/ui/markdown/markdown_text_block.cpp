@@ -3,6 +3,7 @@
 #include "ui/image_cache.h"
 #include "ui/markdown/markdown_selection.h"
 #include "ui/markdown/markdown_view.h"
+#include "ui/widgets/drag_edge_scroll.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -506,6 +507,7 @@ void MarkdownTextBlock::mouseMoveEvent(QMouseEvent *event)
     // The press grabbed the mouse: the pointer may be over any block of the message by now.
     if (m_selecting && (event->buttons() & Qt::LeftButton)) {
         selection().dragTo(event->globalPosition().toPoint());
+        DragEdgeScroll::dragged(this, event->globalPosition().toPoint());
         return;
     }
     if (_anchorAt(event->position()) >= 0)
@@ -521,7 +523,8 @@ void MarkdownTextBlock::mouseReleaseEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    m_selecting = false;
+    if (std::exchange(m_selecting, false))
+        DragEdgeScroll::released(this);
     // A click, not the end of a drag, on the anchor it began on.
     const int pressed = std::exchange(m_pressedAnchor, -1);
     if (pressed >= 0 && !(isSelectable() && selection().hasSelection()) && _anchorAt(event->position()) == pressed) {
