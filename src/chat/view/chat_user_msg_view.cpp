@@ -148,10 +148,12 @@ void ChatUserMsgView::render(const ChatMsgState &state)
     }
     if (m_styledViolation != m.isViolation) {
         m_styledViolation = m.isViolation;
-        m_label->setStyleSheet(
-            m.isViolation ? QStringLiteral("QTextEdit { color: #ff4545; font-size: 16px; font-weight: bold; "
-                                           "background: transparent; }")
-                          : QStringLiteral("QTextEdit { color: white; font-size: 16px; background: transparent; }"));
+        // The app marks selections in the bubble's own blue: here they are white under blue text.
+        const QString look = m.isViolation ? QStringLiteral("color: #ff4545; font-size: 16px; font-weight: bold;")
+                                           : QStringLiteral("color: white; font-size: 16px;");
+        m_label->setStyleSheet(QStringLiteral("QTextEdit { %1 background: transparent; selection-background-color: "
+                                              "white; selection-color: %2; }")
+                                   .arg(look, kBubbleFill.name()));
         m_fittedLimit = -1;
     }
     _fitBubble();
