@@ -30,9 +30,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -149,6 +151,86 @@ private slots:
         // Three to a row, each cell 2.1 times as wide as high.
         QCOMPARE(cells[3]->y(), cells[0]->y() + cells[0]->height() + 16);
         QVERIFY(qAbs(double(cells[0]->width()) / cells[0]->height() - 2.1) < 0.05);
+    }
+
+    // Hundreds of knowledge bases: only the cards near the view are made, and the wheel
+    // brings the others in their order. A deletion reloads the list; the cards of the
+    // knowledge bases that came back the same stay.
+    void aLongListMakesOnlyTheCardsNearTheView()
+    {
+        constexpr int kCount = 600;
+        devserver::ModelData &data = m_fake->service.data;
+        for (int i = 0; i < kCount; ++i)
+            data.datasets.push_back({data.nextId(), 1, QStringLiteral("库%1").arg(i), QStringLiteral("描述"), {}});
+        FileDataSetListView *tab = openTab();
+        QVERIFY(tab);
+        CardGrid *grid = tab->grid();
+        const qsizetype all = grid->count();
+        QCOMPARE(all, qsizetype(kCount + 3)); // the add card and the two of the sample data
+        QScrollArea *scroll = nullptr;
+        for (QWidget *w = grid->parentWidget(); w && !scroll; w = w->parentWidget())
+            scroll = qobject_cast<QScrollArea *>(w);
+        QVERIFY(scroll);
+        QWidget *viewport = scroll->viewport();
+        const auto inView = [&](QWidget *card) {
+            return viewport->rect().intersects(QRect(card->mapTo(viewport, QPoint()), card->size()));
+        };
+        // The cards made are few, in the list's order, and one of them is in view.
+        const auto madeInOrder = [&] {
+            const QList<DataSetFileItemView *> made = cards(tab);
+            if (made.isEmpty() || made.size() > 60)
+                return false;
+            int number = -1;
+            for (qsizetype i = 0; i < made.size(); ++i) {
+                if (i > 0 && (made[i - 1]->y() > made[i]->y()
+                              || (made[i - 1]->y() == made[i]->y() && made[i - 1]->x() >= made[i]->x())))
+                    return false;
+                const QString name = made[i]->item()->name;
+                if (name.startsWith(QStringLiteral("库"))) {
+                    if (name.mid(1).toInt() <= number)
+                        return false;
+                    number = name.mid(1).toInt();
+                }
+            }
+            return std::any_of(made.begin(), made.end(), inView);
+        };
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 10 * viewport->height()); // laid out
+        QVERIFY(madeInOrder());
+        for (int i = 0; i < 400 && bar->value() < bar->maximum(); ++i) {
+            QWheelEvent wheel(QPointF(viewport->rect().center()), viewport->mapToGlobal(viewport->rect().center()),
+                              QPoint(), QPoint(0, -120 * 10), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            QCoreApplication::processEvents();
+            QVERIFY(madeInOrder());
+        }
+        QCOMPARE(bar->value(), bar->maximum());
+        DataSetFileItemView *last = cards(tab).last();
+        QCOMPARE(last->item()->name, QStringLiteral("库%1").arg(kCount - 1));
+        QVERIFY(inView(last));
+
+        // Deleting a card in view, as the user does.
+        DataSetFileItemView *deleted = cards(tab)[cards(tab).size() - 4];
+        QVERIFY(inView(deleted));
+        const qint64 id = deleted->item()->id;
+        QList<QPointer<DataSetFileItemView>> others;
+        for (DataSetFileItemView *card : cards(tab)) {
+            if (card != deleted && inView(card))
+                others << card;
+        }
+        hover(deleted);
+        QTRY_VERIFY(deleted->deleteIcon()->isVisible());
+        click(deleted->deleteIcon());
+        QTRY_VERIFY(dialogButton(QStringLiteral("确定")));
+        click(dialogButton(QStringLiteral("确定")));
+        QTRY_COMPARE(grid->count(), all - 1);
+        QTRY_VERIFY(madeInOrder());
+        const QList<DataSetFileItemView *> now = cards(tab);
+        QVERIFY(std::none_of(now.begin(), now.end(), [id](auto *card) { return card->item()->id == id; }));
+        for (const QPointer<DataSetFileItemView> &card : others) {
+            QVERIFY(card);
+            QVERIFY(now.contains(card.data()));
+        }
     }
 
     void theHitTestButtonIsWhiteOnBlue()
