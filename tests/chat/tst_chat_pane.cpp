@@ -34,6 +34,8 @@
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QMenu>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -647,6 +649,60 @@ private slots:
         QVERIFY(bubble.height() < 2 * text->fontMetrics().lineSpacing() + 20);
     }
 
+    // A right click on a message's text opens its menu with every entry drawn, light on the
+    // menu's ground, as the user sees it over the page.
+    void theTextMenuDrawsEveryEntry_data()
+    {
+        QTest::addColumn<bool>("question");
+        QTest::newRow("reply") << false;
+        QTest::newRow("question") << true;
+    }
+    void theTextMenuDrawsEveryEntry()
+    {
+        QFETCH(bool, question);
+        QVERIFY(openChat(false, 2, exchangeReply(QStringLiteral("问题"))));
+        settle();
+        ChatMsgWidget *item = list()->items()[question ? 0 : 1];
+        QWidget *text = nullptr;
+        QTRY_VERIFY([&] {
+            if (question)
+                text = item->userView() ? item->userView()->bubbleText() : nullptr;
+            for (MarkdownTextBlock *block : item->findChildren<MarkdownTextBlock *>()) {
+                if (!question && block->isVisible() && block->toPlainText() == QStringLiteral("回答"))
+                    text = block;
+            }
+            return text && text->isVisible();
+        }());
+        const QPoint at = text->mapTo(m_window.get(), QPoint(4, text->height() / 2));
+        const QImage page = m_window->grab().toImage();
+        QTest::mouseClick(m_window->windowHandle(), Qt::RightButton, {}, at);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        // The menu over the page it opens on (what a see-through ground would show).
+        QImage seen(menu->size(), QImage::Format_ARGB32_Premultiplied);
+        seen.fill(page.pixelColor(at));
+        {
+            QPainter painter(&seen);
+            painter.drawImage(0, 0, menu->grab().toImage());
+        }
+        int entries = 0;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            ++entries;
+            const QRect entry = menu->actionGeometry(action);
+            const int ground = qGray(seen.pixel(entry.left() + 2, entry.center().y()));
+            int ink = 0;
+            for (int y = entry.top(); y <= entry.bottom(); ++y) {
+                for (int x = entry.left(); x <= entry.right(); ++x)
+                    ink += qGray(seen.pixel(x, y)) - ground > 60;
+            }
+            QVERIFY2(ink > 20, qPrintable(action->text()));
+        }
+        QVERIFY(entries >= 2);
+        menu->close();
+    }
     // A file attached in the composer grows it upwards; the list ends above it, so the last
     // reply keeps its regenerate and copy icons in view.
     void theLastRepliesActionsStayAboveAGrowingComposer()

@@ -6,11 +6,13 @@
 #include "ui/material_icons.h"
 #include "ui/shell/ex_theme.h"
 #include "ui/widgets/common_image_view.h"
+#include "ui/widgets/custom_context_menu.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/ink_well_icon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -107,6 +109,14 @@ ChatUserMsgView::ChatUserMsgView(std::shared_ptr<ChatMsgModel> message, const Ch
     m_label->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_label->document()->setDocumentMargin(0);
+    // The field's own menu, in the look of the replies' menu.
+    m_label->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_label, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu *menu = m_label->createStandardContextMenu(at);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        styleTextMenu(menu);
+        menu->popup(m_label->viewport()->mapToGlobal(at));
+    });
     bubbleLayout->addWidget(m_label);
     m_column->addWidget(m_bubble, 0, Qt::AlignRight);
 
