@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -703,6 +704,50 @@ private slots:
         QVERIFY(entries >= 2);
         menu->close();
     }
+    // A question sent is drawn at its own height from its first frame: the bubble around its
+    // lines, the item as tall as it stays.
+    void aSentQuestionHasItsHeightFromItsFirstFrame_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::newRow("one line") << QStringLiteral("HashMap 和 TreeMap 有什么区别？");
+        QTest::newRow("three lines") << QStringLiteral("第一行\n第二行\n第三行");
+        QTest::newRow("wrapped") << QStringLiteral("为什么跳表的查找复杂度是对数级别的，").repeated(6);
+    }
+    void aSentQuestionHasItsHeightFromItsFirstFrame()
+    {
+        QFETCH(QString, question);
+        QVERIFY(openChat(false, 2, exchangeReply(QStringLiteral("先前的问题"))));
+        settle();
+        // The bubble's and the item's heights at every paint of the new question's bubble.
+        struct Frames final : QObject {
+            QString text;
+            QList<QPair<int, int>> heights;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                auto *view = event->type() == QEvent::Paint ? qobject_cast<ChatUserMsgView *>(watched->parent()) : nullptr;
+                if (view && view->bubble() == watched && view->bubbleText()->toPlainText() == text)
+                    heights << qMakePair(view->bubble()->height(), view->parentWidget()->height());
+                return false;
+            }
+        } frames;
+        frames.text = question;
+        qApp->installEventFilter(&frames);
+        const auto removeFilter = qScopeGuard([&] { qApp->removeEventFilter(&frames); });
+        m_world->ai().script(chat_paths::send,
+                             Reply::lines({tokenLine("好", {{"user_msg_id", 903}, {"ai_msg_id", 904}})}).open());
+        typeAndEnter(question);
+        QTRY_COMPARE(list()->items().size(), 4);
+        ChatMsgWidget *item = list()->items()[2];
+        QCOMPARE(item->chatMsgModel()->text, question);
+        QTRY_VERIFY(!frames.heights.isEmpty());
+        settle();
+        const QPair<int, int> last(item->userView()->bubble()->height(), item->height());
+        for (const auto &[bubble, whole] : std::as_const(frames.heights))
+            QVERIFY2(bubble == last.first && whole == last.second,
+                     qPrintable(QStringLiteral("bubble %1, item %2, then %3 and %4")
+                                    .arg(bubble).arg(whole).arg(last.first).arg(last.second)));
+    }
+
     // A file attached in the composer grows it upwards; the list ends above it, so the last
     // reply keeps its regenerate and copy icons in view.
     void theLastRepliesActionsStayAboveAGrowingComposer()
