@@ -2,6 +2,8 @@
 // wizard and the hit test, real widgets over the local service.
 
 #include "base/durations.h"
+#include "base/event_manager.h"
+#include "config/app_events.h"
 #include "knowledge/hit_content_controller.h"
 #include "knowledge/new_file_panel_controller.h"
 #include "knowledge/view/data_set_file_item_view.h"
@@ -231,6 +233,30 @@ private slots:
             QVERIFY(card);
             QVERIFY(now.contains(card.data()));
         }
+    }
+
+    // A reload while the "智能体" tab is shown (a name saved elsewhere) is what the tab shows
+    // on return.
+    void aReloadBehindTheOtherTabShowsOnReturn()
+    {
+        FileDataSetListView *tab = openTab();
+        QVERIFY(tab);
+        QCOMPARE(cards(tab).size(), qsizetype(3));
+        QTabBar *bar = currentPage<MyPanel>(*m_window)->tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        QTRY_VERIFY(!tab->isVisible());
+        m_fake->service.data.datasets.front().name = QStringLiteral("改过的名字");
+        m_fake->service.data.datasets.pop_back();
+        EventManager::fireEvent(RefreshDataSetListEvent{false});
+        QTRY_COMPARE(Registry::find<NewFilePanelController>()->dataSetList.size(), size_t(2));
+        // Hidden, the grid lists the cards it kept: the add card; the others are gone.
+        QCOMPARE(cards(tab).size(), qsizetype(1));
+        QCOMPARE(cards(tab)[0]->item()->itemType, 0);
+        showKnowledgeTab(*m_window);
+        QTRY_VERIFY(tab->isVisible());
+        QTRY_COMPARE(cards(tab).size(), qsizetype(2));
+        QCOMPARE(cards(tab)[1]->item()->name, QStringLiteral("改过的名字"));
+        QVERIFY(cards(tab)[1]->isVisible());
     }
 
     void theHitTestButtonIsWhiteOnBlue()

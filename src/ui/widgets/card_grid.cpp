@@ -134,6 +134,8 @@ void CardGrid::_place()
                 cell->show();
             }
         }
+    }
+    if (m_make) {
         m_cells.clear();
         for (const auto &[index, cell] : m_made)
             m_cells << cell;
