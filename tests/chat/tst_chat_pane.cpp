@@ -37,6 +37,9 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -663,6 +666,104 @@ private slots:
         const QRect bubble = item->userView()->bubble()->geometry();
         QVERIFY2(bubble.contains(text->geometry().translated(bubble.topLeft())), "the text sticks out of its bubble");
         QVERIFY(bubble.height() < 2 * text->fontMetrics().lineSpacing() + 20);
+    }
+
+    // A right click on a message's text opens its menu with every entry drawn, light on the
+    // menu's ground, as the user sees it over the page.
+    void theTextMenuDrawsEveryEntry_data()
+    {
+        QTest::addColumn<bool>("question");
+        QTest::newRow("reply") << false;
+        QTest::newRow("question") << true;
+    }
+    void theTextMenuDrawsEveryEntry()
+    {
+        QFETCH(bool, question);
+        QVERIFY(openChat(false, 2, exchangeReply(QStringLiteral("问题"))));
+        settle();
+        ChatMsgWidget *item = list()->items()[question ? 0 : 1];
+        QWidget *text = nullptr;
+        QTRY_VERIFY([&] {
+            if (question)
+                text = item->userView() ? item->userView()->bubbleText() : nullptr;
+            for (MarkdownTextBlock *block : item->findChildren<MarkdownTextBlock *>()) {
+                if (!question && block->isVisible() && block->toPlainText() == QStringLiteral("回答"))
+                    text = block;
+            }
+            return text && text->isVisible();
+        }());
+        const QPoint at = text->mapTo(m_window.get(), QPoint(4, text->height() / 2));
+        const QImage page = m_window->grab().toImage();
+        QTest::mouseClick(m_window->windowHandle(), Qt::RightButton, {}, at);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        // The menu over the page it opens on (what a see-through ground would show).
+        QImage seen(menu->size(), QImage::Format_ARGB32_Premultiplied);
+        seen.fill(page.pixelColor(at));
+        {
+            QPainter painter(&seen);
+            painter.drawImage(0, 0, menu->grab().toImage());
+        }
+        int entries = 0;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            ++entries;
+            const QRect entry = menu->actionGeometry(action);
+            const int ground = qGray(seen.pixel(entry.left() + 2, entry.center().y()));
+            int ink = 0;
+            for (int y = entry.top(); y <= entry.bottom(); ++y) {
+                for (int x = entry.left(); x <= entry.right(); ++x)
+                    ink += qGray(seen.pixel(x, y)) - ground > 60;
+            }
+            QVERIFY2(ink > 20, qPrintable(action->text()));
+        }
+        QVERIFY(entries >= 2);
+        menu->close();
+    }
+    // A question sent is drawn at its own height from its first frame: the bubble around its
+    // lines, the item as tall as it stays.
+    void aSentQuestionHasItsHeightFromItsFirstFrame_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::newRow("one line") << QStringLiteral("HashMap 和 TreeMap 有什么区别？");
+        QTest::newRow("three lines") << QStringLiteral("第一行\n第二行\n第三行");
+        QTest::newRow("wrapped") << QStringLiteral("为什么跳表的查找复杂度是对数级别的，").repeated(6);
+    }
+    void aSentQuestionHasItsHeightFromItsFirstFrame()
+    {
+        QFETCH(QString, question);
+        QVERIFY(openChat(false, 2, exchangeReply(QStringLiteral("先前的问题"))));
+        settle();
+        // The bubble's and the item's heights at every paint of the new question's bubble.
+        struct Frames final : QObject {
+            QString text;
+            QList<QPair<int, int>> heights;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                auto *view = event->type() == QEvent::Paint ? qobject_cast<ChatUserMsgView *>(watched->parent()) : nullptr;
+                if (view && view->bubble() == watched && view->bubbleText()->toPlainText() == text)
+                    heights << qMakePair(view->bubble()->height(), view->parentWidget()->height());
+                return false;
+            }
+        } frames;
+        frames.text = question;
+        qApp->installEventFilter(&frames);
+        const auto removeFilter = qScopeGuard([&] { qApp->removeEventFilter(&frames); });
+        m_world->ai().script(chat_paths::send,
+                             Reply::lines({tokenLine("好", {{"user_msg_id", 903}, {"ai_msg_id", 904}})}).open());
+        typeAndEnter(question);
+        QTRY_COMPARE(list()->items().size(), 4);
+        ChatMsgWidget *item = list()->items()[2];
+        QCOMPARE(item->chatMsgModel()->text, question);
+        QTRY_VERIFY(!frames.heights.isEmpty());
+        settle();
+        const QPair<int, int> last(item->userView()->bubble()->height(), item->height());
+        for (const auto &[bubble, whole] : std::as_const(frames.heights))
+            QVERIFY2(bubble == last.first && whole == last.second,
+                     qPrintable(QStringLiteral("bubble %1, item %2, then %3 and %4")
+                                    .arg(bubble).arg(whole).arg(last.first).arg(last.second)));
     }
 
     // A file attached in the composer grows it upwards; the list ends above it, so the last

@@ -11,6 +11,7 @@
 #include "chat/view/drawer_conversation_item.h"
 #include "chat/view/new_home_chat_drawer.h"
 #include "ui/widgets/common_refresh_layout.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/shell/kavri_common_dialog.h"
 #include "ui/shell/shell_window.h"
 #include "ui/shell/window_popup.h"
@@ -198,6 +199,41 @@ private slots:
             QCoreApplication::processEvents();
         }
         QVERIFY(item(1000) && item(1000)->isCurrent() && item(1000)->editIcon());
+    }
+
+    // A long title is cut with a whole "…" to the room its row leaves it: on the current
+    // conversation, the room before the edit and delete icons.
+    void aLongTitleIsCutBeforeTheIcons()
+    {
+        const std::string first = "跳表的查找复杂度是多少，为什么比平衡树简单";
+        const std::string second = "HashMap和TreeMap的区别以及各自的使用场景";
+        m_world->ai().script(chat_paths::chats,
+                             envelope({{"current", 1}, {"pages", 1}, {"total", 2}, {"size", 20},
+                                       {"records", Json::array({{{"date", "今天"},
+                                                                 {"list", Json::array({{{"id", 13}, {"title", first}},
+                                                                                       {{"id", 12}, {"title", second}}})}}})}}));
+        m_world->app->aiCache.removeAiAssistantChatListModel(m_world->curAssistantId());
+        m_world->chat->getAiAssistantChatList();
+        QTRY_VERIFY(item(12) && item(12)->item()->title == QString::fromStdString(second) && item(13)
+                    && !m_world->chat->isLoading());
+        for (const qint64 current : {13, 12}) {
+            if (m_world->curChatId() != current)
+                click(item(current));
+            QTRY_VERIFY(item(current) && item(current)->editIcon() && item(current)->editIcon()->isVisible());
+            for (const qint64 id : {13, 12}) {
+                DrawerConversationItem *row = item(id);
+                QLabel *title = row->titleLabel();
+                QVERIFY(title && title->isVisible());
+                const QString shown = title->text();
+                QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+                QVERIFY2(title->fontMetrics().horizontalAdvance(shown) <= title->contentsRect().width(),
+                         qPrintable(shown));
+                if (id == current)
+                    QVERIFY(title->geometry().right() < row->editIcon()->geometry().left());
+                else
+                    QVERIFY(title->geometry().right() < row->width() - 14);
+            }
+        }
     }
 
     void hoverFollowsThePointer()

@@ -128,6 +128,7 @@ void ChatMessageListView::_place()
     const double from = pixelsFromBottom();
     double bottom = kBottomSpace;
     m_anchor = nullptr;
+    bool built = false;
     for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
         ChatMsgWidget *item = *it;
         if (newWidth)
@@ -135,12 +136,18 @@ void ChatMessageListView::_place()
         const double top = bottom + item->height();
         if (m_placed.count(item) && top <= from + viewport()->height())
             m_anchor = item;
-        if (top >= from - view && bottom <= from + 2.0 * view)
+        if (top >= from - view && bottom <= from + 2.0 * view) {
+            built = built || !item->isBuilt();
             item->build();
-        else if ((top < from - 3.0 * view || bottom > from + 4.0 * view) && !_isPinned(*item))
+        } else if ((top < from - 3.0 * view || bottom > from + 4.0 * view) && !_isPinned(*item)) {
             item->park();
+        }
         bottom = top;
     }
+    // Laid out now: the first frame of an item just built shows its own height, not the
+    // one it stood in at.
+    if (built)
+        m_column->activate();
 }
 
 bool ChatMessageListView::_isPinned(const ChatMsgWidget &item) const

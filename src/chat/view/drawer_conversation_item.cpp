@@ -8,12 +8,11 @@
 #include "ui/shell/ex_theme.h"
 #include "ui/shell/kavri_common_dialog.h"
 #include "ui/shell/window_popup.h"
-#include "ui/widgets/elided_lines.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/triangle_clipper.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -100,12 +99,11 @@ DrawerConversationItem::DrawerConversationItem(ChatItem item, HomeChatController
         QMetaObject::invokeMethod(m_field, [field = m_field] { field->setFocus(Qt::OtherFocusReason); },
                                   Qt::QueuedConnection);
     } else {
-        auto *title = new QLabel(this);
-        title->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: transparent;"));
-        title->setTextFormat(Qt::PlainText);
-        title->setText(elidedLine(shownTitle(*m_item), title->fontMetrics(), kWidth - 110));
-        title->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(title, 1);
+        // Cut to the room the row leaves it, in the font it is drawn in.
+        m_title = new ElidedLabel(shownTitle(*m_item), this);
+        m_title->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: transparent;"));
+        m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(m_title, 1);
     }
     if (isCurrent()) {
         if (editing) {

@@ -3,6 +3,7 @@
 #include "ui/image_cache.h"
 #include "ui/markdown/markdown_selection.h"
 #include "ui/markdown/markdown_view.h"
+#include "ui/widgets/custom_context_menu.h"
 #include "ui/widgets/drag_edge_scroll.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -570,6 +571,7 @@ void MarkdownTextBlock::contextMenuEvent(QContextMenuEvent *event)
     // with it.
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    styleTextMenu(menu);
     QAction *copy = menu->addAction(QStringLiteral("复制"), this, [this] { selection().copy(); });
     copy->setEnabled(selection().hasSelection());
     menu->addAction(QStringLiteral("全选"), this, [this] { selection().selectAll(); });
