@@ -77,6 +77,8 @@ void HomeChatController::initSetting()
 {
     inputController.listen(this, [this] { updateCheckCanSendMsg(); });
     chatStatus.listen(this, [this] { updateCheckCanSendMsg(); });
+    attachments.listen(this, [this] { updateCheckCanSendMsg(); });
+    m_appSetting->curAssistant.listen(this, [this] { _onAssistantChanged(); });
     // The two listeners of the position share one load-more check, so one position loads once.
     connect(&scrollController, &ListScrollController::positionChanged, this, [this] {
         _onScroll();
@@ -104,6 +106,16 @@ void HomeChatController::_onLoadMore()
 {
     isLoadingMore = true;
     getConversationList(msgPage + 1, [this] { isLoadingMore = false; }, [this] { isLoadingMore = false; });
+}
+
+void HomeChatController::_onAssistantChanged()
+{
+    const auto id = curAssistantId();
+    if (id == m_listedAssistantId)
+        return;
+    m_listedAssistantId = id;
+    chatListModel.set(nullptr);
+    attachments.clear();
 }
 
 void HomeChatController::onSelectAiAssistantEvent(const SelectAiAssistantEvent &event)
@@ -182,6 +194,8 @@ void HomeChatController::getAiAssistantChatList(bool needCheckLast)
 {
     stopRequestMsg(false, [this, needCheckLast] {
         const qint64 token = _beginLoading();
+        chatListError.set(false);
+        m_chatListCheckLast = needCheckLast;
         chatListPage = 1;
         hasMoreChatList.set(true);
         const auto assistant = m_appSetting->curAssistant.value();
@@ -213,8 +227,24 @@ void HomeChatController::getAiAssistantChatList(bool needCheckLast)
                 }
                 dealWithChatResult(assistantId, list, needCheckLast);
             },
-            {});
+            [this, token, assistantId] { _failChatList(token, assistantId); });
     });
+}
+
+void HomeChatController::_failChatList(qint64 token, qint64 assistantId)
+{
+    // Only the newest load of the assistant still current fails the pane.
+    if (token == m_loadToken && curAssistantId() == assistantId)
+        chatListError.set(true);
+    _endLoading(token);
+}
+
+void HomeChatController::retryFailedLoad()
+{
+    if (assistantListError())
+        getUserAssistantList();
+    else if (chatListError())
+        getAiAssistantChatList(m_chatListCheckLast);
 }
 
 void HomeChatController::dealWithChatResult(qint64 assistantId, const std::shared_ptr<AiAssistantChatListModel> &list,
@@ -237,7 +267,7 @@ void HomeChatController::dealWithChatResult(qint64 assistantId, const std::share
                 hasMoreChatList.set(false);
                 _openConversation(item, true);
             },
-            {});
+            [this, token, assistantId] { _failChatList(token, assistantId); });
         return;
     }
     bool selected = false;
@@ -265,6 +295,7 @@ void HomeChatController::clickConversation(const ChatItem &item) { _openConversa
 void HomeChatController::_openConversation(const ChatItem &item, bool keepComposer)
 {
     stopRequestMsg(false, [this, item, keepComposer] {
+        chatListError.set(false); // the pane shows the conversation chosen
         _clearMessageList();
         m_appSetting->curChat.set(item);
         writePrefInt(PrefKeys::lastAiConversationId, item && item->id ? *item->id : -1);
@@ -578,6 +609,7 @@ void HomeChatController::_resetForSignOut()
     attachments.clear();
     inputController.set(QString());
     assistantListError.set(false);
+    chatListError.set(false);
     chatListModel.set(nullptr);
     errorFlag.set(false);
     msgEditing.set(0);

@@ -55,6 +55,8 @@ public:
     Rx<bool> hasMoreChatList{true};
     // The accessed assistants could not be loaded and none is current: the pane offers a retry.
     Rx<bool> assistantListError{false};
+    // The current assistant's conversation list could not be loaded: the pane offers a retry.
+    Rx<bool> chatListError{false};
     Rx<std::shared_ptr<AiAssistantChatListModel>> chatListModel;
     Rx<ChatStatusType> chatStatus{ChatStatusType::IDLE};
     Rx<qint64> hoverChatId{0};
@@ -71,6 +73,8 @@ public:
     void getUserAssistantList();
     void getAiAssistantChatList(bool needCheckLast = false);
     void getAiAssistantChatListLoadmore();
+    // The pane's retry: loads again what failed, the assistants or the conversation list.
+    void retryFailedLoad();
     void clickConversation(const ChatItem &item);
     void creatNewConversation(std::function<void(const ChatItem &)> onSuccess = {});
     void createPreviewConversation(qint64 assistantId, std::function<void(const ChatItem &)> onCreated,
@@ -117,6 +121,9 @@ private:
     void onDeleteAiAssistantEvent(const DeleteAiAssistantEvent &event);
     void _showFetchedAssistant(const std::shared_ptr<AvailableAiAssistants> &assistant);
     void _onScroll();
+    // Another assistant: neither the conversations shown nor the files attached are its own.
+    void _onAssistantChanged();
+    void _failChatList(qint64 token, qint64 assistantId);
     void _onLoadMore();
     void dealWithChatResult(qint64 assistantId, const std::shared_ptr<AiAssistantChatListModel> &list,
                             bool needCheckLast);
@@ -127,8 +134,9 @@ private:
     void resetStatus(bool keepComposer = false);
     void _checkNeedRemoveFirstMsg();
     void _onReceiveMsgCompelete(bool stopByUser = false);
-    // Not while a reply runs ("内容生成中") nor while an attachment is unfinished.
-    bool _checkSendAllowed() const;
+    // Not while a reply runs ("内容生成中"), nor an empty question without files, nor a new
+    // question while a composer attachment is unfinished; each refusal says why.
+    bool _checkSendAllowed(const QString &text, bool hasFiles, bool resend) const;
     bool _attachmentsReady() const;
     void _upload(const Attachment &attachment);
     // Sign-out: the running reply is closed and nothing of the user's chat stays.
@@ -153,6 +161,9 @@ private:
     HomeService m_homeService;
     qint64 lastSelectEventMs = 0;
     qint64 m_loadToken = 0;
+    // The assistant the shown conversation list and the composer's files belong to.
+    std::optional<qint64> m_listedAssistantId;
+    bool m_chatListCheckLast = false; // how the failed conversation-list load was asked
     // The list whose next page is on its way; a list reloaded meanwhile may ask for its own.
     std::weak_ptr<AiAssistantChatListModel> m_chatListLoadingMore;
     // A question typed while no conversation was current, and the conversation created for it

@@ -76,16 +76,19 @@ LineRead readLine(const QByteArray &raw)
     LineRead read = dropped(QString());
     read.tokenInvalid = code == 401 || code == 4001 || code == 4024;
     const auto data = json->find("data");
+    const auto msg = json->find("msg");
+    const bool textMsg = msg != json->end() && msg->is_string();
     if (data == json->end() || data->is_null()) {
         read.kind = LineRead::Kind::error;
-        read.text = QString::fromUtf8(line);
+        // A refusal of the server (a code other than 200 with its text) shows that text.
+        read.text = code != 200 && textMsg ? kCustomError + StrictJson::str(msg->get<std::string>())
+                                           : QString::fromUtf8(line);
         return read;
     }
     auto envelope = ApiResponse<StreamChatModel>::fromJson(*json, &StreamChatModel::fromJson);
     if (!envelope) {
         // Either "msg" is no text (dropped) or the data is unreadable (an error with msg).
-        const auto msg = json->find("msg");
-        if (msg == json->end() || !msg->is_string()) {
+        if (!textMsg) {
             read.text = QStringLiteral("stream line dropped: no text msg");
             return read;
         }

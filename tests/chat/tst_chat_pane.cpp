@@ -18,6 +18,7 @@
 #include "chat/view/chat_reply_body.h"
 #include "chat/view/chat_upload_file_item_view.h"
 #include "chat/view/chat_user_msg_view.h"
+#include "chat/view/drawer_assistant_menu.h"
 #include "chat/view/drawer_conversation_item.h"
 #include "chat/view/growing_text_edit.h"
 #include "chat/view/new_home_chat_drawer.h"
@@ -184,11 +185,13 @@ private:
     ChatComposer *composer() const { return pane()->composer(); }
 
     // The chat of an assistant (official or not) whose conversation holds `count` messages
-    // (of `page` when given). False, with the failure reported, when it did not load.
-    [[nodiscard]] bool openChat(bool official, int count, std::optional<Reply> page = {})
+    // (of `page` when given); `others` follow it in the assistant menu. False, with the
+    // failure reported, when it did not load.
+    [[nodiscard]] bool openChat(bool official, int count, std::optional<Reply> page = {}, std::vector<Json> others = {})
     {
         m_world->scriptDefaults();
-        m_world->ai().script(chat_paths::assistants, assistantsReply({assistantJson(1, "小助手", official)}));
+        others.insert(others.begin(), assistantJson(1, "小助手", official));
+        m_world->ai().script(chat_paths::assistants, assistantsReply(others));
         m_world->ai().script(chat_paths::msgs, page ? *page : msgsReply(count));
         putControllers();
         chat()->onResume();
@@ -324,6 +327,34 @@ private:
 
     // A point of `w` in the window's coordinates, where the window's mouse events are aimed.
     QPoint inWindow(const QWidget *w, QPoint at) const { return w->mapTo(m_window.get(), at); }
+
+    // Attaches a text file with the add-file button; true once its tile shows.
+    [[nodiscard]] bool attachFile(const QTemporaryDir &dir)
+    {
+        SavePicker picker;
+        picker.picked = dir.filePath(QStringLiteral("说明.txt"));
+        QFile file(picker.picked);
+        if (!file.open(QIODevice::WriteOnly) || file.write("正文") <= 0)
+            return false;
+        file.close();
+        FilePicker::install(&picker);
+        click(composer()->addFileButton());
+        FilePicker::install(nullptr);
+        return QTest::qWaitFor([this] { return composer()->attachmentViews().size() == 1; });
+    }
+    [[nodiscard]] bool uploaded() const
+    {
+        return QTest::qWaitFor([this] { return chat()->attachments[0]->status == ChatUploadFileStatus::SUC; });
+    }
+
+    // Chooses the assistant of the drawer menu's entry `index` with a click.
+    void chooseAssistant(int index)
+    {
+        click(m_page->drawer()->assistantButton());
+        DrawerAssistantMenu *menu = nullptr;
+        QTRY_VERIFY((menu = m_window->findChild<DrawerAssistantMenu *>()) && menu->isVisible());
+        click(menu->entries().at(size_t(index)));
+    }
 
     void typeAndEnter(const QString &text)
     {
@@ -775,15 +806,7 @@ private slots:
         ChatAiMsgView *reply = list()->items().last()->aiView();
         QVERIFY(reply && reply->regenerateIcon()->isVisible() && reply->copyIcon()->isVisible());
         QTemporaryDir dir;
-        SavePicker picker;
-        picker.picked = dir.filePath(QStringLiteral("说明.txt"));
-        QFile file(picker.picked);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("正文") > 0);
-        file.close();
-        FilePicker::install(&picker);
-        click(composer()->addFileButton());
-        FilePicker::install(nullptr);
-        QTRY_COMPARE(composer()->attachmentViews().size(), 1);
+        QVERIFY(attachFile(dir));
         QTRY_VERIFY(composer()->attachmentStrip()->isVisible());
         settle();
         const QRect seen = list()->viewport()->rect();
@@ -964,28 +987,47 @@ private slots:
         QVERIFY(composer()->inputBox()->isVisible());
     }
 
-    // A tag goes into the composer and is sent when the chat is idle, only kept otherwise.
+    // A tag goes into the composer and is sent when the chat is idle, only kept otherwise;
+    // with a composer file still uploading or failed, a toast says why it is not sent.
     void tagTapped_data()
     {
         QTest::addColumn<bool>("generating");
-        QTest::newRow("idle") << false;
-        QTest::newRow("generating") << true;
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("idle") << false << "" << "";
+        QTest::newRow("generating") << true << "" << "";
+        QTest::newRow("a file uploading") << false << "uploading" << "文件上传中，请稍后发送";
+        QTest::newRow("a file failed") << false << "failed" << "文件上传失败，请重新上传或删除";
     }
     void tagTapped()
     {
         QFETCH(bool, generating);
+        QFETCH(QString, file);
+        QFETCH(QString, toast);
         QVERIFY(openChat(false, 2));
         m_world->ai().script(chat_paths::send, Reply::lines({tokenLine("答")}).open());
+        QTemporaryDir dir;
+        if (!file.isEmpty()) {
+            m_world->ai().script(chat_paths::upload, file == "uploading" ? Reply::never()
+                                                                        : Reply::envelope(500, QStringLiteral("上传失败")));
+            QVERIFY(attachFile(dir));
+            if (file == "failed")
+                QTRY_COMPARE(chat()->attachments[0]->status, ChatUploadFileStatus::ERROR);
+        }
         if (generating) {
             chat()->sendRequestMsg(QStringLiteral("先问"));
             QCOMPARE(chat()->chatStatus(), ChatStatusType::GENERATING);
         }
         composer()->submitTag(QStringLiteral("写一首诗"));
-        if (generating) {
+        if (generating || !file.isEmpty()) {
             QCOMPARE(composer()->textField()->toPlainText(), QStringLiteral("写一首诗"));
             // A refused send would have toasted.
             QVERIFY(!m_world->toasts().contains(QStringLiteral("内容生成中")));
             QCOMPARE(chat()->inputController(), QStringLiteral("写一首诗"));
+            QCOMPARE(m_world->toasts().contains(toast), !toast.isEmpty());
+            QCOMPARE(composer()->attachmentViews().size(), file.isEmpty() ? 0 : 1);
+            QVERIFY(m_world->fs.awaitSentRequests());
+            QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(generating ? 1 : 0));
         } else {
             QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(1));
             QCOMPARE(m_world->sent(chat_paths::send)[0].json()->at("message"), "写一首诗");
@@ -1233,6 +1275,159 @@ private slots:
         QVERIFY(!error->isVisible());
         QVERIFY(pane()->mainLayer()->isVisible());
         QCOMPARE(m_world->sent(chat_paths::assistants).size(), asked + 1);
+    }
+
+    // The conversations of a newly chosen assistant fail to load, or its first conversation
+    // cannot be made: the pane shows the error with its retry instead of a spinner, and the
+    // drawer shows none of the previous assistant's conversations under the new name.
+    void aFailedConversationListOffersARetry_data()
+    {
+        QTest::addColumn<bool>("creating");
+        QTest::newRow("the list") << false;
+        QTest::newRow("the first conversation") << true;
+    }
+    void aFailedConversationListOffersARetry()
+    {
+        QFETCH(bool, creating);
+        QVERIFY(openChat(false, 2, {}, {assistantJson(2, "另一位")}));
+        QTRY_VERIFY(drawerItem(13));
+        if (creating) {
+            m_world->ai().script(chat_paths::chats, chatListReply({}, 0));
+            m_world->ai().script(chat_paths::create, Reply::envelope(500, QStringLiteral("服务繁忙")));
+        } else {
+            m_world->ai().script(chat_paths::chats, Reply::envelope(500, QStringLiteral("服务繁忙")));
+        }
+        chooseAssistant(1);
+        KavriErrorView *error = pane()->errorView();
+        QTRY_VERIFY(chat()->chatListError());
+        QVERIFY(!chat()->isLoading());
+        QVERIFY(error->isVisible() && error->errorBlock()->isVisible());
+        QVERIFY(!pane()->mainLayer()->isVisible());
+        QCOMPARE(m_world->curAssistantId(), qint64(2)); // the one the header names
+        QTRY_VERIFY(m_page->drawer()->conversationItems().isEmpty());
+
+        m_world->ai().script(chat_paths::chats, chatListReply({{"今天", {31, 32}}}, 2));
+        click(error->errorBlock()->findChild<QWidget *>(QStringLiteral("refresh")));
+        QTRY_VERIFY(m_world->curChatId() == 31 && !chat()->isLoading() && !m_world->msgs().empty());
+        QVERIFY(!error->isVisible());
+        QVERIFY(pane()->mainLayer()->isVisible());
+        QTRY_VERIFY(drawerItem(31) && drawerItem(32) && !drawerItem(13));
+    }
+
+    // An uploaded file in the composer, then another conversation opened (a click in the
+    // drawer, or "开启新对话"): the composer is empty, its button dimmed, Enter sends nothing.
+    void anEmptiedComposerSendsNothing_data()
+    {
+        QTest::addColumn<qint64>("opened");
+        QTest::newRow("another conversation") << qint64(12);
+        QTest::newRow("a new conversation") << qint64(21);
+    }
+    void anEmptiedComposerSendsNothing()
+    {
+        QFETCH(qint64, opened);
+        QVERIFY(openChat(false, 2));
+        QTemporaryDir dir;
+        QVERIFY(attachFile(dir) && uploaded());
+        QVERIFY(composer()->sendButton()->canSend());
+        if (opened == 21) {
+            m_world->ai().script(chat_paths::create, envelope({{"id", 21}, {"title", nullptr}}));
+            m_world->ai().script(chat_paths::chats, chatListReply({{"今天", {21, 13, 12}}, {"昨天", {11}}}, 4));
+            click(m_page->drawer()->newChatButton());
+        } else {
+            QTRY_VERIFY(drawerItem(opened));
+            click(drawerItem(opened));
+        }
+        QTRY_VERIFY(m_world->curChatId() == opened && !chat()->isLoading() && !m_world->msgs().empty());
+        QVERIFY(composer()->attachmentViews().isEmpty());
+        QVERIFY(!composer()->sendButton()->canSend());
+        typeAndEnter(QString());
+        QVERIFY(m_world->fs.awaitSentRequests());
+        QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(0));
+    }
+
+    // Files attached for one assistant stay behind when the user turns to another, whether
+    // that one takes files or not; the typed text goes along.
+    void filesStayWithTheirAssistant_data()
+    {
+        QTest::addColumn<bool>("takesFiles");
+        QTest::newRow("takes files") << true;
+        QTest::newRow("takes no files") << false;
+    }
+    void filesStayWithTheirAssistant()
+    {
+        QFETCH(bool, takesFiles);
+        Json other = assistantJson(2, "另一位");
+        other["can_upload_file"] = takesFiles;
+        QVERIFY(openChat(false, 2, {}, {other}));
+        QTemporaryDir dir;
+        QVERIFY(attachFile(dir) && uploaded());
+        GrowingTextEdit *field = composer()->textField();
+        click(field);
+        QTest::keyClicks(field, "still here");
+        chooseAssistant(1);
+        QTRY_VERIFY(m_world->curAssistantId() == 2 && chat()->chatListModel() && !chat()->isLoading()
+                    && !m_world->msgs().empty());
+        QVERIFY(chat()->attachments.isEmpty());
+        QVERIFY(composer()->attachmentViews().isEmpty());
+        QCOMPARE(composer()->addFileButton()->isVisible(), takesFiles);
+        QCOMPARE(field->toPlainText(), QStringLiteral("still here"));
+
+        m_world->ai().script(chat_paths::send, Reply::lines({tokenLine("好")}));
+        click(field);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(1));
+        const Json body = *m_world->sent(chat_paths::send)[0].json();
+        QCOMPARE(body.at("message"), "still here");
+        QVERIFY(!body.contains("upload_file_list"));
+    }
+
+    // A question sent again (edited, or regenerated) carries its own files, not the
+    // composer's, which stay there for the next question, uploaded or still uploading.
+    void aResentQuestionCarriesItsOwnFiles_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("uploading");
+        QTest::newRow("edited") << true << false;
+        QTest::newRow("regenerated") << false << false;
+        QTest::newRow("regenerated while a file uploads") << false << true;
+    }
+    void aResentQuestionCarriesItsOwnFiles()
+    {
+        QFETCH(bool, edited);
+        QFETCH(bool, uploading);
+        const Json own = Json::array(
+            {{{"id", "5"}, {"file_url", "https://f/old.pdf"}, {"file_name", "old.pdf"}, {"file_type", "PDF"}}});
+        const Json records = Json::array({{{"id", 902}, {"sender", 2}, {"content", "回答"}},
+                                          {{"id", 901}, {"sender", 1}, {"content", "看看这份"}, {"upload_file_list", own}}});
+        QVERIFY(openChat(false, 2,
+                         envelope({{"current", 1}, {"pages", 1}, {"total", 2}, {"size", 60}, {"records", records}})));
+        QTemporaryDir dir;
+        if (uploading)
+            m_world->ai().script(chat_paths::upload, Reply::never());
+        QVERIFY(attachFile(dir));
+        QVERIFY(uploading || uploaded());
+        const auto composerFile = chat()->attachments[0];
+
+        m_world->ai().script(chat_paths::send, Reply::lines({tokenLine("再答", {{"user_msg_id", 903}})}));
+        if (edited) {
+            ChatMsgWidget *question = list()->items()[0];
+            QTest::mouseMove(question->userView()->bubble());
+            QTRY_VERIFY(question->userView()->editIcon()->isVisible());
+            click(question->userView()->editIcon());
+            QTRY_VERIFY(question->userView()->editor());
+            click(question->userView()->editor()->sendButton());
+        } else {
+            click(list()->items().last()->aiView()->regenerateIcon());
+        }
+        QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(1));
+        QVERIFY(m_world->idle());
+        const Json body = *m_world->sent(chat_paths::send)[0].json();
+        QCOMPARE(body.at("start_from_msg_id"), 901);
+        QCOMPARE(body.at("upload_file_list"), own);
+        QCOMPARE(m_world->msgs()[1]->uploadFileList.size(), size_t(1));
+        QCOMPARE(chat()->attachments.size(), 1);
+        QCOMPARE(chat()->attachments[0], composerFile);
+        QCOMPARE(composer()->attachmentViews().size(), 1);
     }
 
     void marginsFollowThePanels()

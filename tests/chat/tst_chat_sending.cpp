@@ -326,6 +326,21 @@ private slots:
         QCOMPARE(w.msgs()[1]->uploadFileList.size(), size_t(1));
     }
 
+    // A question without text and files is refused, sent or resent, before anything of the
+    // conversation is removed.
+    void anEmptyQuestionIsRefused()
+    {
+        ChatWorld w;
+        w.scriptDefaults();
+        QVERIFY(w.open());
+        w.chat->sendRequestMsg(QStringLiteral(" \n"));
+        w.chat->deleteMsgAndResend(w.msgs()[1], QStringLiteral(" "));
+        QCOMPARE(w.toasts(), (QStringList{"请输入提问的内容", "请输入提问的内容"}));
+        QCOMPARE(w.msgs().size(), size_t(2));
+        QVERIFY(w.fs.awaitSentRequests());
+        QVERIFY(w.sent(chat_paths::send).empty());
+    }
+
     void removingAnAttachment()
     {
         ChatWorld w;

@@ -111,7 +111,11 @@ private slots:
         QTest::addColumn<QString>("errorText");
         QTest::addColumn<int>("tokenEvents");
         QTest::newRow("code 500 busy") << line(streamLine(500, "busy", Json::object())) << "busy" << 0;
-        QTest::newRow("4001 without data") << line(streamLine(4001, "x", std::nullopt)) << "网络异常，请检查网络。" << 1;
+        QTest::newRow("4001 without data") << line(streamLine(4001, "x", std::nullopt)) << "x" << 1;
+        // The local service's refusal of an empty question, one line without its break.
+        QTest::newRow("refused without data") << line(streamLine(400, "消息不能为空", std::nullopt)).chopped(1)
+                                              << "消息不能为空" << 0;
+        QTest::newRow("200 without data") << line(streamLine(200, "ok", std::nullopt)) << "网络异常，请检查网络。" << 0;
         QTest::newRow("html page") << QByteArray("<html>\n<body>502</body>\n</html>\n") << "" << 0;
         QTest::newRow("bad utf-8") << QByteArray("{\"code\":200,\"msg\":\"\xff\",\"data\":{}}\n") << "网络异常，请检查网络。" << 0;
     }

@@ -68,7 +68,7 @@ NewHomeConversationListView::NewHomeConversationListView(QWidget *parent)
     m_spinner = new CircularProgressIndicator(kSpinnerSide, 3, ExTheme::pcHomeLeftMenuSelectedColor(), this);
     m_errorView = new KavriErrorView(new QWidget, true, false, [chat] {
         if (chat)
-            chat->getUserAssistantList();
+            chat->retryFailedLoad();
     }, this);
 
     InkWellIconTextOptions expand;
@@ -91,6 +91,7 @@ NewHomeConversationListView::NewHomeConversationListView(QWidget *parent)
         });
         m_chat->isLoading.listen(this, [this] { _syncVisibility(); });
         m_chat->assistantListError.listen(this, [this] { _syncVisibility(); });
+        m_chat->chatListError.listen(this, [this] { _syncVisibility(); });
         m_chat->needCenterInput.listen(this, [this] {
             _syncVisibility();
             _layout();
@@ -113,7 +114,7 @@ int NewHomeConversationListView::leftInset() const
 
 void NewHomeConversationListView::_syncVisibility()
 {
-    const bool failed = m_chat && m_chat->assistantListError();
+    const bool failed = m_chat && (m_chat->assistantListError() || m_chat->chatListError());
     const bool loading = !failed && m_chat && m_chat->isLoading();
     m_errorView->setVisible(failed);
     m_main->setVisible(!loading && !failed);
