@@ -516,8 +516,33 @@ void HomeChatController::editConversationName(const QString &title, const ChatIt
 {
     if (!item || !item->id)
         return;
-    m_homeService.editChatTitle(this, title, *item->id, [this, title, item] {
+    _saveTitle(title, item, ++m_userRenames[*item->id]);
+}
+
+void HomeChatController::_saveTitle(const QString &title, const ChatItem &item, int renames)
+{
+    const qint64 id = *item->id;
+    m_homeService.editChatTitle(this, title, id, [this, title, item, id, renames] {
+        if (m_userRenames.value(id) != renames)
+            return; // the user renamed it again meanwhile
         item->title = title;
+        // A list fetched again holds records of its own for the same conversation.
+        const auto name = [&](AiAssistantChatListModel *list) {
+            for (NewAiChatListDateModel &group : list->records) {
+                for (const ChatItem &c : group.list) {
+                    if (c && c->id == id)
+                        c->title = title;
+                }
+            }
+        };
+        if (const auto shown = chatListModel())
+            name(shown.get());
+        for (const auto &cached : std::as_const(m_appSetting->aiCache.chatListCache)) {
+            if (cached)
+                name(cached.get());
+        }
+        if (const ChatItem current = m_appSetting->curChat.value(); current && current->id == id)
+            current->title = title;
         chatListModel.refresh();
         m_appSetting->curChat.refresh();
     });
@@ -601,7 +626,7 @@ void HomeChatController::closePreviewConversation()
 void HomeChatController::_resetForSignOut()
 {
     ++s_requestToken; // the running reply's late events no longer apply
-    StreamUtils::closeStream(); // also one left open by a failed stop
+    StreamUtils::closeStream(); // also one held by a stop under way
     chatStatus.set(ChatStatusType::IDLE);
     isStopping = false;
     m_pendingQuestion.reset();

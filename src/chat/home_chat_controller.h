@@ -10,6 +10,7 @@
 #include "model/chat/chat_upload_file_model.h"
 #include "net/home_service.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -134,6 +135,9 @@ private:
     void resetStatus(bool keepComposer = false);
     void _checkNeedRemoveFirstMsg();
     void _onReceiveMsgCompelete(bool stopByUser = false);
+    // Saves `title` for the conversation of `item` and shows it wherever that conversation is
+    // listed, unless the user has renamed it since the count `renames`.
+    void _saveTitle(const QString &title, const ChatItem &item, int renames);
     // Not while a reply runs ("内容生成中"), nor an empty question without files, nor a new
     // question while a composer attachment is unfinished; each refusal says why.
     bool _checkSendAllowed(const QString &text, bool hasFiles, bool resend) const;
@@ -170,4 +174,7 @@ private:
     // (-1 until created).
     std::optional<QString> m_pendingQuestion;
     qint64 m_pendingQuestionChatId = -1;
+    // How often the user renamed each conversation: a title asked for before the last
+    // rename no longer applies.
+    QHash<qint64, int> m_userRenames;
 };

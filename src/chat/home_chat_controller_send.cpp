@@ -162,12 +162,18 @@ void HomeChatController::stopRequestMsg(bool isStopByUser, Callback onSuccess, C
     isStopping = true;
     showLoading(QStringLiteral("暂停回答中"));
     // The reply stops growing at the click, however long the server takes to answer the
-    // stop; the closed stream's end must not finish this or the next reply.
-    StreamUtils::closeStream();
-    ++s_requestToken;
+    // stop. A refused stop leaves the server writing it: then the reply goes on, with what
+    // arrived meanwhile, to its end.
+    StreamUtils::holdStream();
+    // The closed stream's end must not finish this or the next reply.
+    const auto close = [this] {
+        ++s_requestToken;
+        StreamUtils::closeStream();
+    };
     m_homeService.stopSendingMsg(
         this, curChatId(),
-        [this, isStopByUser, onSuccess] {
+        [this, close, isStopByUser, onSuccess] {
+            close();
             dismissLoading();
             _onReceiveMsgCompelete(isStopByUser);
             isStopping = false;
@@ -175,13 +181,18 @@ void HomeChatController::stopRequestMsg(bool isStopByUser, Callback onSuccess, C
             if (onSuccess)
                 onSuccess();
         },
-        [this, onError] {
-            _onReceiveMsgCompelete();
+        [this, close, onError, chat = m_appSetting->curChat.value()] {
             dismissLoading();
             isStopping = false;
-            chatStatus.set(ChatStatusType::IDLE);
             if (onError)
                 onError();
+            if (m_appSetting->curChat.value() == chat) {
+                StreamUtils::releaseStream();
+                return;
+            }
+            // Its conversation is gone meanwhile (deleted): the reply has nowhere to go on.
+            close();
+            chatStatus.set(ChatStatusType::IDLE);
         },
         [this] { isStopping = false; });
 }
@@ -212,12 +223,13 @@ void HomeChatController::_onReceiveMsgCompelete(bool stopByUser)
     }
     if (question.isEmpty() || answer.isEmpty() || !chat->id)
         return;
+    // The title belongs to the conversation it is asked for, also when the user has left it
+    // meanwhile; a rename the user makes before it arrives wins.
+    const int renames = m_userRenames.value(*chat->id);
     m_homeService.generateTitleByChat(this, *chat->id, question, answer,
-                                      [this](qint64 chatId, const AutoGenerateTitleModel &model) {
-                                          const ChatItem current = m_appSetting->curChat.value();
-                                          if (model.title.isEmpty() || !current || current->id != chatId)
-                                              return;
-                                          editConversationName(model.title, current);
+                                      [this, chat, renames](qint64 chatId, const AutoGenerateTitleModel &model) {
+                                          if (!model.title.isEmpty() && m_userRenames.value(chatId) == renames)
+                                              _saveTitle(model.title, chat, renames);
                                       });
 }
 

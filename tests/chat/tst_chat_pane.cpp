@@ -12,6 +12,7 @@
 #include "chat/new_home_chat_drawer_controller.h"
 #include "chat/view/chat_ai_msg_view.h"
 #include "chat/view/chat_composer.h"
+#include "chat/view/chat_doc_preview_widget.h"
 #include "chat/view/chat_message_list_view.h"
 #include "chat/view/chat_msg_editor.h"
 #include "chat/view/chat_msg_widget.h"
@@ -1088,6 +1089,101 @@ private slots:
         QCOMPARE(m_drawer->docTexts, withContent ? (QStringList{"甲", "乙"}) : QStringList());
         QCOMPARE(m_drawer->docPage, withContent ? 3 : 1);
         QVERIFY(m_drawer->showRightDrawer() && !m_drawer->showLeftDrawer());
+    }
+
+    // A second reference clicked while the panel shows the first keeps the way back: closing
+    // the panel brings back the drawer that was open before the first.
+    void closingThePanelAfterTwoReferencesReturns()
+    {
+        const Json references = Json::array({{{"url", "https://d/a.pdf"}, {"file_name", "a.pdf"}},
+                                             {{"url", "https://d/b.txt"}, {"file_name", "b.txt"}}});
+        const Json records = Json::array({{{"id", 902}, {"sender", 2}, {"content", "回答"}, {"reference", references}},
+                                          {{"id", 901}, {"sender", 1}, {"content", "问题"}}});
+        QVERIFY(openChat(false, 2, envelope({{"current", 1}, {"pages", 1}, {"total", 2}, {"size", 60}, {"records", records}})));
+        QVERIFY(m_drawer->showLeftDrawer());
+        const auto chip = [this](int i) -> QWidget * {
+            const ChatAiMsgView *reply = list()->items().last()->aiView();
+            return reply && reply->referenceRows().size() == 2 ? reply->referenceRows()[i] : nullptr;
+        };
+        QTRY_VERIFY(chip(0) && chip(0)->isVisible());
+        click(chip(0));
+        QVERIFY(m_drawer->showRightDrawer() && !m_drawer->showLeftDrawer());
+        settle();
+        QTRY_VERIFY(chip(1) && chip(1)->isVisible());
+        click(chip(1));
+        QCOMPARE(m_drawer->docUrl(), QStringLiteral("https://d/b.txt"));
+        click(m_page->referencePanel()->closeButton());
+        QVERIFY(!m_drawer->showRightDrawer());
+        QVERIFY(m_drawer->showLeftDrawer());
+    }
+
+    // A generated title belongs to the conversation it was asked for: it names it also when
+    // the user left it during the reply (a click in the drawer), and a rename the user made
+    // before it came wins. The drawer shows the name the conversation keeps.
+    void aGeneratedTitleNamesItsOwnConversation_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("left during the reply") << "leave" << QStringLiteral("生成的标题");
+        QTest::newRow("renamed before it came") << "rename" << QStringLiteral("我起的名");
+    }
+    void aGeneratedTitleNamesItsOwnConversation()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, title);
+        QVERIFY(openChat(false, 1));
+        const qint64 asked = m_world->curChatId();
+        Reply reply = Reply::lines({tokenLine("答", {{"user_msg_id", 501}, {"ai_msg_id", 502}})});
+        if (meanwhile == "leave")
+            reply.open();
+        m_world->ai().script(chat_paths::send, reply);
+        m_world->ai().script(chat_paths::title, envelope({{"title", "生成的标题"}}).after(300ms));
+        typeAndEnter(QStringLiteral("你好"));
+        QTRY_COMPARE(m_world->msgs().front()->text, QStringLiteral("答"));
+        const qint64 other = asked == 12 ? 13 : 12;
+        if (meanwhile == "leave") {
+            QTRY_VERIFY(drawerItem(other));
+            click(drawerItem(other));
+            QTRY_COMPARE(m_world->curChatId(), other);
+            QTRY_COMPARE(m_world->sent(chat_paths::title).size(), size_t(1));
+        } else {
+            QTRY_COMPARE(m_world->sent(chat_paths::title).size(), size_t(1)); // on its way
+            click(drawerItem(asked)->editIcon());
+            QTRY_VERIFY(drawerItem(asked) && drawerItem(asked)->titleField() && drawerItem(asked)->titleField()->hasFocus());
+            QLineEdit *field = drawerItem(asked)->titleField();
+            field->selectAll();
+            field->insert(title);
+            QTest::keyClick(field, Qt::Key_Return);
+            QTRY_COMPARE(m_world->sent(chat_paths::editTitle).size(), size_t(1));
+        }
+        QTRY_COMPARE(m_world->fs.service.ai.pendingCount(), 0); // the generated title has come
+        QVERIFY(m_world->fs.awaitSentRequests());
+        const auto saved = m_world->sent(chat_paths::editTitle);
+        QCOMPARE(saved.size(), size_t(1));
+        QCOMPARE(saved[0].json()->value("chat_id", ""), std::to_string(asked));
+        QCOMPARE(saved[0].json()->value("title", ""), title.toStdString());
+        const auto shows = [&](const DrawerConversationItem *row) {
+            const auto labels = row ? row->findChildren<QLabel *>() : QList<QLabel *>();
+            return std::any_of(labels.begin(), labels.end(), [&](const QLabel *l) { return l->text() == title; });
+        };
+        QTRY_VERIFY(shows(drawerItem(asked)));
+    }
+
+    // A reply whose body brings no event (a portal's page with status 200) fails as a broken
+    // one does: the reply shows the default error and the composer offers "重新生成".
+    void aReplyWithoutAnyEventFails()
+    {
+        QVERIFY(openChat(false, 2));
+        m_world->ai().script(chat_paths::send,
+                             Reply::raw(200, "text/html", QByteArrayLiteral("<html>\n<body>请先登录</body>\n</html>\n")));
+        typeAndEnter(QStringLiteral("你好"));
+        QVERIFY(m_world->idle());
+        QVERIFY(chat()->errorFlag());
+        QTRY_VERIFY(composer()->regenerateButton()->isVisible());
+        settle();
+        const ChatAiMsgView *reply = list()->items().last()->aiView();
+        QVERIFY(reply && reply->errorLabel()->isVisible());
+        QCOMPARE(reply->errorLabel()->text(), QStringLiteral("网络异常，请检查网络。"));
     }
 
     void pictureTileWaitsForItsUpload()

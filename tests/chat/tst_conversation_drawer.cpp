@@ -246,18 +246,21 @@ private slots:
         QTRY_COMPARE(m_world->chat->hoverChatId(), qint64(0));
     }
 
-    // Enter saves; so does leaving the field as a user does, by Tab or by clicking another
-    // conversation, also without an edit (an untitled one is then named "新建对话").
-    void renameSavesOnEnterAndOnLeaving_data()
+    // Enter saves what was typed, and so does leaving the field as a user does (Tab, a click
+    // on another conversation); a field left as it opened saves nothing (an untitled one is
+    // not named "新建对话"), and Escape gives up the rename.
+    void howARenameEnds_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("leave");
-        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("saved"); // empty: no request
         QTest::newRow("typed, Enter") << QStringLiteral("周报") << "enter" << QStringLiteral("新建对话周报");
-        QTest::newRow("untouched, Tab") << QString() << "tab" << QStringLiteral("新建对话");
-        QTest::newRow("untouched, another conversation") << QString() << "other" << QStringLiteral("新建对话");
+        QTest::newRow("typed, Tab") << QStringLiteral("周报") << "tab" << QStringLiteral("新建对话周报");
+        QTest::newRow("typed, Escape") << QStringLiteral("周报") << "escape" << QString();
+        QTest::newRow("untouched, Tab") << QString() << "tab" << QString();
+        QTest::newRow("untouched, another conversation") << QString() << "other" << QString();
     }
-    void renameSavesOnEnterAndOnLeaving()
+    void howARenameEnds()
     {
         QFETCH(QString, typed);
         QFETCH(QString, leave);
@@ -276,15 +279,23 @@ private slots:
             QTest::keyClick(field, Qt::Key_Return);
         else if (leave == "tab")
             QTest::keyClick(field, Qt::Key_Tab);
+        else if (leave == "escape")
+            QTest::keyClick(field, Qt::Key_Escape);
         else
             click(item(other));
         QTRY_COMPARE(m_drawer->editNameId(), qint64(0));
+        QTRY_VERIFY(item(renamed) && !item(renamed)->titleField());
+        QTRY_COMPARE(m_world->curChatId(), leave == "other" ? other : renamed);
+        if (saved.isEmpty()) {
+            QVERIFY(m_world->fs.awaitSentRequests());
+            QCOMPARE(m_world->sent(chat_paths::editTitle).size(), size_t(0));
+            QCOMPARE(item(renamed)->item()->title, std::optional<QString>());
+            return;
+        }
         QTRY_COMPARE(m_world->sent(chat_paths::editTitle).size(), size_t(1)); // saved once
         const auto body = *m_world->sent(chat_paths::editTitle).front().json();
         QCOMPARE(body.value("title", ""), saved.toStdString());
         QCOMPARE(body.value("chat_id", ""), std::to_string(renamed));
-        QTRY_VERIFY(item(renamed) && !item(renamed)->titleField());
-        QTRY_COMPARE(m_world->curChatId(), leave == "other" ? other : renamed);
         QTRY_COMPARE(DrawerConversationItem::shownTitle(*item(renamed)->item()), saved);
     }
 

@@ -14,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -90,8 +91,8 @@ DrawerConversationItem::DrawerConversationItem(ChatItem item, HomeChatController
         m_field->setFixedHeight(40);
         m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; border: 1px solid "
                                               "#5a5a5a; border-radius: 6px; padding: 0 6px; font-size: 14px; }"));
-        // Enter or leaving the field saves, also when nothing was typed (editingFinished
-        // skips a focus loss without an edit).
+        // Enter or leaving the field ends the rename (editingFinished skips a focus loss
+        // without an edit).
         connect(m_field, &QLineEdit::returnPressed, this, &DrawerConversationItem::_save);
         m_field->installEventFilter(this);
         row->addWidget(m_field, 1);
@@ -136,6 +137,12 @@ bool DrawerConversationItem::isEditing() const { return m_drawer && m_item->id &
 
 bool DrawerConversationItem::eventFilter(QObject *watched, QEvent *event)
 {
+    // Escape gives up the rename: the old title stays.
+    if (watched == m_field && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        _endEditing(false);
+        return true;
+    }
     // The user leaves the field (click, Tab, another window). A context menu keeps the edit
     // going, and a list rebuild that removes the field is no decision of the user's.
     if (watched == m_field && event->type() == QEvent::FocusOut) {
@@ -146,12 +153,16 @@ bool DrawerConversationItem::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void DrawerConversationItem::_save()
+void DrawerConversationItem::_save() { _endEditing(true); }
+
+void DrawerConversationItem::_endEditing(bool save)
 {
     if (m_saved || !m_field)
         return;
-    m_saved = true; // Enter and the focus loss that follows save once
-    if (m_chat)
+    m_saved = true; // Enter and the focus loss that follows end it once
+    // The field starts with the shown title: left as it was, nothing is renamed (an
+    // untitled conversation keeps waiting for its generated title).
+    if (save && m_chat && m_field->text() != shownTitle(*m_item))
         m_chat->editConversationName(m_field->text(), m_item);
     if (m_drawer)
         m_drawer->setEditNameId(0);

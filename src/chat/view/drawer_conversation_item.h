@@ -47,6 +47,8 @@ protected:
 
 private:
     void _save();
+    // Closes the field; `save` renames when its text differs from the title it started with.
+    void _endEditing(bool save);
     void _confirmDelete();
 
     ChatItem m_item;
