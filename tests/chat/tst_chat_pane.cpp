@@ -120,7 +120,6 @@ public:
     QStringList pickedPreviews; // those that may be read from a local path
     void setClipboardText(const QString &) override {}
     bool setClipboardImageFile(const QString &, QString *) override { return false; }
-    bool openUrl(const QString &) override { return false; }
     void showPreviewFileDialog(const QString &url, ImageOrigin origin) override
     {
         previews << url;

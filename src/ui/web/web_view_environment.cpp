@@ -18,6 +18,8 @@ QWebEngineProfile *webViewEnvironment()
         // Pages shown here (agreements, help answers) never need local files.
         p->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         p->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        // The engine would hand an allowed unknown scheme to the system's handler itself.
+        p->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
         return p;
     }();
     return profile;
