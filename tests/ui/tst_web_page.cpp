@@ -160,6 +160,10 @@ void TestWebPage::sharedEnvironment()
     QCOMPARE(profile->storageName(), QStringLiteral("windows_webview"));
     QVERIFY(!profile->isOffTheRecord());
     QVERIFY(profile->persistentStoragePath().contains(QStringLiteral("windows_webview")));
+    // The cache with the system's caches, the storage in the local (not roaming) app data.
+    QVERIFY(profile->cachePath().startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
+    QVERIFY(profile->persistentStoragePath().startsWith(
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)));
 }
 
 void TestWebPage::htmlPageBackLeavesAtOnce()
