@@ -13,6 +13,7 @@
 #include "base/preference_store.h"
 #include "base/registry.h"
 #include "chat/home_chat_controller.h"
+#include "chat/view/chat_composer.h"
 #include "config/api_config.h"
 #include "config/app_setting_model.h"
 #include "config/env_type.h"
@@ -30,7 +31,9 @@
 #include "support/widget_steps.h"
 #include "ui/shell/shell_window.h"
 #include "ui/web/web_page.h"
+#include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/new_ai_btn_view.h"
+#include "ui/widgets/new_send_btn_view.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -278,6 +281,36 @@ private slots:
         QTRY_VERIFY(home->overflowMenu());
         QVERIFY(home->overflowMenu()->choose(QStringLiteral("帮助与反馈")));
         QTRY_VERIFY(page<FeedBackPage>());
+    }
+
+    // Made as small as it goes, the window keeps the rail's entries apart and in sight, and
+    // "对话" still brings up the chat with its composer whole.
+    void theMainWindowWorksAtItsLeastSize()
+    {
+        auto *home = openHomeSignedIn();
+        QVERIFY(home);
+        m_window->resize(640, 400);
+        QCOMPARE(m_window->size(), ShellWindow::minimumWindowSize);
+        QTRY_COMPARE(home->height(), ShellWindow::minimumWindowSize.height());
+        QList<QWidget *> rail(home->menuButtons().begin(), home->menuButtons().end());
+        rail << home->overflowButton();
+        for (qsizetype i = 0; i < rail.size(); ++i) {
+            const QRect r(rail[i]->mapTo(m_window.get(), QPoint(0, 0)), rail[i]->size());
+            QVERIFY(m_window->rect().contains(r));
+            for (qsizetype j = i + 1; j < rail.size(); ++j)
+                QVERIFY(!r.intersects(QRect(rail[j]->mapTo(m_window.get(), QPoint(0, 0)), rail[j]->size())));
+        }
+        click(home->menuButtons()[1]);
+        QTRY_COMPARE(home->currentPanel(), home->chatPanel());
+        QTRY_VERIFY(m_fake->appSetting->curAssistant());
+        ChatComposer *composer = nullptr;
+        QTRY_VERIFY([&] {
+            for (ChatComposer *c : home->chatPanel()->findChildren<ChatComposer *>())
+                composer = c->isVisible() ? c : composer;
+            return composer;
+        }());
+        QWidget *send = composer->sendButton();
+        QVERIFY(m_window->rect().contains(QRect(send->mapTo(m_window.get(), QPoint(0, 0)), send->size())));
     }
 
     // The gallery's categories are asked for as the window first shows, so "绘画" opens on

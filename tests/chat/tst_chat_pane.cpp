@@ -129,7 +129,6 @@ public:
     QString clipboard;
     void setClipboardText(const QString &text) override { clipboard = text; }
     bool setClipboardImageFile(const QString &, QString *) override { return false; }
-    bool openUrl(const QString &) override { return false; }
     void showPreviewFileDialog(const QString &url, ImageOrigin origin) override
     {
         previews << url;

@@ -8,6 +8,7 @@
 #include "knowledge/new_file_panel_controller.h"
 #include "knowledge/view/data_set_file_item_view.h"
 #include "knowledge/view/dataset_document_table.h"
+#include "knowledge/view/document_columns.h"
 #include "knowledge/view/document_view_dialog.h"
 #include "knowledge/view/file_data_set_list_view.h"
 #include "knowledge/view/file_data_set_edit_view.h"
@@ -40,6 +41,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <numeric>
 
 using devserver::Reply;
 using namespace knowledge_world;
@@ -434,6 +436,56 @@ private slots:
         click(page->saveButton());
         QTRY_COMPARE(page->nameLabel()->fullText(), QStringLiteral("新名"));
         QVERIFY(page->nameLabel()->isVisible());
+    }
+
+    // The columns take the table's width: the name gives way first, then the others but
+    // "操作", which keeps its 160 down to the least width of all.
+    void theDocumentColumnsFitTheWidth_data()
+    {
+        using Widths = std::array<int, document_columns::count>;
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QList<int>>("widths");
+        const auto list = [](Widths w) { return QList<int>(w.begin(), w.end()); };
+        QTest::newRow("room for all") << 1204 << list({150, 244, 150, 150, 200, 150, 160});
+        QTest::newRow("the name at its least") << 1060 << list({150, 100, 150, 150, 200, 150, 160});
+        QTest::newRow("the others give way") << 910 << list({105, 100, 120, 120, 190, 115, 160});
+        QTest::newRow("all at their least") << document_columns::minimumWidth()
+                                            << list({60, 100, 90, 90, 180, 80, 160});
+    }
+    void theDocumentColumnsFitTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(QList<int>, widths);
+        const auto got = document_columns::widthsAt(width);
+        QCOMPARE(QList<int>(got.begin(), got.end()), widths);
+        QCOMPARE(std::accumulate(got.begin(), got.end(), 0), width);
+    }
+
+    // In a window 1024 wide the actions of every row show whole and work; a long name is cut.
+    void theDocumentTableKeepsItsActionsInANarrowWindow()
+    {
+        ScopedDuration poll(Durations::datasetStatusPoll, 150ms);
+        const qint64 id = addDataset(*m_fake, 1, 1);
+        const QString longName = QStringLiteral("一份名字很长很长的文档").repeated(6) + QStringLiteral(".txt");
+        m_fake->service.data.documents.back().name = longName;
+        DatasetDetailPageView *page = openDetail(id);
+        QVERIFY(page);
+        m_window->resize(1024, 640);
+        DatasetDocumentTable *table = page->table();
+        QTRY_COMPARE(table->width(), 1024 - 2 * 38);
+        QScrollArea *scroll = table->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        for (QPushButton *action : {table->viewButton(0), table->deleteButton(0)}) {
+            const QRect shown(action->mapTo(scroll->viewport(), QPoint(0, 0)), action->size());
+            QVERIFY2(scroll->viewport()->rect().contains(shown), qPrintable(action->text()));
+        }
+        auto *name = table->findChild<ElidedLabel *>();
+        QVERIFY(name);
+        QCOMPARE(name->fullText(), longName);
+        QVERIFY(name->text().endsWith(QChar(0x2026)));
+        QVERIFY(name->geometry().right() < table->viewButton(0)->parentWidget()->geometry().left());
+        click(table->viewButton(0));
+        QTRY_COMPARE(m_window->router()->dialogCount(), 1);
     }
 
     void theViewerFollowsTheAddress_data()

@@ -3,7 +3,6 @@
 #include "base/clock.h"
 #include "base/my_log.h"
 #include "base/navigator.h"
-#include "base/system_services.h"
 #include "ui/markdown/circular_progress_indicator.h"
 #include "ui/material_icons.h"
 #include "ui/shell/ex_theme.h"
@@ -85,16 +84,7 @@ bool CustomWebEnginePage::acceptNavigationRequest(const QUrl &url, NavigationTyp
         }
         return decideHtmlAnswerNavigation(url.scheme(), userClicked) == WebNavigationDecision::allow;
     }
-    switch (decideWebNavigation(url.scheme(), userClicked)) {
-    case WebNavigationDecision::allow:
-        return true;
-    case WebNavigationDecision::cancel:
-        return false;
-    case WebNavigationDecision::askSystem:
-        // Handed over: the view stays where it was. Not handled: let the engine try.
-        return !systemServices().openUrl(url.toString());
-    }
-    return false;
+    return decideWebNavigation(url.scheme()) == WebNavigationDecision::allow;
 }
 
 QWebEnginePage *CustomWebEnginePage::createWindow(WebWindowType)
