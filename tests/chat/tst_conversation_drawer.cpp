@@ -37,6 +37,7 @@
 
 using widget_steps::button;
 using widget_steps::click;
+using widget_steps::wheel;
 
 namespace {
 const QString kAttach = QStringLiteral("/api/v1/user/attach-user-assistant/");
@@ -51,15 +52,6 @@ T *shown(QWidget *root)
             return w;
     }
     return nullptr;
-}
-
-// A flick of the wheel over `w`, downwards for a negative `notches`.
-void wheel(QWidget *w, int notches)
-{
-    const QPointF at = QRectF(w->rect()).center();
-    QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w, &event);
 }
 
 } // namespace
