@@ -4,8 +4,9 @@
 //   10,000 tasks:          the painting pane from opening until every picture in view has loaded
 //   10,000 conversations:  the drawer from the reply of one page until it shows the conversations
 //   long names:            the main window from its first pass of the event loop through a
-//                          visit to each list of its rail, every assistant, category,
-//                          conversation and knowledge base named with 200,000 characters
+//                          visit to each panel of its rail ("我的" with its knowledge-base tab),
+//                          every assistant, category, conversation and knowledge base named
+//                          with 200,000 characters
 //   nested bodies:         the same while every request it sends is answered with 5 MB of
 //                          "[[[[..." (after the same with the sample data, for reference)
 //   10 MB line:            a streamed reply of one 10 MB line, until its text is shown
@@ -17,6 +18,7 @@
 
 #include "app/app_pages.h"
 #include "assistant/select_ai_assistant_controller.h"
+#include "assistant/view/assistant_tab_view.h"
 #include "base/durations.h"
 #include "base/navigator.h"
 #include "chat/new_home_chat_drawer_controller.h"
@@ -24,6 +26,7 @@
 #include "chat/view/new_home_chat_drawer.h"
 #include "chat/view/new_pc_chat_view.h"
 #include "home/view/left_menu_button.h"
+#include "home/view/my_panel.h"
 #include "paint/home_paint_chat_controller.h"
 #include "paint/view/new_home_paint_conversation_list_view.h"
 #include "paint/view/paint_task_list_view.h"
@@ -32,6 +35,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QThread>
 
 #include <atomic>
@@ -283,8 +287,34 @@ private:
     std::atomic<bool> m_answered = false;
 };
 
+// Each panel of the rail as a user opens it: the chat, the painting, "我的" with its
+// knowledge-base tab, the square; what each asks for is answered before the next.
+void visitEveryPanel(ShellWindow &window, const std::function<bool()> &answered)
+{
+    const auto settled = [&] {
+        serveUntil(answered, 10s);
+        settle();
+    };
+    for (const char *entry : {"对话", "绘画", "我的", "探索"}) {
+        for (LeftMenuButton *button : window.findChildren<LeftMenuButton *>()) {
+            if (button->text() == QString::fromUtf8(entry))
+                widget_steps::click(button);
+        }
+        settled();
+        if (qstrcmp(entry, "我的") != 0)
+            continue;
+        for (MyPanel *panel : window.findChildren<MyPanel *>()) {
+            QTabBar *tabs = panel->tabs()->tabBar();
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i) == QStringLiteral("知识库") && panel->isVisible())
+                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        }
+        settled();
+    }
+}
+
 // The main window as start-up leaves a signed-in user, from its first pass of the event loop
-// (it was built before), through a visit to each list of the rail.
+// (it was built before), through a visit to each panel of the rail.
 Figures openHome(ChatWorld &world, const char *name)
 {
     ServiceThread service(world.fs.service);
@@ -293,13 +323,7 @@ Figures openHome(ChatWorld &world, const char *name)
     const auto answered = [&] { return service.answered(); };
     serveUntil(answered, 10s);
     settle();
-    for (const char *entry : {"对话", "我的", "探索"}) {
-        for (LeftMenuButton *button : window->findChildren<LeftMenuButton *>()) {
-            if (button->text() == QString::fromUtf8(entry))
-                widget_steps::click(button);
-        }
-        settle();
-    }
+    visitEveryPanel(*window, answered);
     return measure.until(answered, 10s, name);
 }
 

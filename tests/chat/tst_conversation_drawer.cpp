@@ -11,6 +11,7 @@
 #include "chat/view/drawer_conversation_item.h"
 #include "chat/view/new_home_chat_drawer.h"
 #include "ui/widgets/common_refresh_layout.h"
+#include "ui/widgets/elided_lines.h"
 #include "ui/shell/kavri_common_dialog.h"
 #include "ui/shell/shell_window.h"
 #include "ui/shell/window_popup.h"
@@ -211,28 +212,40 @@ private slots:
     }
 
     // Enter saves; so does leaving the field as a user does, by Tab or by clicking another
-    // conversation, also without an edit (an untitled one is then named "新建对话").
+    // conversation, also without an edit (an untitled one is then named "新建对话"). A title
+    // longer than a line shows is cut in the field; left untouched, it is saved whole.
     void renameSavesOnEnterAndOnLeaving_data()
     {
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("leave");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("typed, Enter") << QStringLiteral("周报") << "enter" << QStringLiteral("新建对话周报");
-        QTest::newRow("untouched, Tab") << QString() << "tab" << QStringLiteral("新建对话");
-        QTest::newRow("untouched, another conversation") << QString() << "other" << QStringLiteral("新建对话");
+        const QString untitled = QStringLiteral("新建对话");
+        // Longer than a field holds by default, too.
+        const QString longTitle = QStringLiteral("很长的标题").repeated(10'000);
+        QTest::newRow("typed, Enter") << QString() << QStringLiteral("周报") << "enter" << untitled + QStringLiteral("周报");
+        QTest::newRow("untouched, Tab") << QString() << QString() << "tab" << untitled;
+        QTest::newRow("untouched, another conversation") << QString() << QString() << "other" << untitled;
+        QTest::newRow("long, untouched, Tab") << longTitle << QString() << "tab" << longTitle;
+        QTest::newRow("long, typed, Enter") << longTitle << QStringLiteral("周报") << "enter"
+                                            << shownLine(longTitle) + QStringLiteral("周报");
     }
     void renameSavesOnEnterAndOnLeaving()
     {
+        QFETCH(QString, title);
         QFETCH(QString, typed);
         QFETCH(QString, leave);
         QFETCH(QString, saved);
         const qint64 renamed = m_world->curChatId();
         DrawerConversationItem *current = item(renamed);
+        if (!title.isEmpty())
+            current->item()->title = title;
         click(current->editIcon());
         QTRY_VERIFY(item(renamed) && item(renamed)->titleField());
         QLineEdit *field = item(renamed)->titleField();
         QTRY_VERIFY(field->hasFocus());
         QCOMPARE(field->placeholderText(), QStringLiteral("请输入修改的标题"));
+        QCOMPARE(field->text(), shownLine(DrawerConversationItem::shownTitle(*item(renamed)->item())));
         if (!typed.isEmpty())
             field->insert(typed); // as typed: Chinese text comes through the input method
         const qint64 other = renamed == 11 ? 12 : 11;
