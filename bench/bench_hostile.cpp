@@ -6,8 +6,9 @@
 //   10,000 knowledge bases: the "知识库" tab from a reload of the list until it shows the new
 //                          cards, then from a deletion until the reload after it shows
 //   long names:            the main window from its first pass of the event loop through a
-//                          visit to each list of its rail, every assistant, category,
-//                          conversation and knowledge base named with 200,000 characters
+//                          visit to each panel of its rail ("我的" with its knowledge-base tab),
+//                          every assistant, category, conversation and knowledge base named
+//                          with 200,000 characters
 //   nested bodies:         the same while every request it sends is answered with 5 MB of
 //                          "[[[[..." (after the same with the sample data, for reference)
 //   10 MB line:            a streamed reply of one 10 MB line, until its text is shown
@@ -19,6 +20,7 @@
 
 #include "app/app_pages.h"
 #include "assistant/select_ai_assistant_controller.h"
+#include "assistant/view/assistant_tab_view.h"
 #include "base/durations.h"
 #include "base/event_manager.h"
 #include "base/navigator.h"
@@ -28,6 +30,7 @@
 #include "chat/view/new_pc_chat_view.h"
 #include "config/app_events.h"
 #include "home/view/left_menu_button.h"
+#include "home/view/my_panel.h"
 #include "knowledge/knowledge_pages.h"
 #include "knowledge/new_file_panel_controller.h"
 #include "knowledge/view/file_data_set_list_view.h"
@@ -40,6 +43,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QThread>
 
 #include <atomic>
@@ -291,8 +295,34 @@ private:
     std::atomic<bool> m_answered = false;
 };
 
+// Each panel of the rail as a user opens it: the chat, the painting, "我的" with its
+// knowledge-base tab, the square; what each asks for is answered before the next.
+void visitEveryPanel(ShellWindow &window, const std::function<bool()> &answered)
+{
+    const auto settled = [&] {
+        serveUntil(answered, 10s);
+        settle();
+    };
+    for (const char *entry : {"对话", "绘画", "我的", "探索"}) {
+        for (LeftMenuButton *button : window.findChildren<LeftMenuButton *>()) {
+            if (button->text() == QString::fromUtf8(entry))
+                widget_steps::click(button);
+        }
+        settled();
+        if (qstrcmp(entry, "我的") != 0)
+            continue;
+        for (MyPanel *panel : window.findChildren<MyPanel *>()) {
+            QTabBar *tabs = panel->tabs()->tabBar();
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i) == QStringLiteral("知识库") && panel->isVisible())
+                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        }
+        settled();
+    }
+}
+
 // The main window as start-up leaves a signed-in user, from its first pass of the event loop
-// (it was built before), through a visit to each list of the rail.
+// (it was built before), through a visit to each panel of the rail.
 Figures openHome(ChatWorld &world, const char *name)
 {
     ServiceThread service(world.fs.service);
@@ -301,13 +331,7 @@ Figures openHome(ChatWorld &world, const char *name)
     const auto answered = [&] { return service.answered(); };
     serveUntil(answered, 10s);
     settle();
-    for (const char *entry : {"对话", "我的", "探索"}) {
-        for (LeftMenuButton *button : window->findChildren<LeftMenuButton *>()) {
-            if (button->text() == QString::fromUtf8(entry))
-                widget_steps::click(button);
-        }
-        settle();
-    }
+    visitEveryPanel(*window, answered);
     return measure.until(answered, 10s, name);
 }
 

@@ -11,6 +11,7 @@
 #include "net/api_response.h"
 #include "net/stream_connection.h"
 
+#include <QByteArrayList>
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QStringDecoder>
@@ -123,7 +124,10 @@ public:
     std::function<void()> markFinished;
 
     StreamConnection *connection = nullptr;
-    QByteArray pending; // bytes after the last line break
+    // The bytes after the last line break, in the pieces they came in: a line still open is
+    // joined once, when it ends, not copied into a larger buffer with every piece.
+    QByteArrayList pending;
+    qsizetype pendingBytes = 0;
     std::deque<Step> steps; // read while a long line is read on a worker
     bool readingApart = false;
     QTimer headTimer;
@@ -297,32 +301,43 @@ void breakStream(StreamRequest *request, const QString &text)
     take(request, {Step::Kind::end, {}, {}});
 }
 
+// The open line's pieces and then `last`, as one line; nothing is left open.
+QByteArray takeLine(StreamRequest *request, QByteArrayView last)
+{
+    QByteArray line;
+    line.reserve(request->pendingBytes + last.size());
+    for (const QByteArray &piece : std::exchange(request->pending, {}))
+        line += piece;
+    line += last;
+    request->pendingBytes = 0;
+    return line;
+}
+
 void onBytes(StreamRequest *request, const QByteArray &bytes)
 {
-    QByteArray &pending = request->pending;
-    // What is already in `pending` was scanned before and holds no line break.
-    qsizetype i = pending.size();
-    pending += bytes;
     qsizetype start = 0;
-    for (; i < pending.size(); ++i) {
-        const char c = pending.at(i);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
         if (c != '\n' && c != '\r')
             continue;
-        if (i - start > StreamUtils::maxLineBytes) {
+        if (request->pendingBytes + i - start > StreamUtils::maxLineBytes) {
             breakStream(request, kLineTooLong);
             return;
         }
-        QByteArray raw = pending.mid(start, i - start);
+        QByteArray raw = takeLine(request, QByteArrayView(bytes).sliced(start, i - start));
         // "\r\n" is one break.
-        if (c == '\r' && i + 1 < pending.size() && pending.at(i + 1) == '\n')
+        if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
             ++i;
         start = i + 1;
         take(request, {Step::Kind::line, std::move(raw), {}});
         if (!isCurrent(request))
             return;
     }
-    pending.remove(0, start);
-    if (pending.size() > StreamUtils::maxLineBytes)
+    if (start < bytes.size()) {
+        request->pending.push_back(start == 0 ? bytes : bytes.sliced(start));
+        request->pendingBytes += bytes.size() - start;
+    }
+    if (request->pendingBytes > StreamUtils::maxLineBytes)
         breakStream(request, kLineTooLong);
 }
 
@@ -330,7 +345,7 @@ void onBytes(StreamRequest *request, const QByteArray &bytes)
 // break, then the end.
 void onBodyEnd(StreamRequest *request, const QString &error)
 {
-    QByteArray rest = std::exchange(request->pending, {}).trimmed();
+    QByteArray rest = takeLine(request, {}).trimmed();
     if (!error.isEmpty())
         request->steps.push_back({Step::Kind::failure, {}, error});
     else if (!rest.isEmpty())

@@ -12,6 +12,7 @@
 #include "chat/view/new_home_chat_drawer.h"
 #include "ui/widgets/common_refresh_layout.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/elided_lines.h"
 #include "ui/shell/kavri_common_dialog.h"
 #include "ui/shell/shell_window.h"
 #include "ui/shell/window_popup.h"
@@ -240,30 +241,42 @@ private slots:
 
     // Enter saves what was typed, and so does leaving the field as a user does (Tab, a click
     // on another conversation); a field left as it opened saves nothing (an untitled one is
-    // not named "新建对话"), and Escape gives up the rename.
+    // not named "新建对话"), and Escape gives up the rename. A title longer than a line shows
+    // is cut in the field, and an edit saves what the field holds.
     void howARenameEnds_data()
     {
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("leave");
         QTest::addColumn<QString>("saved"); // empty: no request
-        QTest::newRow("typed, Enter") << QStringLiteral("周报") << "enter" << QStringLiteral("新建对话周报");
-        QTest::newRow("typed, Tab") << QStringLiteral("周报") << "tab" << QStringLiteral("新建对话周报");
-        QTest::newRow("typed, Escape") << QStringLiteral("周报") << "escape" << QString();
-        QTest::newRow("untouched, Tab") << QString() << "tab" << QString();
-        QTest::newRow("untouched, another conversation") << QString() << "other" << QString();
+        const QString untitled = QStringLiteral("新建对话");
+        // Longer than a field holds by default, too.
+        const QString longTitle = QStringLiteral("很长的标题").repeated(10'000);
+        QTest::newRow("typed, Enter") << QString() << QStringLiteral("周报") << "enter" << untitled + QStringLiteral("周报");
+        QTest::newRow("typed, Tab") << QString() << QStringLiteral("周报") << "tab" << untitled + QStringLiteral("周报");
+        QTest::newRow("typed, Escape") << QString() << QStringLiteral("周报") << "escape" << QString();
+        QTest::newRow("untouched, Tab") << QString() << QString() << "tab" << QString();
+        QTest::newRow("untouched, another conversation") << QString() << QString() << "other" << QString();
+        QTest::newRow("long, untouched, Tab") << longTitle << QString() << "tab" << QString();
+        QTest::newRow("long, typed, Enter") << longTitle << QStringLiteral("周报") << "enter"
+                                            << shownLine(longTitle) + QStringLiteral("周报");
     }
     void howARenameEnds()
     {
+        QFETCH(QString, title);
         QFETCH(QString, typed);
         QFETCH(QString, leave);
         QFETCH(QString, saved);
         const qint64 renamed = m_world->curChatId();
         DrawerConversationItem *current = item(renamed);
+        if (!title.isEmpty())
+            current->item()->title = title;
         click(current->editIcon());
         QTRY_VERIFY(item(renamed) && item(renamed)->titleField());
         QLineEdit *field = item(renamed)->titleField();
         QTRY_VERIFY(field->hasFocus());
         QCOMPARE(field->placeholderText(), QStringLiteral("请输入修改的标题"));
+        QCOMPARE(field->text(), shownLine(DrawerConversationItem::shownTitle(*item(renamed)->item())));
         if (!typed.isEmpty())
             field->insert(typed); // as typed: Chinese text comes through the input method
         const qint64 other = renamed == 11 ? 12 : 11;
@@ -281,7 +294,7 @@ private slots:
         if (saved.isEmpty()) {
             QVERIFY(m_world->fs.awaitSentRequests());
             QCOMPARE(m_world->sent(chat_paths::editTitle).size(), size_t(0));
-            QCOMPARE(item(renamed)->item()->title, std::optional<QString>());
+            QCOMPARE(item(renamed)->item()->title, title.isEmpty() ? std::optional<QString>() : std::optional(title));
             return;
         }
         QTRY_COMPARE(m_world->sent(chat_paths::editTitle).size(), size_t(1)); // saved once

@@ -86,7 +86,8 @@ DrawerConversationItem::DrawerConversationItem(ChatItem item, HomeChatController
 
     const bool editing = isEditing();
     if (editing) {
-        m_field = new QLineEdit(shownTitle(*m_item), this);
+        // A field shapes all of its text: a title longer than a line shows is cut.
+        m_field = new QLineEdit(shownLine(shownTitle(*m_item)), this);
         m_field->setPlaceholderText(QStringLiteral("请输入修改的标题"));
         m_field->setFixedHeight(40);
         m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; border: 1px solid "
@@ -160,9 +161,9 @@ void DrawerConversationItem::_endEditing(bool save)
     if (m_saved || !m_field)
         return;
     m_saved = true; // Enter and the focus loss that follows end it once
-    // The field starts with the shown title: left as it was, nothing is renamed (an
-    // untitled conversation keeps waiting for its generated title).
-    if (save && m_chat && m_field->text() != shownTitle(*m_item))
+    // Left as it was, nothing is renamed (an untitled conversation keeps waiting for its
+    // generated title); the field holds a long title cut, so only an edit is saved.
+    if (save && m_chat && m_field->isModified() && m_field->text() != shownLine(shownTitle(*m_item)))
         m_chat->editConversationName(m_field->text(), m_item);
     if (m_drawer)
         m_drawer->setEditNameId(0);
