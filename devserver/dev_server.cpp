@@ -2,30 +2,18 @@
 
 #include <QHttpServerRequest>
 #include <QMetaEnum>
-#include <QHttpServerResponder>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 
 namespace devserver {
 namespace {
-using Status = QHttpServerResponder::StatusCode;
-
-void writeHead(QHttpServerResponder &responder, const Reply &reply)
+// The head of an answer, but for its length or chunking (the writer's own).
+HeaderList headOf(const Reply &reply)
 {
-    responder.writeStatusLine(Status(reply.status));
-    responder.writeHeader("Content-Type", reply.contentType);
-    for (const auto &h : reply.headers)
-        responder.writeHeader(h.first, h.second);
-    if (reply.streamed)
-        responder.writeHeader("Transfer-Encoding", "chunked");
-    else
-        responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-}
-
-QByteArray chunk(const QByteArray &bytes)
-{
-    return QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n";
+    HeaderList head{{"Content-Type", reply.contentType}};
+    head.append(reply.headers);
+    return head;
 }
 
 bool matches(const QStringList &pattern, const QStringList &segments, QStringList &captures)
@@ -48,8 +36,8 @@ bool matches(const QStringList &pattern, const QStringList &segments, QStringLis
 class PendingReply : public QObject
 {
 public:
-    PendingReply(DevServer *server, QHttpServerResponder &&responder, QTcpSocket *socket, Reply reply, QString path)
-        : QObject(server), m_server(server), m_responder(std::move(responder)), m_socket(socket),
+    PendingReply(DevServer *server, HttpAnswer &&answer, QTcpSocket *socket, Reply reply, QString path)
+        : QObject(server), m_server(server), m_answer(std::move(answer)), m_socket(socket),
           m_reply(std::move(reply)), m_path(std::move(path))
     {
         m_server->m_pending.insert(this);
@@ -69,13 +57,12 @@ private:
     {
         if (!alive())
             return;
-        writeHead(m_responder, m_reply);
         if (!m_reply.streamed) {
-            m_responder.writeBody(m_reply.body);
+            m_answer.writeWhole(m_reply.status, headOf(m_reply), m_reply.body);
             deleteLater();
             return;
         }
-        m_responder.writeBody(QByteArray());
+        m_answer.beginChunks(m_reply.status, headOf(m_reply));
         nextStep();
     }
 
@@ -87,7 +74,7 @@ private:
         }
         if (m_next >= m_reply.steps.size()) {
             if (!m_reply.keepOpen) {
-                m_responder.writeBody("0\r\n\r\n");
+                m_answer.endChunks();
                 deleteLater();
             }
             return;
@@ -96,22 +83,20 @@ private:
         QTimer::singleShot(step.pause, this, [this] {
             if (!alive())
                 return;
-            const QByteArray &bytes = m_reply.steps[m_next++].bytes;
-            if (!bytes.isEmpty())
-                m_responder.writeBody(chunk(bytes));
+            m_answer.writeChunk(m_reply.steps[m_next++].bytes);
             nextStep();
         });
     }
 
     DevServer *m_server;
-    QHttpServerResponder m_responder;
+    HttpAnswer m_answer;
     QPointer<QTcpSocket> m_socket;
     Reply m_reply;
     QString m_path;
     size_t m_next = 0;
 };
 
-DevServer::DevServer(QObject *parent) : QAbstractHttpServer(parent) {}
+DevServer::DevServer(QObject *parent) : HttpServerAdapter(parent) {}
 
 DevServer::~DevServer()
 {
@@ -122,7 +107,7 @@ DevServer::~DevServer()
 
 quint16 DevServer::listenLocal(quint16 port)
 {
-    m_port = listen(QHostAddress::LocalHost, port);
+    m_port = listenOn(QHostAddress::LocalHost, port);
     return m_port;
 }
 
@@ -177,34 +162,23 @@ Reply DevServer::answerFor(DevRequest &request)
     return Reply::raw(404, "text/plain", "not found");
 }
 
-bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+void DevServer::answer(const QHttpServerRequest &request, HttpAnswer answer, QTcpSocket *socket)
 {
     DevRequest r;
     r.method = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method()));
     r.method = r.method.toUpper();
     r.path = request.url().path();
     r.query = parseQuery(request.url().query(QUrl::FullyEncoded).toUtf8());
-    r.headers = request.headers();
+    r.headers = headersOf(request);
     r.body = request.body();
     r.parts = parseMultipart(r.header("Content-Type").value_or(QByteArray()), r.body);
     Reply reply = answerFor(r);
     m_requests.push_back(r);
     Q_EMIT requestReceived(r.path);
 
-    QHttpServerResponder responder = makeResponder(request, socket);
-    if (reply.delay.count() == 0 && !reply.neverAnswer && !reply.streamed) {
-        writeHead(responder, reply);
-        responder.writeBody(reply.body);
-    } else {
-        new PendingReply(this, std::move(responder), socket, std::move(reply), r.path);
-    }
-    return true;
-}
-
-void DevServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
-{
-    QHttpServerResponder responder = makeResponder(request, socket);
-    writeHead(responder, Reply::raw(404, "text/plain", QByteArray()));
-    responder.writeBody(QByteArray());
+    if (reply.delay.count() == 0 && !reply.neverAnswer && !reply.streamed)
+        answer.writeWhole(reply.status, headOf(reply), reply.body);
+    else
+        new PendingReply(this, std::move(answer), socket, std::move(reply), r.path);
 }
 } // namespace devserver

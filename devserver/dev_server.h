@@ -1,8 +1,8 @@
 #pragma once
 
 #include "devserver/dev_reply.h"
+#include "devserver/http_server_adapter.h"
 
-#include <QAbstractHttpServer>
 #include <QHash>
 #include <QSet>
 
@@ -18,7 +18,7 @@ class PendingReply;
 // segment) answer from data; scripted replies (`script`, `scriptOnce`, exact paths, any
 // method) win over them, so a test overrides one endpoint and keeps the model for the
 // rest. Unmatched paths get 404. Every request is recorded before it is answered.
-class DevServer : public QAbstractHttpServer
+class DevServer : public HttpServerAdapter
 {
     Q_OBJECT
 public:
@@ -55,8 +55,7 @@ signals:
     void answerAbandoned(const QString &path);
 
 protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void answer(const QHttpServerRequest &request, HttpAnswer answer, QTcpSocket *socket) override;
 
 private:
     struct Route {

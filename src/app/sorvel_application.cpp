@@ -2,6 +2,8 @@
 
 #include "base/error_zone.h"
 
+#include <QIcon>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -17,7 +19,11 @@ void toolkitMessage(QtMsgType type, const QMessageLogContext &context, const QSt
 }
 } // namespace
 
-SorvelApplication::SorvelApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+SorvelApplication::SorvelApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // Every window and the taskbar show the launcher picture (Windows' .exe icon is the .rc's).
+    setWindowIcon(QIcon(QStringLiteral(":/assets/images/ic_launcher.png")));
+}
 
 bool SorvelApplication::notify(QObject *receiver, QEvent *event)
 {

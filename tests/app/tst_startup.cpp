@@ -22,6 +22,8 @@
 #include "ui/viewers/ai_txt_viewer_controller.h"
 
 #include <QDir>
+#include <QIcon>
+#include <QImage>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -133,6 +135,9 @@ private slots:
         storeSession(std::nullopt);
         AppInit::start([&](ShellWindow *window) { m_window = window; });
         QTRY_VERIFY(m_window);
+        const QImage launcher = QIcon(QStringLiteral(":/assets/images/ic_launcher.png")).pixmap(64).toImage();
+        QVERIFY(!launcher.isNull());
+        QCOMPARE(m_window->windowIcon().pixmap(64).toImage(), launcher);
         auto *setting = AppSettingModel::current();
         QVERIFY(setting);
         QCOMPARE(setting->envType, EnvType(EnvType::prod));

@@ -34,7 +34,6 @@
 #ifdef Q_OS_LINUX
 #include <sys/inotify.h>
 #include <unistd.h>
-#endif
 
 namespace {
 // Counts the opens of watched files from its making on.
@@ -56,6 +55,7 @@ private:
     mutable bool m_opened = false;
 };
 } // namespace
+#endif
 
 class TestPictureAddresses : public QObject
 {
