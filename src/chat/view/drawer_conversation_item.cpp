@@ -9,6 +9,7 @@
 #include "ui/shell/kavri_common_dialog.h"
 #include "ui/shell/window_popup.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/triangle_clipper.h"
 
