@@ -601,7 +601,11 @@ private slots:
         for (int i = 0; i < 6; ++i)
             QTest::keyClick(list(), Qt::Key_PageUp);
         QTRY_VERIFY(onlyNearItemsBuilt());
+        // A reply: a short question keeps its height at any width.
         ChatMsgWidget *anchor = firstInView();
+        while (anchor && anchor->chatMsgModel()->isMe)
+            anchor = list()->items().value(list()->items().indexOf(anchor) + 1);
+        QVERIFY(anchor && anchor->y() < viewTop() + list()->viewport()->height());
         const int before = anchor->y() - viewTop();
         const int height = anchor->height();
         m_page->resize(m_page->width() - 300, m_page->height());
@@ -1156,6 +1160,9 @@ private slots:
             QTRY_COMPARE(m_world->sent(chat_paths::editTitle).size(), size_t(1));
         }
         QTRY_COMPARE(m_world->fs.service.ai.pendingCount(), 0); // the generated title has come
+        // It is saved once its answer has been read, which may be after the marker below.
+        if (meanwhile == "leave")
+            QTRY_COMPARE(m_world->sent(chat_paths::editTitle).size(), size_t(1));
         QVERIFY(m_world->fs.awaitSentRequests());
         const auto saved = m_world->sent(chat_paths::editTitle);
         QCOMPARE(saved.size(), size_t(1));
