@@ -1030,6 +1030,8 @@ private slots:
             QCOMPARE(chat()->inputController(), QStringLiteral("写一首诗"));
             QCOMPARE(m_world->toasts().contains(toast), !toast.isEmpty());
             QCOMPARE(composer()->attachmentViews().size(), file.isEmpty() ? 0 : 1);
+            if (generating) // the first question's stream, on a connection of its own
+                QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(1));
             QVERIFY(m_world->fs.awaitSentRequests());
             QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(generating ? 1 : 0));
         } else {
