@@ -3,9 +3,12 @@
 //   endless line:          a streamed reply whose line never ends, 60 s or until the stream ends
 //   10,000 tasks:          the painting pane from opening until every picture in view has loaded
 //   10,000 conversations:  the drawer from the reply of one page until it shows the conversations
+//   10,000 knowledge bases: the "知识库" tab from a reload of the list until it shows the new
+//                          cards, then from a deletion until the reload after it shows
 //   long names:            the main window from its first pass of the event loop through a
-//                          visit to each list of its rail, every assistant, category,
-//                          conversation and knowledge base named with 200,000 characters
+//                          visit to each panel of its rail ("我的" with its knowledge-base tab),
+//                          every assistant, category, conversation and knowledge base named
+//                          with 200,000 characters
 //   nested bodies:         the same while every request it sends is answered with 5 MB of
 //                          "[[[[..." (after the same with the sample data, for reference)
 //   10 MB line:            a streamed reply of one 10 MB line, until its text is shown
@@ -17,21 +20,30 @@
 
 #include "app/app_pages.h"
 #include "assistant/select_ai_assistant_controller.h"
+#include "assistant/view/assistant_tab_view.h"
 #include "base/durations.h"
+#include "base/event_manager.h"
 #include "base/navigator.h"
 #include "chat/new_home_chat_drawer_controller.h"
 #include "chat/view/drawer_conversation_item.h"
 #include "chat/view/new_home_chat_drawer.h"
 #include "chat/view/new_pc_chat_view.h"
+#include "config/app_events.h"
 #include "home/view/left_menu_button.h"
+#include "home/view/my_panel.h"
+#include "knowledge/knowledge_pages.h"
+#include "knowledge/new_file_panel_controller.h"
+#include "knowledge/view/file_data_set_list_view.h"
 #include "paint/home_paint_chat_controller.h"
 #include "paint/view/new_home_paint_conversation_list_view.h"
 #include "paint/view/paint_task_list_view.h"
 #include "ui/shell/shell_window.h"
+#include "ui/widgets/card_grid.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QThread>
 
 #include <atomic>
@@ -283,8 +295,34 @@ private:
     std::atomic<bool> m_answered = false;
 };
 
+// Each panel of the rail as a user opens it: the chat, the painting, "我的" with its
+// knowledge-base tab, the square; what each asks for is answered before the next.
+void visitEveryPanel(ShellWindow &window, const std::function<bool()> &answered)
+{
+    const auto settled = [&] {
+        serveUntil(answered, 10s);
+        settle();
+    };
+    for (const char *entry : {"对话", "绘画", "我的", "探索"}) {
+        for (LeftMenuButton *button : window.findChildren<LeftMenuButton *>()) {
+            if (button->text() == QString::fromUtf8(entry))
+                widget_steps::click(button);
+        }
+        settled();
+        if (qstrcmp(entry, "我的") != 0)
+            continue;
+        for (MyPanel *panel : window.findChildren<MyPanel *>()) {
+            QTabBar *tabs = panel->tabs()->tabBar();
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i) == QStringLiteral("知识库") && panel->isVisible())
+                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        }
+        settled();
+    }
+}
+
 // The main window as start-up leaves a signed-in user, from its first pass of the event loop
-// (it was built before), through a visit to each list of the rail.
+// (it was built before), through a visit to each panel of the rail.
 Figures openHome(ChatWorld &world, const char *name)
 {
     ServiceThread service(world.fs.service);
@@ -293,14 +331,59 @@ Figures openHome(ChatWorld &world, const char *name)
     const auto answered = [&] { return service.answered(); };
     serveUntil(answered, 10s);
     settle();
-    for (const char *entry : {"对话", "我的", "探索"}) {
-        for (LeftMenuButton *button : window->findChildren<LeftMenuButton *>()) {
-            if (button->text() == QString::fromUtf8(entry))
-                widget_steps::click(button);
-        }
-        settle();
-    }
+    visitEveryPanel(*window, answered);
     return measure.until(answered, 10s, name);
+}
+
+// The "知识库" tab of the "我的" panel reloading a list of 10,000 knowledge bases, and once
+// more after one of them is deleted.
+Figures manyKnowledgeBases()
+{
+    FakeService fs;
+    UserUtils::resetCacheForTest();
+    UserUtils::saveSession(LoginInfoModel{1, QStringLiteral("tok-1"), QString()});
+    ServiceThread service(fs.service);
+    auto window = knowledge_pages::openWindow();
+    knowledge_pages::showKnowledgeTab(*window);
+    auto *panel = Registry::find<NewFilePanelController>();
+    serveUntil([&] { return panel && !panel->dataSetList.isEmpty(); }, 10s);
+    auto *tab = window->findChild<FileDataSetListView *>();
+    settle();
+
+    // On the service's thread, which reads its data.
+    qint64 first = 0;
+    QMetaObject::invokeMethod(
+        &fs.service.ai,
+        [&] {
+            devserver::ModelData &data = fs.service.data;
+            for (int i = 0; i < kMany; ++i) {
+                data.datasets.push_back({data.nextId(), 1, QStringLiteral("知识库 %1").arg(i),
+                                         QStringLiteral("第 %1 个知识库的描述").arg(i), {}});
+            }
+            first = data.datasets[data.datasets.size() - kMany].id;
+        },
+        Qt::BlockingQueuedConnection);
+    const qsizetype all = qsizetype(panel->dataSetList.size()) + kMany;
+    const auto shows = [&](qsizetype count) {
+        if (qsizetype(panel->dataSetList.size()) != count)
+            return false;
+        const QList<QWidget *> cells = tab->grid()->cells();
+        return std::any_of(cells.begin(), cells.end(), [](QWidget *c) { return c->isVisible(); });
+    };
+
+    Measure measure;
+    EventManager::fireEvent(RefreshDataSetListEvent{false});
+    const Figures loaded = measure.until([&] { return shows(all); }, 60s, "10,000 knowledge bases");
+    print("10,000 knowledge bases", loaded);
+
+    Measure deletion;
+    panel->deleteDataSet(first);
+    const Figures f = deletion.until([&] { return shows(all - 1); }, 60s, "one deleted");
+    window.reset();
+    Registry::remove<NewFilePanelController>();
+    Registry::remove<SelectAiAssistantController>();
+    UserUtils::logout();
+    return f;
 }
 
 // Every name the lists show, 200,000 characters long.
@@ -387,6 +470,8 @@ int main(int argc, char **argv)
         print("10,000 tasks", manyTasks());
     if (only.isEmpty() || only == QLatin1String("conversations"))
         print("10,000 conversations", manyConversations());
+    if (only.isEmpty() || only == QLatin1String("knowledge"))
+        print("10,000 knowledge bases, one deleted", manyKnowledgeBases());
     if (only.isEmpty() || only == QLatin1String("names"))
         print("long names", longNames());
     if (only.isEmpty() || only == QLatin1String("nested"))

@@ -8,12 +8,15 @@
 //    to the event loop, and the resident memory after it.
 //  - one paragraph with 4,000 links, 4,000 tags, 20,000 tags: a fresh render and layout, in a
 //    column that has its width, until the last part of a long one is built; the median of five.
+//  - one paragraph of 1,000, 4,000 and 16,000 links, and of as many tags, given whole to a new
+//    view in the list's window: the time until it is all shown, which grows with the
+//    paragraph (each row's ratio to the one before stays near 4), and the longest frame.
 //  - texts the parser or the layout find hard (nested emphasis, tables of 2,000 rows, a list
 //    of 1,000 items, 20,000 tags, 50,000 nested brackets): streamed as above, and all but the brackets also given
 //    whole to a new view; the longest stretch the UI thread was busy, which must stay under
 //    100 ms.
 // Text is drawn with the app's theme and fonts.
-//   bench_markdown_stream [20k] [100k] [anchors] [1mb] [10mb] [hard] [table] [list] [tags]   (all
+//   bench_markdown_stream [20k] [100k] [anchors] [inlines] [1mb] [10mb] [hard] [table] [list] [tags]   (all
 //   rows when none is named; `table`, `list` and `tags` are those rows of `hard` alone)
 #include "bench_probes.h"
 #include "long_reply.h"
@@ -157,22 +160,48 @@ void streamed(const char *name, const QString &text, qsizetype chunk)
                 double(text.toUtf8().size()) / 1e6, double(wall.elapsed()) / 1e3, probe.longestMs(), bench::rssMb(), rssBefore);
 }
 
-// A new view given the whole text at once, as a reply from the history is.
-void whole(const char *name, const QString &text)
+struct Shown {
+    double ms = 0;             // from the view's creation until all of it was laid out and drawn
+    double longestFrameMs = 0; // the longest stretch the UI thread was busy meanwhile
+};
+
+// A new view given `text` whole in the list's window, as a reply from the history is.
+Shown shownWhole(const QString &text)
 {
     std::unique_ptr<ListWindow> window;
+    Shown shown;
     bench::StallProbe probe;
     QElapsedTimer wall;
-    wall.start();
     QTimer::singleShot(0, [&] {
+        wall.start();
         window = std::make_unique<ListWindow>(text);
-        if (!window->view->hasPendingText())
+        const auto done = [&] {
+            if (shown.ms > 0)
+                return;
+            // The layout and the paint its last part asked for.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents();
+            shown.ms = double(wall.nsecsElapsed()) / 1e6;
             QTimer::singleShot(100, qApp, &QCoreApplication::quit);
-        quitWhenRendered(window->view, [] { return true; });
+        };
+        if (!window->view->hasPendingText())
+            done();
+        else
+            QObject::connect(window->view, &MarkDownView::rendered, window->view, [view = window->view, done] {
+                if (!view->hasPendingText())
+                    done();
+            });
     });
     QCoreApplication::exec();
-    std::printf("%s: %.1f s to show, longest busy stretch %.1f ms\n", name, double(wall.elapsed()) / 1e3,
-                probe.longestMs());
+    shown.longestFrameMs = probe.longestMs();
+    return shown;
+}
+
+// A new view given the whole text at once.
+void whole(const char *name, const QString &text)
+{
+    const Shown s = shownWhole(text);
+    std::printf("%s: %.1f s to show, longest busy stretch %.1f ms\n", name, s.ms / 1e3, s.longestFrameMs);
 }
 
 // Streamed in, then given whole to a new view.
@@ -208,6 +237,30 @@ void inlineHeavy(const char *name, const QString &piece, int count)
     const Window w = summarize(runs);
     std::printf("%s: %.1f ms to render and lay out (median of %zu, max %.1f)\n", name, w.median, runs.size(), w.max);
 }
+
+// One paragraph of `piece` n times for growing n: the time to show it grows with n (the
+// ratio of two rows stays near 4), and no frame holds the UI thread long. The median of three.
+void inlineGrowth(const char *name, const QString &piece)
+{
+    double before = 0;
+    for (int n : {1'000, 4'000, 16'000}) {
+        const QString text = piece.repeated(n);
+        std::vector<double> times, frames;
+        for (int run = 0; run < 3; ++run) {
+            const Shown s = shownWhole(text);
+            times.push_back(s.ms);
+            frames.push_back(s.longestFrameMs);
+        }
+        const double ms = summarize(times).median;
+        std::printf("%s, n = %d: %.1f ms to show (median of 3), longest frame %.1f ms", name, n, ms,
+                    summarize(frames).median);
+        if (before > 0)
+            std::printf(", %.1fx the time of n / 4", ms / before);
+        std::printf("\n");
+        std::fflush(stdout);
+        before = ms;
+    }
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -215,7 +268,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppTheme::apply(); // the app's fonts: what a reply is shaped with
-    // Rows to run (all when none is named): 20k 100k anchors 1mb 10mb hard table list tags
+    // Rows to run (all when none is named): 20k 100k anchors inlines 1mb 10mb hard table list tags
     QStringList rows = app.arguments().mid(1);
     const auto wanted = [&](const char *row) { return rows.isEmpty() || rows.contains(QLatin1String(row)); };
     if (wanted("20k"))
@@ -227,6 +280,11 @@ int main(int argc, char **argv)
         inlineHeavy("4,000 links in one paragraph", QStringLiteral("[链接%1](https://example.com/%1) "), 4000);
         inlineHeavy("4,000 tags in one paragraph", QStringLiteral("#标签%1# "), 4000);
         inlineHeavy("20,000 tags in one reply", QStringLiteral("#标签%1# "), 20000);
+    }
+    if (wanted("inlines")) {
+        warmUp();
+        inlineGrowth("links in one paragraph", QStringLiteral("[链接](https://e.com/x) "));
+        inlineGrowth("tags in one paragraph", QStringLiteral("#标签# "));
     }
     if (wanted("1mb")) {
         QString lines;

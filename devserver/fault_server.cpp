@@ -56,6 +56,16 @@ void FaultServer::onConnection()
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                               QByteArray::number(m_partial.size() + 100) + "\r\n\r\n" + m_partial);
                 break;
+            case Fault::cutChunked:
+            case Fault::badChunk:
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
+                for (const QByteArray &line : m_partial.split('\n')) {
+                    if (!line.isEmpty())
+                        socket->write(QByteArray::number(line.size() + 1, 16) + "\r\n" + line + "\n\r\n");
+                }
+                if (m_fault == Fault::badChunk)
+                    socket->write("zz\r\n{\"code\":200}\n\r\n");
+                break;
             case Fault::garbage:
                 socket->write("\x01\x02 this is not http \xff\xfe\r\n\r\n");
                 break;

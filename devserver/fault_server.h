@@ -20,6 +20,8 @@ public:
         garbage,      // bytes that are not HTTP, then the connection closes
         closeAtOnce,  // closes as soon as the request arrived
         neverConnect, // a full accept queue: connecting stays pending
+        cutChunked,   // a chunked body, one chunk a line of the partial body, closed before its last chunk
+        badChunk,     // the same, then a chunk whose size is no number
     };
 
     explicit FaultServer(Fault fault, QObject *parent = nullptr);
@@ -27,7 +29,7 @@ public:
     quint16 listenLocal();
     // "http://127.0.0.1:<port>"
     QString origin() const;
-    // The body bytes sent before dropping (dropMidBody).
+    // The body bytes sent before dropping (dropMidBody, and line by line cutChunked, badChunk).
     void setPartialBody(const QByteArray &bytes) { m_partial = bytes; }
     int connectionCount() const { return m_connections; }
 

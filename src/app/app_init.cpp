@@ -27,6 +27,7 @@
 #include "ui/viewers/document_viewers.h"
 #include "ui/web/web_view_environment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -72,13 +73,19 @@ void runFrom(std::shared_ptr<std::vector<NamedStep>> steps, size_t index)
     }
 }
 
-QString appDataDir() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+// On Windows the local, not the roaming, folder: nothing here should travel with a profile.
+QString appDataDir() { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); }
 } // namespace
 
 void AppInit::initSp(std::function<void()> done)
 {
     Registry::put(new PreferenceStore);
-    auto *secrets = Registry::put(new SecretStore(QStringLiteral("Sorvel"), QDir(appDataDir()).filePath(QStringLiteral("secrets"))));
+    // Entries are named after the organisation, "Sorvel" (a test sets its own). Only the
+    // product's store has entries of earlier versions, which took the bare key.
+    const QString service = QCoreApplication::organizationName();
+    auto *secrets = Registry::put(new SecretStore(service, QDir(appDataDir()).filePath(QStringLiteral("secrets"))));
+    if (service == QLatin1String("Sorvel"))
+        secrets->adoptBareEntriesOf(service);
     secrets->load({PrefKeys::userInfoModel}, std::move(done));
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/durations.h"
 #include "base/reply_limit.h"
+#include "base/web_address.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -35,12 +36,7 @@ DownloadCache::DownloadCache(QObject *parent) : QObject(parent), m_network(new Q
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
-bool DownloadCache::isDownloadable(const QString &url)
-{
-    const QUrl parsed(url, QUrl::StrictMode);
-    const QString scheme = parsed.scheme().toLower();
-    return parsed.isValid() && !parsed.host().isEmpty() && (scheme == u"http" || scheme == u"https");
-}
+bool DownloadCache::isDownloadable(const QString &url) { return isWebAddress(url); }
 
 QString DownloadCache::fileNameFor(const QString &url)
 {

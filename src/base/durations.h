@@ -38,6 +38,8 @@ inline ms markdownFrame{16};
 // out of itself in one turn; the rest waits for the next.
 inline ms markdownBuildBudget{20};
 inline ms markdownTableBudget{8};
+// A list scrolls by a step at this period while a drag holds the pointer past its edge.
+inline ms dragScrollTick{16};
 // A knowledge base's detail page polls its documents' status at this period, and searches
 // this long after the keyword box last changed.
 inline ms datasetStatusPoll{1000};

@@ -13,6 +13,10 @@ public:
 
     double pixels() const { return m_pixels; }
     double maxScrollExtent() const { return m_maxScrollExtent; }
+    // The free space the list leaves below its newest item: beyond this offset the newest
+    // item's end is out of view.
+    double trailingSpace() const { return m_trailingSpace; }
+    void setTrailingSpace(double pixels) { m_trailingSpace = pixels; }
     // A list view is on screen.
     bool hasClients() const { return m_hasClients; }
 
@@ -30,5 +34,6 @@ signals:
 private:
     double m_pixels = 0;
     double m_maxScrollExtent = 0;
+    double m_trailingSpace = 0;
     bool m_hasClients = false;
 };

@@ -31,7 +31,11 @@ SecretStore::SecretStore(QString service, QString fallbackDir, QObject *parent)
 
 SecretStore *SecretStore::current() { return Registry::find<SecretStore>(); }
 
+void SecretStore::adoptBareEntriesOf(const QString &service) { m_bareService = service; }
+
 void SecretStore::load(const QStringList &keys, std::function<void()> done) { loadNext(keys, std::move(done)); }
+
+QString SecretStore::entryName(const QString &key) const { return m_service + QLatin1Char('/') + key; }
 
 void SecretStore::loadNext(QStringList keys, std::function<void()> done)
 {
@@ -40,26 +44,69 @@ void SecretStore::loadNext(QStringList keys, std::function<void()> done)
         return;
     }
     const QString key = keys.takeFirst();
-    if (!m_keychainAvailable) {
-        if (auto v = readFallback(key))
-            m_mirror.insert(key, *v);
+    auto next = [this, keys = std::move(keys), done = std::move(done)]() mutable {
         loadNext(std::move(keys), std::move(done));
+    };
+    // A file is left only by a write that the keychain refused: it is newer than any entry.
+    if (auto v = readFallback(key)) {
+        m_mirror.insert(key, *v);
+        next();
+        return;
+    }
+    if (!m_keychainAvailable) {
+        next();
         return;
     }
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setAutoDelete(true);
-    job->setKey(key);
-    connect(job, &QKeychain::Job::finished, this, [this, job, key, keys, done = std::move(done)]() mutable {
+    job->setKey(entryName(key));
+    connect(job, &QKeychain::Job::finished, this, [this, job, key, next = std::move(next)]() mutable {
         if (job->error() == QKeychain::NoError) {
             m_mirror.insert(key, job->textData());
-        } else {
-            if (keychainMissing(job->error()))
-                m_keychainAvailable = false;
-            if (auto v = readFallback(key))
-                m_mirror.insert(key, *v);
+        } else if (job->error() == QKeychain::EntryNotFound && !m_bareService.isEmpty()) {
+            adoptBareEntry(key, std::move(next));
+            return;
+        } else if (keychainMissing(job->error())) {
+            m_keychainAvailable = false;
         }
-        loadNext(std::move(keys), std::move(done));
+        next();
     });
+    job->start();
+}
+
+void SecretStore::adoptBareEntry(const QString &key, std::function<void()> next)
+{
+    auto *job = new QKeychain::ReadPasswordJob(m_bareService);
+    job->setAutoDelete(true);
+    job->setKey(key);
+    connect(job, &QKeychain::Job::finished, this, [this, job, key, next = std::move(next)] {
+        if (job->error() == QKeychain::NoError) {
+            m_mirror.insert(key, job->textData());
+            // The old entry goes once the new one holds the value; until then the next start
+            // takes it over again. Keychain jobs run in order, so a later write lands after this.
+            auto *move = new QKeychain::WritePasswordJob(m_service);
+            move->setAutoDelete(true);
+            move->setKey(entryName(key));
+            move->setTextData(job->textData());
+            connect(move, &QKeychain::Job::finished, this, [this, move, key] {
+                if (move->error() == QKeychain::NoError)
+                    deleteEntry(m_bareService, key, [this, key] { emit stored(key); });
+                else
+                    emit stored(key);
+            });
+            move->start();
+        }
+        next();
+    });
+    job->start();
+}
+
+void SecretStore::deleteEntry(const QString &service, const QString &name, std::function<void()> finished)
+{
+    auto *job = new QKeychain::DeletePasswordJob(service);
+    job->setAutoDelete(true);
+    job->setKey(name);
+    connect(job, &QKeychain::Job::finished, this, std::move(finished));
     job->start();
 }
 
@@ -81,17 +128,19 @@ void SecretStore::write(const QString &key, const QString &value)
     }
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setAutoDelete(true);
-    job->setKey(key);
+    job->setKey(entryName(key));
     job->setTextData(value);
     connect(job, &QKeychain::Job::finished, this, [this, job, key, value] {
         if (job->error() == QKeychain::NoError) {
             removeFallback(key);
-        } else {
-            MyLog::error(QStringLiteral("keychain write failed, using the owner-only file"));
-            m_keychainAvailable = false;
-            writeFallback(key, value);
+            emit stored(key);
+            return;
         }
-        emit stored(key);
+        MyLog::error(QStringLiteral("keychain write failed, using the owner-only file"));
+        m_keychainAvailable = false;
+        writeFallback(key, value);
+        // The file holds the session now; no older one stays behind in the keychain.
+        deleteEntry(m_service, entryName(key), [this, key] { emit stored(key); });
     });
     job->start();
 }
@@ -104,11 +153,7 @@ void SecretStore::remove(const QString &key)
         announceStored(key);
         return;
     }
-    auto *job = new QKeychain::DeletePasswordJob(m_service);
-    job->setAutoDelete(true);
-    job->setKey(key);
-    connect(job, &QKeychain::Job::finished, this, [this, key] { emit stored(key); });
-    job->start();
+    deleteEntry(m_service, entryName(key), [this, key] { emit stored(key); });
 }
 
 void SecretStore::announceStored(const QString &key)

@@ -11,7 +11,6 @@ public:
             *error = QStringLiteral("no clipboard");
         return false;
     }
-    bool openUrl(const QString &) override { return false; }
     void showPreviewFileDialog(const QString &, ImageOrigin) override {}
 };
 

@@ -4,9 +4,8 @@
 
 #include <QString>
 
-// The system as logic sees it: clipboard, the system's URL handlers and the file
-// preview dialog. The shell installs the desktop implementation at start-up; tests
-// install a recording one.
+// The system as logic sees it: clipboard and the file preview dialog. The shell installs
+// the desktop implementation at start-up; tests install a recording one.
 class SystemServices
 {
 public:
@@ -16,13 +15,11 @@ public:
     // Puts the picture of a local image file on the clipboard; false with `error` set
     // when the file holds no readable image.
     virtual bool setClipboardImageFile(const QString &path, QString *error) = 0;
-    // Hands an address to the system's handler; false when the system cannot open it.
-    virtual bool openUrl(const QString &url) = 0;
     virtual void showPreviewFileDialog(const QString &url, ImageOrigin origin) = 0;
 
     static void install(SystemServices *services);
     static SystemServices *instance();
 };
 
-// Never null: before install every call does nothing (and opening fails).
+// Never null: before install every call does nothing.
 SystemServices &systemServices();

@@ -18,7 +18,6 @@
 
 namespace {
 constexpr int kScrollToBottomMs = 200;
-constexpr double kBackToBottomDistance = 300;
 
 qint64 conversationCount(const AiAssistantChatListModel &list)
 {
@@ -78,10 +77,13 @@ void HomeChatController::initSetting()
 {
     inputController.listen(this, [this] { updateCheckCanSendMsg(); });
     chatStatus.listen(this, [this] { updateCheckCanSendMsg(); });
+    attachments.listen(this, [this] { updateCheckCanSendMsg(); });
+    m_appSetting->curAssistant.listen(this, [this] { _onAssistantChanged(); });
     // The two listeners of the position share one load-more check, so one position loads once.
     connect(&scrollController, &ListScrollController::positionChanged, this, [this] {
         _onScroll();
-        showBackToBottom.set(scrollController.pixels() - kBackToBottomDistance > 0);
+        // As soon as the newest message's end leaves the view, a way back to it shows.
+        showBackToBottom.set(scrollController.pixels() > scrollController.trailingSpace());
     });
     connect(&scrollController, &ListScrollController::positionChanged, this, [this] { _onScroll(); });
     lastSelectEventMs = 0;
@@ -104,6 +106,16 @@ void HomeChatController::_onLoadMore()
 {
     isLoadingMore = true;
     getConversationList(msgPage + 1, [this] { isLoadingMore = false; }, [this] { isLoadingMore = false; });
+}
+
+void HomeChatController::_onAssistantChanged()
+{
+    const auto id = curAssistantId();
+    if (id == m_listedAssistantId)
+        return;
+    m_listedAssistantId = id;
+    chatListModel.set(nullptr);
+    attachments.clear();
 }
 
 void HomeChatController::onSelectAiAssistantEvent(const SelectAiAssistantEvent &event)
@@ -182,6 +194,8 @@ void HomeChatController::getAiAssistantChatList(bool needCheckLast)
 {
     stopRequestMsg(false, [this, needCheckLast] {
         const qint64 token = _beginLoading();
+        chatListError.set(false);
+        m_chatListCheckLast = needCheckLast;
         chatListPage = 1;
         hasMoreChatList.set(true);
         const auto assistant = m_appSetting->curAssistant.value();
@@ -213,8 +227,24 @@ void HomeChatController::getAiAssistantChatList(bool needCheckLast)
                 }
                 dealWithChatResult(assistantId, list, needCheckLast);
             },
-            {});
+            [this, token, assistantId] { _failChatList(token, assistantId); });
     });
+}
+
+void HomeChatController::_failChatList(qint64 token, qint64 assistantId)
+{
+    // Only the newest load of the assistant still current fails the pane.
+    if (token == m_loadToken && curAssistantId() == assistantId)
+        chatListError.set(true);
+    _endLoading(token);
+}
+
+void HomeChatController::retryFailedLoad()
+{
+    if (assistantListError())
+        getUserAssistantList();
+    else if (chatListError())
+        getAiAssistantChatList(m_chatListCheckLast);
 }
 
 void HomeChatController::dealWithChatResult(qint64 assistantId, const std::shared_ptr<AiAssistantChatListModel> &list,
@@ -237,7 +267,7 @@ void HomeChatController::dealWithChatResult(qint64 assistantId, const std::share
                 hasMoreChatList.set(false);
                 _openConversation(item, true);
             },
-            {});
+            [this, token, assistantId] { _failChatList(token, assistantId); });
         return;
     }
     bool selected = false;
@@ -265,12 +295,14 @@ void HomeChatController::clickConversation(const ChatItem &item) { _openConversa
 void HomeChatController::_openConversation(const ChatItem &item, bool keepComposer)
 {
     stopRequestMsg(false, [this, item, keepComposer] {
+        chatListError.set(false); // the pane shows the conversation chosen
         _clearMessageList();
         m_appSetting->curChat.set(item);
         writePrefInt(PrefKeys::lastAiConversationId, item && item->id ? *item->id : -1);
         if (!keepComposer)
             inputController.set(QString());
         _getConversationList(1, {}, {}, keepComposer);
+        emit conversationOpened();
     });
 }
 
@@ -484,8 +516,33 @@ void HomeChatController::editConversationName(const QString &title, const ChatIt
 {
     if (!item || !item->id)
         return;
-    m_homeService.editChatTitle(this, title, *item->id, [this, title, item] {
+    _saveTitle(title, item, ++m_userRenames[*item->id]);
+}
+
+void HomeChatController::_saveTitle(const QString &title, const ChatItem &item, int renames)
+{
+    const qint64 id = *item->id;
+    m_homeService.editChatTitle(this, title, id, [this, title, item, id, renames] {
+        if (m_userRenames.value(id) != renames)
+            return; // the user renamed it again meanwhile
         item->title = title;
+        // A list fetched again holds records of its own for the same conversation.
+        const auto name = [&](AiAssistantChatListModel *list) {
+            for (NewAiChatListDateModel &group : list->records) {
+                for (const ChatItem &c : group.list) {
+                    if (c && c->id == id)
+                        c->title = title;
+                }
+            }
+        };
+        if (const auto shown = chatListModel())
+            name(shown.get());
+        for (const auto &cached : std::as_const(m_appSetting->aiCache.chatListCache)) {
+            if (cached)
+                name(cached.get());
+        }
+        if (const ChatItem current = m_appSetting->curChat.value(); current && current->id == id)
+            current->title = title;
         chatListModel.refresh();
         m_appSetting->curChat.refresh();
     });
@@ -569,7 +626,7 @@ void HomeChatController::closePreviewConversation()
 void HomeChatController::_resetForSignOut()
 {
     ++s_requestToken; // the running reply's late events no longer apply
-    StreamUtils::closeStream(); // also one left open by a failed stop
+    StreamUtils::closeStream(); // also one held by a stop under way
     chatStatus.set(ChatStatusType::IDLE);
     isStopping = false;
     m_pendingQuestion.reset();
@@ -577,6 +634,7 @@ void HomeChatController::_resetForSignOut()
     attachments.clear();
     inputController.set(QString());
     assistantListError.set(false);
+    chatListError.set(false);
     chatListModel.set(nullptr);
     errorFlag.set(false);
     msgEditing.set(0);

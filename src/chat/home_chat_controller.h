@@ -10,6 +10,7 @@
 #include "model/chat/chat_upload_file_model.h"
 #include "net/home_service.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -55,6 +56,8 @@ public:
     Rx<bool> hasMoreChatList{true};
     // The accessed assistants could not be loaded and none is current: the pane offers a retry.
     Rx<bool> assistantListError{false};
+    // The current assistant's conversation list could not be loaded: the pane offers a retry.
+    Rx<bool> chatListError{false};
     Rx<std::shared_ptr<AiAssistantChatListModel>> chatListModel;
     Rx<ChatStatusType> chatStatus{ChatStatusType::IDLE};
     Rx<qint64> hoverChatId{0};
@@ -71,6 +74,8 @@ public:
     void getUserAssistantList();
     void getAiAssistantChatList(bool needCheckLast = false);
     void getAiAssistantChatListLoadmore();
+    // The pane's retry: loads again what failed, the assistants or the conversation list.
+    void retryFailedLoad();
     void clickConversation(const ChatItem &item);
     void creatNewConversation(std::function<void(const ChatItem &)> onSuccess = {});
     void createPreviewConversation(qint64 assistantId, std::function<void(const ChatItem &)> onCreated,
@@ -107,11 +112,19 @@ public:
     // The token of the request whose stream callbacks still apply.
     static qint64 currentRequestToken() { return s_requestToken; }
 
+signals:
+    // A conversation became the one shown (the user's choice, a new one, the first load):
+    // the composer takes the keyboard.
+    void conversationOpened();
+
 private:
     void onSelectAiAssistantEvent(const SelectAiAssistantEvent &event);
     void onDeleteAiAssistantEvent(const DeleteAiAssistantEvent &event);
     void _showFetchedAssistant(const std::shared_ptr<AvailableAiAssistants> &assistant);
     void _onScroll();
+    // Another assistant: neither the conversations shown nor the files attached are its own.
+    void _onAssistantChanged();
+    void _failChatList(qint64 token, qint64 assistantId);
     void _onLoadMore();
     void dealWithChatResult(qint64 assistantId, const std::shared_ptr<AiAssistantChatListModel> &list,
                             bool needCheckLast);
@@ -122,8 +135,12 @@ private:
     void resetStatus(bool keepComposer = false);
     void _checkNeedRemoveFirstMsg();
     void _onReceiveMsgCompelete(bool stopByUser = false);
-    // Not while a reply runs ("内容生成中") nor while an attachment is unfinished.
-    bool _checkSendAllowed() const;
+    // Saves `title` for the conversation of `item` and shows it wherever that conversation is
+    // listed, unless the user has renamed it since the count `renames`.
+    void _saveTitle(const QString &title, const ChatItem &item, int renames);
+    // Not while a reply runs ("内容生成中"), nor an empty question without files, nor a new
+    // question while a composer attachment is unfinished; each refusal says why.
+    bool _checkSendAllowed(const QString &text, bool hasFiles, bool resend) const;
     bool _attachmentsReady() const;
     void _upload(const Attachment &attachment);
     // Sign-out: the running reply is closed and nothing of the user's chat stays.
@@ -148,10 +165,16 @@ private:
     HomeService m_homeService;
     qint64 lastSelectEventMs = 0;
     qint64 m_loadToken = 0;
+    // The assistant the shown conversation list and the composer's files belong to.
+    std::optional<qint64> m_listedAssistantId;
+    bool m_chatListCheckLast = false; // how the failed conversation-list load was asked
     // The list whose next page is on its way; a list reloaded meanwhile may ask for its own.
     std::weak_ptr<AiAssistantChatListModel> m_chatListLoadingMore;
     // A question typed while no conversation was current, and the conversation created for it
     // (-1 until created).
     std::optional<QString> m_pendingQuestion;
     qint64 m_pendingQuestionChatId = -1;
+    // How often the user renamed each conversation: a title asked for before the last
+    // rename no longer applies.
+    QHash<qint64, int> m_userRenames;
 };

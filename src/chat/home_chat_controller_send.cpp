@@ -24,7 +24,9 @@ QString fileTypeOf(const QString &path)
 void HomeChatController::sendRequestMsg(QString text, const QString &fromMsgId,
                                         const std::optional<std::vector<ChatApiUploadFileModel>> &reSendMsgFileList)
 {
-    if (!_checkSendAllowed())
+    // A resent question carries its own files; the composer keeps its own for the next one.
+    const bool resend = reSendMsgFileList.has_value();
+    if (!_checkSendAllowed(text, resend ? !reSendMsgFileList->empty() : !attachments.isEmpty(), resend))
         return;
     scrollToBottom();
     msgEditing.set(0);
@@ -48,11 +50,11 @@ void HomeChatController::sendRequestMsg(QString text, const QString &fromMsgId,
     bool idOk = false;
     const qint64 fromId = fromMsgId.toLongLong(&idOk);
     auto userMsg = std::make_shared<ChatMsgModel>(ChatMsgModel{.msgId = idOk ? fromId : -1, .text = text, .isMe = true});
-    if (!attachments.isEmpty()) {
+    if (resend) {
+        userMsg->uploadFileList = *reSendMsgFileList;
+    } else {
         for (const auto &a : attachments)
             userMsg->uploadFileList.push_back({a->id, a->url, a->name, fileTypeOf(a->path)});
-    } else if (reSendMsgFileList) {
-        userMsg->uploadFileList = *reSendMsgFileList;
     }
     addMsg(userMsg);
     chatStatus.set(ChatStatusType::GENERATING);
@@ -65,11 +67,12 @@ void HomeChatController::sendRequestMsg(QString text, const QString &fromMsgId,
     const auto current = [self, token] { return self && token == s_requestToken; };
     StreamUtils::getStream(
         curChatId(), userMsg, token,
-        [this, current](const std::shared_ptr<ChatMsgModel> &aiMsg, qint64) {
+        [this, current, resend](const std::shared_ptr<ChatMsgModel> &aiMsg, qint64) {
             if (!current())
                 return;
             onReceiveMsg(aiMsg);
-            attachments.clear();
+            if (!resend)
+                attachments.clear();
         },
         [this, current](const std::shared_ptr<ChatMsgModel> &aiMsg, qint64) {
             if (current())
@@ -93,14 +96,31 @@ void HomeChatController::sendRequestMsg(QString text, const QString &fromMsgId,
         idOk ? fromMsgId : QString());
 }
 
-bool HomeChatController::_checkSendAllowed() const
+bool HomeChatController::_checkSendAllowed(const QString &text, bool hasFiles, bool resend) const
 {
     if (chatStatus() == ChatStatusType::GENERATING) {
         kavriCommonToast(QStringLiteral("内容生成中"), 0);
         return false;
     }
+    if (text.trimmed().isEmpty() && !hasFiles) {
+        kavriCommonToast(QStringLiteral("请输入提问的内容"), 2);
+        return false;
+    }
+    if (resend)
+        return true;
     // A question with a file still on its way (or failed) would go out without it.
-    return _attachmentsReady();
+    const bool uploading = std::any_of(attachments.begin(), attachments.end(), [](const Attachment &a) {
+        return a->status == ChatUploadFileStatus::UPLOADING;
+    });
+    if (uploading) {
+        kavriCommonToast(QStringLiteral("文件上传中，请稍后发送"), 0);
+        return false;
+    }
+    if (!_attachmentsReady()) {
+        kavriCommonToast(QStringLiteral("文件上传失败，请重新上传或删除"), 0);
+        return false;
+    }
+    return true;
 }
 
 bool HomeChatController::_attachmentsReady() const
@@ -142,12 +162,18 @@ void HomeChatController::stopRequestMsg(bool isStopByUser, Callback onSuccess, C
     isStopping = true;
     showLoading(QStringLiteral("暂停回答中"));
     // The reply stops growing at the click, however long the server takes to answer the
-    // stop; the closed stream's end must not finish this or the next reply.
-    StreamUtils::closeStream();
-    ++s_requestToken;
+    // stop. A refused stop leaves the server writing it: then the reply goes on, with what
+    // arrived meanwhile, to its end.
+    StreamUtils::holdStream();
+    // The closed stream's end must not finish this or the next reply.
+    const auto close = [this] {
+        ++s_requestToken;
+        StreamUtils::closeStream();
+    };
     m_homeService.stopSendingMsg(
         this, curChatId(),
-        [this, isStopByUser, onSuccess] {
+        [this, close, isStopByUser, onSuccess] {
+            close();
             dismissLoading();
             _onReceiveMsgCompelete(isStopByUser);
             isStopping = false;
@@ -155,13 +181,18 @@ void HomeChatController::stopRequestMsg(bool isStopByUser, Callback onSuccess, C
             if (onSuccess)
                 onSuccess();
         },
-        [this, onError] {
-            _onReceiveMsgCompelete();
+        [this, close, onError, chat = m_appSetting->curChat.value()] {
             dismissLoading();
             isStopping = false;
-            chatStatus.set(ChatStatusType::IDLE);
             if (onError)
                 onError();
+            if (m_appSetting->curChat.value() == chat) {
+                StreamUtils::releaseStream();
+                return;
+            }
+            // Its conversation is gone meanwhile (deleted): the reply has nowhere to go on.
+            close();
+            chatStatus.set(ChatStatusType::IDLE);
         },
         [this] { isStopping = false; });
 }
@@ -192,12 +223,13 @@ void HomeChatController::_onReceiveMsgCompelete(bool stopByUser)
     }
     if (question.isEmpty() || answer.isEmpty() || !chat->id)
         return;
+    // The title belongs to the conversation it is asked for, also when the user has left it
+    // meanwhile; a rename the user makes before it arrives wins.
+    const int renames = m_userRenames.value(*chat->id);
     m_homeService.generateTitleByChat(this, *chat->id, question, answer,
-                                      [this](qint64 chatId, const AutoGenerateTitleModel &model) {
-                                          const ChatItem current = m_appSetting->curChat.value();
-                                          if (model.title.isEmpty() || !current || current->id != chatId)
-                                              return;
-                                          editConversationName(model.title, current);
+                                      [this, chat, renames](qint64 chatId, const AutoGenerateTitleModel &model) {
+                                          if (!model.title.isEmpty() && m_userRenames.value(chatId) == renames)
+                                              _saveTitle(model.title, chat, renames);
                                       });
 }
 
@@ -217,7 +249,7 @@ void HomeChatController::regenerateChat()
 void HomeChatController::deleteMsgAndResend(const std::shared_ptr<ChatMsgModel> &message, const QString &text)
 {
     // Checked before anything is removed: a refused resend must not lose the messages.
-    if (!_checkSendAllowed())
+    if (!_checkSendAllowed(text, !message->uploadFileList.empty(), true))
         return;
     auto &list = *msgList();
     const auto it = std::find(list.begin(), list.end(), message);
@@ -252,7 +284,6 @@ void HomeChatController::uploadFilePathAndGetUrl(const QString &path)
         ChatUploadFileModel{.path = path, .name = KavriUtils::extractFileName(path)});
     attachment->status = ChatUploadFileStatus::UPLOADING;
     attachments.append(attachment);
-    updateCheckCanSendMsg();
     _upload(attachment);
 }
 
@@ -260,7 +291,6 @@ void HomeChatController::uploadFileAgain(const Attachment &attachment)
 {
     attachment->status = ChatUploadFileStatus::UPLOADING;
     attachments.refresh();
-    updateCheckCanSendMsg();
     _upload(attachment);
 }
 
@@ -268,10 +298,8 @@ void HomeChatController::_upload(const Attachment &attachment)
 {
     // A removed attachment is no longer in the list; its callbacks change only the record.
     const auto notify = [this, attachment] {
-        if (std::find(attachments.begin(), attachments.end(), attachment) == attachments.end())
-            return;
-        attachments.refresh();
-        updateCheckCanSendMsg();
+        if (std::find(attachments.begin(), attachments.end(), attachment) != attachments.end())
+            attachments.refresh();
     };
     m_homeService.newUploadFileFromChat(
         this, attachment->path,
@@ -281,12 +309,11 @@ void HomeChatController::_upload(const Attachment &attachment)
             attachment->id = model.id ? QString::number(*model.id) : QString();
             notify();
         },
-        [this, attachment](qint64 sent, qint64 total) {
+        [attachment, notify](qint64 sent, qint64 total) {
             if (total <= 0)
                 return;
             attachment->progress = double(sent) * 0.9 / double(total);
-            if (std::find(attachments.begin(), attachments.end(), attachment) != attachments.end())
-                attachments.refresh();
+            notify();
         },
         [attachment, notify] {
             attachment->status = ChatUploadFileStatus::ERROR;
@@ -297,5 +324,4 @@ void HomeChatController::_upload(const Attachment &attachment)
 void HomeChatController::deleteUploadFile(const Attachment &attachment)
 {
     attachments.removeWhere([&](const Attachment &a) { return a == attachment; });
-    updateCheckCanSendMsg();
 }

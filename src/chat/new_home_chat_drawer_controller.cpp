@@ -57,12 +57,15 @@ void NewHomeChatDrawerController::hideMoreSettingView()
 void NewHomeChatDrawerController::showDocument(const QString &title, const QString &url, const QStringList &texts,
                                                int page)
 {
-    if (showLeftDrawer())
-        returnTo = kReturnToDrawer;
-    else if (m_appSetting && m_appSetting->showMoreSetting())
-        returnTo = kReturnToRoleSettings;
-    else
-        returnTo = kReturnToNone;
+    // Another reference of the open panel keeps the way back to what the first one covered.
+    if (!showRightDrawer()) {
+        if (showLeftDrawer())
+            returnTo = kReturnToDrawer;
+        else if (m_appSetting && m_appSetting->showMoreSetting())
+            returnTo = kReturnToRoleSettings;
+        else
+            returnTo = kReturnToNone;
+    }
     docTitle.set(title);
     docTexts = texts;
     docPage = page;

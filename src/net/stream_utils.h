@@ -37,4 +37,8 @@ public:
                           const QString &fromMsgId);
     // Ends the current reply at once (its onDone runs); its late events are dropped.
     static void closeStream();
+    // The current reply stops changing: what arrives is kept, unread, until releaseStream
+    // goes on with it or closeStream drops it. A stop under way holds the reply.
+    static void holdStream();
+    static void releaseStream();
 };

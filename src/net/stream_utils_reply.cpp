@@ -9,11 +9,10 @@
 #include "model/chat/stream_chat_model.h"
 #include "config/app_events.h"
 #include "net/api_response.h"
-#include "net/http_client.h"
+#include "net/stream_connection.h"
 
+#include <QByteArrayList>
 #include <QFutureWatcher>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QStringDecoder>
 #include <QTime>
@@ -76,16 +75,19 @@ LineRead readLine(const QByteArray &raw)
     LineRead read = dropped(QString());
     read.tokenInvalid = code == 401 || code == 4001 || code == 4024;
     const auto data = json->find("data");
+    const auto msg = json->find("msg");
+    const bool textMsg = msg != json->end() && msg->is_string();
     if (data == json->end() || data->is_null()) {
         read.kind = LineRead::Kind::error;
-        read.text = QString::fromUtf8(line);
+        // A refusal of the server (a code other than 200 with its text) shows that text.
+        read.text = code != 200 && textMsg ? kCustomError + StrictJson::str(msg->get<std::string>())
+                                           : QString::fromUtf8(line);
         return read;
     }
     auto envelope = ApiResponse<StreamChatModel>::fromJson(*json, &StreamChatModel::fromJson);
     if (!envelope) {
         // Either "msg" is no text (dropped) or the data is unreadable (an error with msg).
-        const auto msg = json->find("msg");
-        if (msg == json->end() || !msg->is_string()) {
+        if (!textMsg) {
             read.text = QStringLiteral("stream line dropped: no text msg");
             return read;
         }
@@ -118,15 +120,22 @@ public:
     std::function<void(const StreamChatModel &)> onEvent;
     std::function<void(const QString &)> onError;
     std::function<void()> onEnd;
+    // The message is finished: at the end, and at once when the reply is closed.
+    std::function<void()> markFinished;
 
-    QPointer<QNetworkReply> reply;
-    QByteArray pending; // bytes after the last line break
+    StreamConnection *connection = nullptr;
+    // The bytes after the last line break, in the pieces they came in: a line still open is
+    // joined once, when it ends, not copied into a larger buffer with every piece.
+    QByteArrayList pending;
+    qsizetype pendingBytes = 0;
     std::deque<Step> steps; // read while a long line is read on a worker
     bool readingApart = false;
     QTimer headTimer;
     QTimer lineTimer;
     bool headArrived = false;
     bool answerEnded = false; // a stop or violation event came: later events are dropped
+    bool reported = false;    // a data or error event has been reported
+    bool held = false;        // what arrives waits in `steps`, its time-outs paused
     bool ended = false;
 
     void end()
@@ -150,11 +159,6 @@ bool &closedByUser()
     static bool closed = false;
     return closed;
 }
-QNetworkAccessManager &manager()
-{
-    static auto *m = new QNetworkAccessManager;
-    return *m;
-}
 std::vector<StreamQueryChatMsgModel> &openAIMessages()
 {
     static std::vector<StreamQueryChatMsgModel> messages;
@@ -169,12 +173,17 @@ void reportError(StreamRequest *request, const QString &text)
         MyLog::info(QStringLiteral("消息流已结束，忽略错误  ") + text);
         return;
     }
+    request->reported = true;
     request->onError(text);
 }
 
-// The request's last act: it is no longer current, its end runs and it goes away.
+// The request's last act: it is no longer current, its end runs and it goes away. A body
+// that brought no event at all (a page of a portal or proxy) is no answer: it fails with
+// the default error text.
 void finish(StreamRequest *request)
 {
+    if (!request->reported)
+        reportError(request, QString());
     currentRequest() = nullptr;
     request->end();
     request->deleteLater();
@@ -208,6 +217,7 @@ void applyLine(StreamRequest *request, const LineRead &read)
     case LineRead::Kind::event: {
         const QString type = read.event->type.value_or(QString());
         request->answerEnded = type == u"stop" || type == u"violation";
+        request->reported = true;
         request->onEvent(*read.event);
         break;
     }
@@ -234,21 +244,26 @@ void readApart(StreamRequest *request, Step step)
 {
     request->readingApart = true;
     auto *watcher = new QFutureWatcher<LineRead>(request);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, request, [request, watcher, kind = step.kind] {
+    const QByteArray line = step.line;
+    QObject::connect(watcher, &QFutureWatcherBase::finished, request, [request, watcher, step = std::move(step)] {
         watcher->deleteLater();
         request->readingApart = false;
         if (!isCurrent(request))
             return;
-        applyStep(request, kind, watcher->result());
+        if (request->held) {
+            request->steps.push_front(step); // read again once released
+            return;
+        }
+        applyStep(request, step.kind, watcher->result());
         advance(request);
     });
-    watcher->setFuture(QtConcurrent::run(readLine, std::move(step.line)));
+    watcher->setFuture(QtConcurrent::run(readLine, line));
 }
 
 // Acts on the steps in order until one is a long line, read on a worker first.
 void advance(StreamRequest *request)
 {
-    while (isCurrent(request) && !request->readingApart && !request->steps.empty()) {
+    while (isCurrent(request) && !request->held && !request->readingApart && !request->steps.empty()) {
         Step step = std::move(request->steps.front());
         request->steps.pop_front();
         switch (step.kind) {
@@ -281,53 +296,58 @@ void take(StreamRequest *request, Step step)
 // the end. What was read so far stays.
 void breakStream(StreamRequest *request, const QString &text)
 {
-    if (request->reply) {
-        request->reply->disconnect(request);
-        request->reply->abort();
-    }
+    request->connection->abort();
     request->steps.push_back({Step::Kind::failure, {}, text});
     take(request, {Step::Kind::end, {}, {}});
 }
 
+// The open line's pieces and then `last`, as one line; nothing is left open.
+QByteArray takeLine(StreamRequest *request, QByteArrayView last)
+{
+    QByteArray line;
+    line.reserve(request->pendingBytes + last.size());
+    for (const QByteArray &piece : std::exchange(request->pending, {}))
+        line += piece;
+    line += last;
+    request->pendingBytes = 0;
+    return line;
+}
+
 void onBytes(StreamRequest *request, const QByteArray &bytes)
 {
-    QByteArray &pending = request->pending;
-    // What is already in `pending` was scanned before and holds no line break.
-    qsizetype i = pending.size();
-    pending += bytes;
     qsizetype start = 0;
-    for (; i < pending.size(); ++i) {
-        const char c = pending.at(i);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
         if (c != '\n' && c != '\r')
             continue;
-        if (i - start > StreamUtils::maxLineBytes) {
+        if (request->pendingBytes + i - start > StreamUtils::maxLineBytes) {
             breakStream(request, kLineTooLong);
             return;
         }
-        QByteArray raw = pending.mid(start, i - start);
+        QByteArray raw = takeLine(request, QByteArrayView(bytes).sliced(start, i - start));
         // "\r\n" is one break.
-        if (c == '\r' && i + 1 < pending.size() && pending.at(i + 1) == '\n')
+        if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
             ++i;
         start = i + 1;
         take(request, {Step::Kind::line, std::move(raw), {}});
         if (!isCurrent(request))
             return;
     }
-    pending.remove(0, start);
-    if (pending.size() > StreamUtils::maxLineBytes)
+    if (start < bytes.size()) {
+        request->pending.push_back(start == 0 ? bytes : bytes.sliced(start));
+        request->pendingBytes += bytes.size() - start;
+    }
+    if (request->pendingBytes > StreamUtils::maxLineBytes)
         breakStream(request, kLineTooLong);
 }
 
 // The body has ended: after the lines before it, its error, or its last line without a
 // break, then the end.
-void onBodyEnd(StreamRequest *request)
+void onBodyEnd(StreamRequest *request, const QString &error)
 {
-    onBytes(request, request->reply->readAll());
-    if (!isCurrent(request))
-        return;
-    QByteArray rest = std::exchange(request->pending, {}).trimmed();
-    if (request->reply->error() != QNetworkReply::NoError)
-        request->steps.push_back({Step::Kind::failure, {}, request->reply->errorString()});
+    QByteArray rest = takeLine(request, {}).trimmed();
+    if (!error.isEmpty())
+        request->steps.push_back({Step::Kind::failure, {}, error});
     else if (!rest.isEmpty())
         request->steps.push_back({Step::Kind::lastLine, std::move(rest), {}});
     take(request, {Step::Kind::end, {}, {}});
@@ -389,57 +409,72 @@ void StreamUtils::getStream(qint64 chatId, std::shared_ptr<ChatMsgModel> userMsg
         aiMsg->isError = true;
         onError(reqKey);
     };
-    request->onEnd = [aiMsg, reqKey, onDone] {
+    request->markFinished = [aiMsg] {
         aiMsg->isNeedShowGenerateAnimation = false;
         aiMsg->isFinishGenerateMsg = true;
+    };
+    request->onEnd = [aiMsg, reqKey, onDone, markFinished = request->markFinished] {
+        markFinished();
         MyLog::info(QStringLiteral("消息流完成  ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")));
         onDone(aiMsg, reqKey);
     };
 
-    QNetworkRequest http = apiRequest(QUrl(buildUrl()));
-    for (const auto &[name, value] : getHeaderbuild())
-        http.setRawHeader(name, value);
     MyLog::info(QStringLiteral("ruvo 开始请求流式接口 ") + buildUrl() + QStringLiteral("   ")
                 + QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")));
     closedByUser() = false;
-    request->reply = manager().post(http, StrictJson::dump(body));
-    request->reply->setParent(request);
+    request->connection = new StreamConnection(request);
 
     request->headTimer.setSingleShot(true);
     request->headTimer.setInterval(Durations::streamHeadTimeout);
     request->lineTimer.setSingleShot(true);
     request->lineTimer.setInterval(Durations::streamLineTimeout);
     QObject::connect(&request->headTimer, &QTimer::timeout, request, [request] {
-        if (isCurrent(request))
+        if (isCurrent(request) && !request->held)
             reportError(request, QStringLiteral("网络连接超时"));
     });
     QObject::connect(&request->lineTimer, &QTimer::timeout, request, [request] {
-        if (isCurrent(request))
+        if (isCurrent(request) && !request->held)
             reportError(request, QStringLiteral("网络连接超时"));
     });
-    QObject::connect(request->reply, &QNetworkReply::metaDataChanged, request, [request] {
+    QObject::connect(request->connection, &StreamConnection::headArrived, request, [request](int status) {
         if (request->headArrived || !isCurrent(request))
             return;
         request->headArrived = true;
         request->headTimer.stop();
         // A redirect is not followed, so it brings no answer.
-        const int status = request->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status >= 300 && status <= 399) {
             breakStream(request, QStringLiteral("消息流被重定向：%1").arg(status));
             return;
         }
         request->lineTimer.start();
     });
-    QObject::connect(request->reply, &QNetworkReply::readyRead, request, [request] {
+    QObject::connect(request->connection, &StreamConnection::bodyBytes, request, [request](const QByteArray &bytes) {
         if (isCurrent(request))
-            onBytes(request, request->reply->readAll());
+            onBytes(request, bytes);
     });
-    QObject::connect(request->reply, &QNetworkReply::finished, request, [request] {
+    QObject::connect(request->connection, &StreamConnection::ended, request, [request](const QString &error) {
         if (isCurrent(request))
-            onBodyEnd(request);
+            onBodyEnd(request, error);
     });
+    request->connection->post(QUrl(buildUrl()), getHeaderbuild(), StrictJson::dump(body));
     request->headTimer.start();
     onStart(aiMsg, reqKey);
+}
+
+void StreamUtils::holdStream()
+{
+    if (StreamRequest *request = currentRequest())
+        request->held = true;
+}
+
+void StreamUtils::releaseStream()
+{
+    StreamRequest *request = currentRequest();
+    if (!request || !std::exchange(request->held, false))
+        return;
+    // The silence counts from now.
+    (request->headArrived ? request->lineTimer : request->headTimer).start();
+    advance(request);
 }
 
 void StreamUtils::closeStream()
@@ -449,10 +484,9 @@ void StreamUtils::closeStream()
     if (!request)
         return;
     currentRequest() = nullptr;
-    if (request->reply) {
-        request->reply->disconnect(request);
-        request->reply->abort();
-    }
+    request->connection->abort();
+    // A stop shows the message finished when it completes; its onDone may be ignored then.
+    request->markFinished();
     // The end is reported after the caller returns, so a stop's own completion runs
     // before the stopped request's onDone; the request is deleted after that.
     QMetaObject::invokeMethod(

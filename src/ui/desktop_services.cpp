@@ -4,13 +4,11 @@
 #include "ui/shell/dialog_frame.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace {
 // Opens `dialog` without blocking; `finish` runs once with the chosen files (none when
@@ -50,8 +48,6 @@ bool DesktopServices::setClipboardImageFile(const QString &path, QString *error)
     QGuiApplication::clipboard()->setImage(image);
     return true;
 }
-
-bool DesktopServices::openUrl(const QString &url) { return QDesktopServices::openUrl(QUrl(url)); }
 
 void DesktopServices::showPreviewFileDialog(const QString &url, ImageOrigin origin)
 {

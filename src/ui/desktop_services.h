@@ -8,9 +8,8 @@
 
 #include <functional>
 
-// The desktop side of SystemServices and FilePicker: the clipboard, the system's URL
-// handlers, native file dialogs opened without a nested loop, and the preview dialog
-// shown in the window's dialog layer.
+// The desktop side of SystemServices and FilePicker: the clipboard, native file dialogs
+// opened without a nested loop, and the preview dialog shown in the window's dialog layer.
 class DesktopServices final : public SystemServices, public FilePicker
 {
 public:
@@ -19,7 +18,6 @@ public:
 
     void setClipboardText(const QString &text) override;
     bool setClipboardImageFile(const QString &path, QString *error) override;
-    bool openUrl(const QString &url) override;
     void showPreviewFileDialog(const QString &url, ImageOrigin origin) override;
 
     void pickFiles(Kind kind, bool multiple, const QObject *context,

@@ -250,7 +250,8 @@ private slots:
         QVERIFY(web);
         QVERIFY(web->body()->findChild<QLabel *>() &&
                 web->body()->findChildren<QLabel *>().front()->text() == problems[1].title);
-        QWebEngineView *view = web->body()->webView();
+        QWebEngineView *view = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((view = web->body()->webView()), 20000); // once the page has been drawn
         QTRY_COMPARE_WITH_TIMEOUT(js(view, "(document.querySelector('h2') || {}).innerText || ''"),
                                   QStringLiteral("创建助手"), 20000);
         QCOMPARE(js(view, "document.querySelectorAll('li').length"), QStringLiteral("3"));

@@ -7,11 +7,13 @@
 #include "account/view/privacy_view.h"
 #include "app/app_pages.h"
 #include "assistant/select_ai_assistant_controller.h"
+#include "assistant/view/assistant_tab_view.h"
 #include "base/durations.h"
 #include "base/event_manager.h"
 #include "base/preference_store.h"
 #include "base/registry.h"
 #include "chat/home_chat_controller.h"
+#include "chat/view/chat_composer.h"
 #include "config/api_config.h"
 #include "config/app_setting_model.h"
 #include "config/env_type.h"
@@ -19,6 +21,7 @@
 #include "home/home_controller.h"
 #include "home/view/home_overflow_menu.h"
 #include "home/view/left_menu_button.h"
+#include "home/view/my_panel.h"
 #include "home/view/new_pc_home_page.h"
 #include "paint/paint_recommend_list_controller.h"
 #include "paint/view/new_paint_recommend_list_view.h"
@@ -28,8 +31,11 @@
 #include "support/widget_steps.h"
 #include "ui/shell/shell_window.h"
 #include "ui/web/web_page.h"
+#include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/new_ai_btn_view.h"
+#include "ui/widgets/new_send_btn_view.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -37,6 +43,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -276,6 +283,36 @@ private slots:
         QTRY_VERIFY(page<FeedBackPage>());
     }
 
+    // Made as small as it goes, the window keeps the rail's entries apart and in sight, and
+    // "对话" still brings up the chat with its composer whole.
+    void theMainWindowWorksAtItsLeastSize()
+    {
+        auto *home = openHomeSignedIn();
+        QVERIFY(home);
+        m_window->resize(640, 400);
+        QCOMPARE(m_window->size(), ShellWindow::minimumWindowSize);
+        QTRY_COMPARE(home->height(), ShellWindow::minimumWindowSize.height());
+        QList<QWidget *> rail(home->menuButtons().begin(), home->menuButtons().end());
+        rail << home->overflowButton();
+        for (qsizetype i = 0; i < rail.size(); ++i) {
+            const QRect r(rail[i]->mapTo(m_window.get(), QPoint(0, 0)), rail[i]->size());
+            QVERIFY(m_window->rect().contains(r));
+            for (qsizetype j = i + 1; j < rail.size(); ++j)
+                QVERIFY(!r.intersects(QRect(rail[j]->mapTo(m_window.get(), QPoint(0, 0)), rail[j]->size())));
+        }
+        click(home->menuButtons()[1]);
+        QTRY_COMPARE(home->currentPanel(), home->chatPanel());
+        QTRY_VERIFY(m_fake->appSetting->curAssistant());
+        ChatComposer *composer = nullptr;
+        QTRY_VERIFY([&] {
+            for (ChatComposer *c : home->chatPanel()->findChildren<ChatComposer *>())
+                composer = c->isVisible() ? c : composer;
+            return composer;
+        }());
+        QWidget *send = composer->sendButton();
+        QVERIFY(m_window->rect().contains(QRect(send->mapTo(m_window.get(), QPoint(0, 0)), send->size())));
+    }
+
     // The gallery's categories are asked for as the window first shows, so "绘画" opens on
     // them; later visits ask for nothing more.
     void theGalleryLoadsWithTheWindow()
@@ -298,6 +335,73 @@ private slots:
             QTRY_VERIFY(home->menuButtons()[0]->selected());
         }
         QCOMPARE(m_fake->ai().requestsTo(kGallery).size(), size_t(1));
+    }
+
+    // The keyboard goes only where the user can see it: Tab through a page reaches fields
+    // with their caret, and texts, lists and web pages that the keys only scroll or copy
+    // from; never a button, tab, box or card that draws no focus and that Enter or Space
+    // would then press unseen (as focus passes along the same chain when a focused part hides).
+    void theKeysReachOnlyWhatShowsTheFocus_data()
+    {
+        QTest::addColumn<int>("panel"); // of the main window; -1: the sign-in page
+        QTest::addColumn<int>("tab");   // of the "我的" panel's tabs; -1: none
+        QTest::addColumn<QString>("route"); // pushed over the main window
+        QTest::addColumn<QString>("content"); // the class of what the page shows once loaded
+        QTest::newRow("sign-in page") << -1 << -1 << "" << "QLineEdit";
+        QTest::newRow("探索: the square's cards") << 0 << -1 << "" << "AiAssistantBigItemView";
+        QTest::newRow("对话: the chat") << 1 << -1 << "" << "ChatMsgWidget";
+        QTest::newRow("绘画: the gallery") << 2 << -1 << "" << "PaintRecommendListItemView";
+        QTest::newRow("我的: own assistants") << 3 << -1 << "" << "AiAssistantBigItemView";
+        QTest::newRow("我的: knowledge bases") << 3 << 1 << "" << "DataSetFileItemView";
+        QTest::newRow("the painting page") << 0 << -1 << "/paint_chat_list_page" << "PaintTabWidget";
+        QTest::newRow("a new knowledge base") << 0 << -1 << "/add_data_set" << "QLineEdit";
+        QTest::newRow("feedback") << 0 << -1 << "/feed_back" << "QLineEdit";
+    }
+    void theKeysReachOnlyWhatShowsTheFocus()
+    {
+        QFETCH(int, panel);
+        QFETCH(int, tab);
+        QFETCH(QString, route);
+        QFETCH(QString, content);
+        if (panel < 0) {
+            QVERIFY(openSignIn());
+        } else {
+            NewPcHomePage *home = openHomeSignedIn();
+            QVERIFY(home);
+            click(home->menuButtons()[size_t(panel)]);
+            QTRY_VERIFY(home->menuButtons()[size_t(panel)]->selected());
+            if (tab >= 0) {
+                auto *mine = qobject_cast<MyPanel *>(home->currentPanel());
+                QVERIFY(mine);
+                QTabBar *tabs = mine->tabs()->tabBar();
+                QTRY_VERIFY(tabs->count() > tab);
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+                QTRY_COMPARE(tabs->currentIndex(), tab);
+            }
+            if (!route.isEmpty()) {
+                nav().toNamed(route);
+                QTRY_COMPARE(router()->currentRoute(), route);
+            }
+        }
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QWidget *page = router()->currentPage();
+        QTRY_VERIFY(std::ranges::any_of(page->findChildren<QWidget *>(),
+                                        [&](QWidget *w) { return w->inherits(qPrintable(content)) && w->isVisible(); }));
+        const auto showsTheKeys = [](QWidget *w) {
+            for (QWidget *p = w; p; p = p->parentWidget()) {
+                if (qobject_cast<QWebEngineView *>(p))
+                    return true;
+            }
+            return qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractScrollArea *>(w);
+        };
+        QStringList unseen;
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            if (focus && !showsTheKeys(focus) && !unseen.contains(QString::fromLatin1(focus->metaObject()->className())))
+                unseen << QString::fromLatin1(focus->metaObject()->className());
+        }
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QStringLiteral(", "))));
     }
 
     void theAgreementsOpenFromTheSignInPage_data()
@@ -327,7 +431,8 @@ private slots:
         QVERIFY(web);
         const auto labels = web->findChildren<QLabel *>();
         QVERIFY(std::any_of(labels.begin(), labels.end(), [&](QLabel *l) { return l->text() == title; }));
-        QWebEngineView *view = web->body()->webView();
+        QWebEngineView *view = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((view = web->body()->webView()), 20000); // once the page has been drawn
         // The page shows the one agreement its address asks for.
         const QString heading = QStringLiteral("(document.querySelector('section.shown h1') || {}).innerText || ''");
         QTRY_COMPARE_WITH_TIMEOUT(js(view, heading), title, 20000);

@@ -48,8 +48,8 @@ public:
 // The store start-up opens, to seed or clear the stored session as a previous run would.
 void storeSession(const std::optional<QString> &text)
 {
-    SecretStore store(QStringLiteral("Sorvel"),
-                      QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("secrets")));
+    SecretStore store(QCoreApplication::organizationName(),
+                      QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).filePath(QStringLiteral("secrets")));
     QSignalSpy stored(&store, &SecretStore::stored);
     if (text)
         store.write(PrefKeys::userInfoModel, *text);
@@ -243,7 +243,8 @@ int main(int argc, char *argv[])
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QCoreApplication::setOrganizationName(QStringLiteral("Sorvel"));
+    // The keychain entries are named after the organisation: never the user's own.
+    QCoreApplication::setOrganizationName(QStringLiteral("sorvel-test"));
     QCoreApplication::setApplicationName(QStringLiteral("sorvel-test"));
     SorvelApplication app(argc, argv);
     TestStartup test;

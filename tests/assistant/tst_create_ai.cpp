@@ -14,6 +14,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -98,6 +100,37 @@ private slots:
         // Emptied without typing (as the clear icon does), the button follows.
         page->nameInput()->lineEdit()->clear();
         QVERIFY(!page->createButton()->isEnable());
+    }
+
+    // The column is 1000 wide and centred; in a window narrower than that (down to the
+    // window's least width) it narrows to the page and nothing is out of sight.
+    void theColumnFitsTheWindow_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("columnWidth");
+        QTest::newRow("wide") << 1280 << 1000;
+        QTest::newRow("least") << ShellWindow::minimumWindowSize.width() << -1;
+    }
+    void theColumnFitsTheWindow()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(int, columnWidth);
+        CreateAiPage *page = open();
+        m_window->resize(windowWidth, 700);
+        QTRY_COMPARE(page->width(), windowWidth);
+        auto *scroll = page->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QWidget *column = page->nameInput()->parentWidget();
+        const QRect shown(column->mapTo(scroll->viewport(), QPoint(0, 0)), column->size());
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        QVERIFY2(shown.left() >= 0 && shown.right() < scroll->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 to %2").arg(shown.left()).arg(shown.right())));
+        if (columnWidth > 0) {
+            QCOMPARE(column->width(), columnWidth);
+            QVERIFY(qAbs(shown.left() - (scroll->viewport()->width() - shown.right() - 1)) <= 1);
+        } else {
+            QVERIFY(column->width() >= scroll->viewport()->width() - 4);
+        }
     }
 
     // A window taller than the column keeps the column's gaps as they are seen: the spare

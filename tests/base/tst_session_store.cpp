@@ -6,6 +6,73 @@
 
 #include <QtTest>
 
+#include <qt6keychain/keychain.h>
+
+#include <memory>
+
+namespace {
+// The keychain as another program (or an earlier version) sees it, past the store.
+struct Entry {
+    QKeychain::Error error = QKeychain::OtherError;
+    QString text;
+};
+
+bool run(QKeychain::Job &job, const QString &name)
+{
+    job.setAutoDelete(false);
+    job.setKey(name);
+    QSignalSpy finished(&job, &QKeychain::Job::finished);
+    job.start();
+    return finished.wait(20000);
+}
+
+Entry readEntry(const QString &service, const QString &name)
+{
+    QKeychain::ReadPasswordJob job(service);
+    return run(job, name) ? Entry{job.error(), job.textData()} : Entry{};
+}
+
+bool writeEntry(const QString &service, const QString &name, const QString &text)
+{
+    QKeychain::WritePasswordJob job(service);
+    job.setTextData(text);
+    return run(job, name) && job.error() == QKeychain::NoError;
+}
+
+void deleteEntry(const QString &service, const QString &name)
+{
+    QKeychain::DeletePasswordJob job(service);
+    run(job, name);
+}
+
+// A store opened on `dir` as the app opens it at start-up, with what it stored from then on;
+// `bus` false: without a keychain.
+struct OpenedStore {
+    std::unique_ptr<SecretStore> store;
+    std::unique_ptr<QSignalSpy> stored;
+    SecretStore *operator->() const { return store.get(); }
+};
+
+OpenedStore openStore(const QString &service, const QString &dir, const QString &key, bool adoptBare = false,
+                      bool bus = true)
+{
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!bus)
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    OpenedStore opened{std::make_unique<SecretStore>(service, dir), nullptr};
+    if (!bus)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    opened.stored = std::make_unique<QSignalSpy>(opened.store.get(), &SecretStore::stored);
+    if (adoptBare)
+        opened->adoptBareEntriesOf(service);
+    bool done = false;
+    opened->load({key}, [&] { done = true; });
+    if (!QTest::qWaitFor([&] { return done; }, 20000))
+        opened.store.reset();
+    return opened;
+}
+} // namespace
+
 // Runs against the real keychain (scripts/test provides one on a private D-Bus session);
 // where none answers the store falls back to its owner-only file, as the app does.
 class TestSessionStore : public QObject
@@ -14,6 +81,9 @@ class TestSessionStore : public QObject
 private:
     QTemporaryDir m_dir;
     const QString m_service = QStringLiteral("sorvel-test-%1").arg(QCoreApplication::applicationPid());
+    // A key of the test's own where the bare key is read: on Windows a bare key is a global
+    // entry, the user's own session among them.
+    const QString m_ownKey = QStringLiteral("SORVEL_TEST_%1").arg(QCoreApplication::applicationPid());
 
     SecretStore *freshStore()
     {
@@ -42,6 +112,11 @@ private slots:
         s->remove(PrefKeys::userInfoModel);
         stored.wait(20000);
         Registry::instance().resetForTest();
+        QTemporaryDir dir;
+        if (OpenedStore own = openStore(m_service, dir.path(), m_ownKey); own.store) {
+            own->remove(m_ownKey);
+            own.stored->wait(20000);
+        }
     }
 
     void readingRules_data()
@@ -149,6 +224,69 @@ private slots:
         again.load({PrefKeys::userInfoModel}, [&] { done = true; });
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
         QCOMPARE(again.value(PrefKeys::userInfoModel), std::optional<QString>("new")); // from the keychain
+    }
+
+    // Another program sees the entry under a name that carries the service, never the bare key.
+    void theEntryIsNamedAfterTheService()
+    {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("needs the keychain on a D-Bus session (scripts/test)");
+        QTemporaryDir dir;
+        OpenedStore store = openStore(m_service, dir.path(), m_ownKey);
+        QVERIFY(store.store);
+        store->write(m_ownKey, QStringLiteral("named"));
+        QVERIFY(store.stored->wait(20000));
+        const Entry named = readEntry(m_service, m_service + QStringLiteral("/") + m_ownKey);
+        QCOMPARE(named.error, QKeychain::NoError);
+        QCOMPARE(named.text, QStringLiteral("named"));
+        QCOMPARE(readEntry(m_service, m_ownKey).error, QKeychain::EntryNotFound);
+        store->remove(m_ownKey);
+        QVERIFY(store.stored->wait(20000));
+    }
+
+    // A session stored by an earlier version survives the update, moved to its new name.
+    void aBareEntryOfAnEarlierVersionIsTakenOver()
+    {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("needs the keychain on a D-Bus session (scripts/test)");
+        QTemporaryDir dir;
+        QVERIFY(writeEntry(m_service, m_ownKey, QStringLiteral("earlier")));
+        {
+            OpenedStore store = openStore(m_service, dir.path(), m_ownKey, true);
+            QVERIFY(store.store);
+            QCOMPARE(store->value(m_ownKey), std::optional<QString>("earlier"));
+            QVERIFY(!store.stored->isEmpty() || store.stored->wait(20000));
+        }
+        QCOMPARE(readEntry(m_service, m_ownKey).error, QKeychain::EntryNotFound);
+        const Entry moved = readEntry(m_service, m_service + QStringLiteral("/") + m_ownKey);
+        QCOMPARE(moved.error, QKeychain::NoError);
+        QCOMPARE(moved.text, QStringLiteral("earlier"));
+        // A store that takes over nothing (a test's) never reads the bare key.
+        deleteEntry(m_service, m_service + QStringLiteral("/") + m_ownKey);
+        QVERIFY(writeEntry(m_service, m_ownKey, QStringLiteral("earlier")));
+        OpenedStore plain = openStore(m_service, dir.path(), m_ownKey);
+        QVERIFY(plain.store);
+        QCOMPARE(plain->value(m_ownKey), std::nullopt);
+        QCOMPARE(readEntry(m_service, m_ownKey).error, QKeychain::NoError);
+        deleteEntry(m_service, m_ownKey);
+    }
+
+    // A session written to the file while the keychain did not answer is the newest one:
+    // the keychain's older entry does not win at the next start.
+    void theFileOfAFallbackWinsOverAnOlderEntry()
+    {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("needs the keychain on a D-Bus session (scripts/test)");
+        QTemporaryDir dir;
+        for (const auto &[session, bus] : {std::pair{"older", true}, std::pair{"newer", false}}) {
+            OpenedStore store = openStore(m_service, dir.path(), m_ownKey, false, bus);
+            QVERIFY(store.store);
+            store->write(m_ownKey, QString::fromLatin1(session));
+            QVERIFY(store.stored->wait(20000));
+        }
+        OpenedStore next = openStore(m_service, dir.path(), m_ownKey);
+        QVERIFY(next.store);
+        QCOMPARE(next->value(m_ownKey), std::optional<QString>("newer"));
     }
 };
 

@@ -21,7 +21,6 @@ public:
     QStringList clipboard;
     void setClipboardText(const QString &text) override { clipboard << text; }
     bool setClipboardImageFile(const QString &, QString *) override { return false; }
-    bool openUrl(const QString &) override { return false; }
     void showPreviewFileDialog(const QString &, ImageOrigin) override {}
 };
 

@@ -17,7 +17,9 @@
 #include "ui/widgets/new_ai_btn_view.h"
 #include "ui/widgets/new_send_btn_view.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QLayout>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -253,6 +255,50 @@ private slots:
         QVERIFY(text->document()->idealWidth() <= text->width());
         QVERIFY(text->document()->size().height() > 2 * text->fontMetrics().lineSpacing()); // several lines
         QVERIFY(text->height() >= int(text->document()->size().height())); // every line shows
+    }
+
+    // Words dragged over in a question stand out of its blue, which is also the blue the app
+    // marks selections with.
+    void aSelectionInTheBubbleShows()
+    {
+        const QPalette before = QApplication::palette();
+        QPalette palette = before;
+        palette.setColor(QPalette::Highlight, QColor(0xFF0257F6));
+        palette.setColor(QPalette::HighlightedText, Qt::white);
+        QApplication::setPalette(palette);
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        auto question = std::make_shared<ChatMsgModel>(ChatMsgModel{.msgId = 5, .text = "请把这一句话选中", .isMe = true});
+        ChatMsgWidget item(question, {}, {});
+        item.resize(800, 300);
+        item.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&item));
+        QTextEdit *text = item.userView()->bubbleText();
+        QWidget *surface = text->viewport();
+        QWidget *bubble = item.userView()->bubble();
+        QTRY_VERIFY(surface->width() > 50);
+        // The bubble as drawn, over the text's lines.
+        const QRect lines(surface->mapTo(bubble, QPoint()), surface->size());
+        const QImage plain = bubble->grab(lines).toImage();
+        const int y = surface->height() / 2;
+        QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(1, y));
+        QTest::mouseMove(surface, QPoint(surface->width() - 1, y));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(surface->width() - 1, y));
+        QCOMPARE(text->textCursor().selectedText(), question->text);
+        const QImage selected = bubble->grab(lines).toImage();
+        QCOMPARE(selected.size(), plain.size());
+        // Most of the line changes, and not into the bubble's blue.
+        int changed = 0;
+        int blue = 0;
+        for (int py = 0; py < selected.height(); ++py) {
+            for (int px = 0; px < selected.width(); ++px) {
+                const QColor now = selected.pixelColor(px, py);
+                changed += now != plain.pixelColor(px, py);
+                blue += now == QColor(0xFF0257F6);
+            }
+        }
+        const int area = selected.width() * selected.height();
+        QVERIFY2(changed > area / 2, qPrintable(QStringLiteral("%1 of %2 pixels changed").arg(changed).arg(area)));
+        QVERIFY2(blue < area / 2, qPrintable(QStringLiteral("%1 of %2 pixels blue").arg(blue).arg(area)));
     }
 
     // The typed text lives in the message: it survives closing and reopening the editor;

@@ -2,6 +2,8 @@
 // chat and side-panel controllers, against the local service.
 
 #include "chat_world.h"
+#include "support/scoped_value.h"
+#include "support/widget_steps.h"
 
 #include "assistant/select_ai_assistant_controller.h"
 #include "base/durations.h"
@@ -10,12 +12,14 @@
 #include "chat/new_home_chat_drawer_controller.h"
 #include "chat/view/chat_ai_msg_view.h"
 #include "chat/view/chat_composer.h"
+#include "chat/view/chat_doc_preview_widget.h"
 #include "chat/view/chat_message_list_view.h"
 #include "chat/view/chat_msg_editor.h"
 #include "chat/view/chat_msg_widget.h"
 #include "chat/view/chat_reply_body.h"
 #include "chat/view/chat_upload_file_item_view.h"
 #include "chat/view/chat_user_msg_view.h"
+#include "chat/view/drawer_assistant_menu.h"
 #include "chat/view/drawer_conversation_item.h"
 #include "chat/view/growing_text_edit.h"
 #include "chat/view/new_home_chat_drawer.h"
@@ -34,6 +38,10 @@
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -69,9 +77,9 @@ Reply longMsgsReply(int count, qint64 page = 1, qint64 pages = 1, qint64 firstId
 }
 
 // A page of one exchange: `question` and its answer.
-Reply exchangeReply(const QString &question)
+Reply exchangeReply(const QString &question, const std::string &answer = "回答")
 {
-    const Json records = Json::array({{{"id", 902}, {"sender", 2}, {"content", "回答"}},
+    const Json records = Json::array({{{"id", 902}, {"sender", 2}, {"content", answer}},
                                       {{"id", 901}, {"sender", 1}, {"content", question.toStdString()}}});
     return envelope({{"current", 1}, {"pages", 1}, {"total", 2}, {"size", 60}, {"records", records}});
 }
@@ -118,9 +126,9 @@ class RecordingServices final : public SystemServices
 public:
     QStringList previews;
     QStringList pickedPreviews; // those that may be read from a local path
-    void setClipboardText(const QString &) override {}
+    QString clipboard;
+    void setClipboardText(const QString &text) override { clipboard = text; }
     bool setClipboardImageFile(const QString &, QString *) override { return false; }
-    bool openUrl(const QString &) override { return false; }
     void showPreviewFileDialog(const QString &url, ImageOrigin origin) override
     {
         previews << url;
@@ -177,11 +185,13 @@ private:
     ChatComposer *composer() const { return pane()->composer(); }
 
     // The chat of an assistant (official or not) whose conversation holds `count` messages
-    // (of `page` when given). False, with the failure reported, when it did not load.
-    [[nodiscard]] bool openChat(bool official, int count, std::optional<Reply> page = {})
+    // (of `page` when given); `others` follow it in the assistant menu. False, with the
+    // failure reported, when it did not load.
+    [[nodiscard]] bool openChat(bool official, int count, std::optional<Reply> page = {}, std::vector<Json> others = {})
     {
         m_world->scriptDefaults();
-        m_world->ai().script(chat_paths::assistants, assistantsReply({assistantJson(1, "小助手", official)}));
+        others.insert(others.begin(), assistantJson(1, "小助手", official));
+        m_world->ai().script(chat_paths::assistants, assistantsReply(others));
         m_world->ai().script(chat_paths::msgs, page ? *page : msgsReply(count));
         putControllers();
         chat()->onResume();
@@ -305,6 +315,47 @@ private:
         }
     }
 
+    // The selectable text block of `item` whose text starts with `start`.
+    static MarkdownTextBlock *blockStarting(const ChatMsgWidget *item, const QString &start)
+    {
+        for (MarkdownTextBlock *block : item->findChildren<MarkdownTextBlock *>()) {
+            if (block->isSelectable() && block->toPlainText().startsWith(start))
+                return block;
+        }
+        return nullptr;
+    }
+
+    // A point of `w` in the window's coordinates, where the window's mouse events are aimed.
+    QPoint inWindow(const QWidget *w, QPoint at) const { return w->mapTo(m_window.get(), at); }
+
+    // Attaches a text file with the add-file button; true once its tile shows.
+    [[nodiscard]] bool attachFile(const QTemporaryDir &dir)
+    {
+        SavePicker picker;
+        picker.picked = dir.filePath(QStringLiteral("说明.txt"));
+        QFile file(picker.picked);
+        if (!file.open(QIODevice::WriteOnly) || file.write("正文") <= 0)
+            return false;
+        file.close();
+        FilePicker::install(&picker);
+        click(composer()->addFileButton());
+        FilePicker::install(nullptr);
+        return QTest::qWaitFor([this] { return composer()->attachmentViews().size() == 1; });
+    }
+    [[nodiscard]] bool uploaded() const
+    {
+        return QTest::qWaitFor([this] { return chat()->attachments[0]->status == ChatUploadFileStatus::SUC; });
+    }
+
+    // Chooses the assistant of the drawer menu's entry `index` with a click.
+    void chooseAssistant(int index)
+    {
+        click(m_page->drawer()->assistantButton());
+        DrawerAssistantMenu *menu = nullptr;
+        QTRY_VERIFY((menu = m_window->findChild<DrawerAssistantMenu *>()) && menu->isVisible());
+        click(menu->entries().at(size_t(index)));
+    }
+
     void typeAndEnter(const QString &text)
     {
         GrowingTextEdit *field = composer()->textField();
@@ -326,6 +377,7 @@ private slots:
         Navigator::install(nullptr);
         m_world.reset();
         m_services.previews.clear();
+        m_services.clipboard.clear();
     }
 
     // The intro stands in for the list until the reply arrives; "开启新对话" from two on.
@@ -549,7 +601,11 @@ private slots:
         for (int i = 0; i < 6; ++i)
             QTest::keyClick(list(), Qt::Key_PageUp);
         QTRY_VERIFY(onlyNearItemsBuilt());
+        // A reply: a short question keeps its height at any width.
         ChatMsgWidget *anchor = firstInView();
+        while (anchor && anchor->chatMsgModel()->isMe)
+            anchor = list()->items().value(list()->items().indexOf(anchor) + 1);
+        QVERIFY(anchor && anchor->y() < viewTop() + list()->viewport()->height());
         const int before = anchor->y() - viewTop();
         const int height = anchor->height();
         m_page->resize(m_page->width() - 300, m_page->height());
@@ -647,6 +703,104 @@ private slots:
         QVERIFY(bubble.height() < 2 * text->fontMetrics().lineSpacing() + 20);
     }
 
+    // A right click on a message's text opens its menu with every entry drawn, light on the
+    // menu's ground, as the user sees it over the page.
+    void theTextMenuDrawsEveryEntry_data()
+    {
+        QTest::addColumn<bool>("question");
+        QTest::newRow("reply") << false;
+        QTest::newRow("question") << true;
+    }
+    void theTextMenuDrawsEveryEntry()
+    {
+        QFETCH(bool, question);
+        QVERIFY(openChat(false, 2, exchangeReply(QStringLiteral("问题"))));
+        settle();
+        ChatMsgWidget *item = list()->items()[question ? 0 : 1];
+        QWidget *text = nullptr;
+        QTRY_VERIFY([&] {
+            if (question)
+                text = item->userView() ? item->userView()->bubbleText() : nullptr;
+            for (MarkdownTextBlock *block : item->findChildren<MarkdownTextBlock *>()) {
+                if (!question && block->isVisible() && block->toPlainText() == QStringLiteral("回答"))
+                    text = block;
+            }
+            return text && text->isVisible();
+        }());
+        const QPoint at = text->mapTo(m_window.get(), QPoint(4, text->height() / 2));
+        const QImage page = m_window->grab().toImage();
+        QTest::mouseClick(m_window->windowHandle(), Qt::RightButton, {}, at);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        // The menu over the page it opens on (what a see-through ground would show).
+        QImage seen(menu->size(), QImage::Format_ARGB32_Premultiplied);
+        seen.fill(page.pixelColor(at));
+        {
+            QPainter painter(&seen);
+            painter.drawImage(0, 0, menu->grab().toImage());
+        }
+        int entries = 0;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            ++entries;
+            const QRect entry = menu->actionGeometry(action);
+            const int ground = qGray(seen.pixel(entry.left() + 2, entry.center().y()));
+            int ink = 0;
+            for (int y = entry.top(); y <= entry.bottom(); ++y) {
+                for (int x = entry.left(); x <= entry.right(); ++x)
+                    ink += qGray(seen.pixel(x, y)) - ground > 60;
+            }
+            QVERIFY2(ink > 20, qPrintable(action->text()));
+        }
+        QVERIFY(entries >= 2);
+        menu->close();
+    }
+    // A question sent is drawn at its own height from its first frame: the bubble around its
+    // lines, the item as tall as it stays.
+    void aSentQuestionHasItsHeightFromItsFirstFrame_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::newRow("one line") << QStringLiteral("HashMap 和 TreeMap 有什么区别？");
+        QTest::newRow("three lines") << QStringLiteral("第一行\n第二行\n第三行");
+        QTest::newRow("wrapped") << QStringLiteral("为什么跳表的查找复杂度是对数级别的，").repeated(6);
+    }
+    void aSentQuestionHasItsHeightFromItsFirstFrame()
+    {
+        QFETCH(QString, question);
+        QVERIFY(openChat(false, 2, exchangeReply(QStringLiteral("先前的问题"))));
+        settle();
+        // The bubble's and the item's heights at every paint of the new question's bubble.
+        struct Frames final : QObject {
+            QString text;
+            QList<QPair<int, int>> heights;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                auto *view = event->type() == QEvent::Paint ? qobject_cast<ChatUserMsgView *>(watched->parent()) : nullptr;
+                if (view && view->bubble() == watched && view->bubbleText()->toPlainText() == text)
+                    heights << qMakePair(view->bubble()->height(), view->parentWidget()->height());
+                return false;
+            }
+        } frames;
+        frames.text = question;
+        qApp->installEventFilter(&frames);
+        const auto removeFilter = qScopeGuard([&] { qApp->removeEventFilter(&frames); });
+        m_world->ai().script(chat_paths::send,
+                             Reply::lines({tokenLine("好", {{"user_msg_id", 903}, {"ai_msg_id", 904}})}).open());
+        typeAndEnter(question);
+        QTRY_COMPARE(list()->items().size(), 4);
+        ChatMsgWidget *item = list()->items()[2];
+        QCOMPARE(item->chatMsgModel()->text, question);
+        QTRY_VERIFY(!frames.heights.isEmpty());
+        settle();
+        const QPair<int, int> last(item->userView()->bubble()->height(), item->height());
+        for (const auto &[bubble, whole] : std::as_const(frames.heights))
+            QVERIFY2(bubble == last.first && whole == last.second,
+                     qPrintable(QStringLiteral("bubble %1, item %2, then %3 and %4")
+                                    .arg(bubble).arg(whole).arg(last.first).arg(last.second)));
+    }
+
     // A file attached in the composer grows it upwards; the list ends above it, so the last
     // reply keeps its regenerate and copy icons in view.
     void theLastRepliesActionsStayAboveAGrowingComposer()
@@ -656,15 +810,7 @@ private slots:
         ChatAiMsgView *reply = list()->items().last()->aiView();
         QVERIFY(reply && reply->regenerateIcon()->isVisible() && reply->copyIcon()->isVisible());
         QTemporaryDir dir;
-        SavePicker picker;
-        picker.picked = dir.filePath(QStringLiteral("说明.txt"));
-        QFile file(picker.picked);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("正文") > 0);
-        file.close();
-        FilePicker::install(&picker);
-        click(composer()->addFileButton());
-        FilePicker::install(nullptr);
-        QTRY_COMPARE(composer()->attachmentViews().size(), 1);
+        QVERIFY(attachFile(dir));
         QTRY_VERIFY(composer()->attachmentStrip()->isVisible());
         settle();
         const QRect seen = list()->viewport()->rect();
@@ -674,6 +820,157 @@ private slots:
             QVERIFY2(seen.contains(at), "an icon is out of the list's view");
             QVERIFY2(icon->mapTo(m_window.get(), QPoint(0, icon->height())).y() <= boxTop, "the composer covers an icon");
         }
+    }
+
+    // With the pill and the round button shown, the list ends above them: no line of the
+    // last message runs under them, at the newest message or scrolled away from it.
+    void theListEndsAboveTheFloatingButtons()
+    {
+        QVERIFY(openChat(false, 20, longMsgsReply(20)));
+        QTRY_VERIFY(list()->verticalScrollBar()->maximum() > 0);
+        QVERIFY(composer()->newChatButton()->isVisible());
+        const auto listEnd = [this] { return list()->viewport()->mapTo(m_window.get(), QPoint(0, list()->viewport()->height())).y(); };
+        const auto top = [this](const QWidget *w) { return w->mapTo(m_window.get(), QPoint(0, 0)).y(); };
+        QVERIFY2(listEnd() <= top(composer()->newChatButton()), "the pill covers the list's end");
+        widget_steps::wheel(list()->viewport(), 3);
+        QTRY_VERIFY(composer()->backToBottomButton()->isVisible());
+        QVERIFY2(listEnd() <= top(composer()->newChatButton()), "the pill covers the list's end");
+        QVERIFY2(listEnd() <= top(composer()->backToBottomButton()), "the round button covers the list's end");
+    }
+
+    // A drag in a reply selects, never pans: held past the list's edge it scrolls the list
+    // and goes on selecting, and a copy gives the text from the press to where it ended, in
+    // reading order.
+    void aDragPastTheEdgeScrollsAndSelects_data()
+    {
+        QTest::addColumn<bool>("down");
+        QTest::newRow("down, past the bottom") << true;
+        QTest::newRow("up, past the top") << false;
+    }
+    void aDragPastTheEdgeScrollsAndSelects()
+    {
+        QFETCH(bool, down);
+        ScopedDuration tick(Durations::dragScrollTick, Durations::ms(1));
+        std::string answer = "第一段文字，从这里开始按下鼠标，一直向下拖过列表、代码和表格。\n\n"
+                             "- 列表第一项\n- 列表第二项\n\n```java\nint x = 1;\n```\n\n| 名称 | 数值 |\n|---|---|\n";
+        for (int row = 1; row <= 40; ++row)
+            answer.append("| 行").append(std::to_string(row)).append(" | 值").append(std::to_string(row)).append(" |\n");
+        answer.append("\n最后一段文字，到这里为止。\n");
+        QVERIFY(openChat(false, 2, exchangeReply(QStringLiteral("给一张长表"), answer)));
+        QScrollBar *bar = list()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > list()->viewport()->height());
+        pageToEnd(down ? Qt::Key_PageUp : Qt::Key_PageDown);
+        const ChatMsgWidget *reply = list()->items().last();
+        MarkdownTextBlock *pressed = blockStarting(reply, down ? QStringLiteral("第一段") : QStringLiteral("最后一段"));
+        QVERIFY(pressed && pressed->isVisible());
+
+        // The whole reply as it reads, by the keys.
+        QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, inWindow(pressed, QPoint(2, 8)));
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+        const QString whole = m_services.clipboard;
+        QVERIFY(whole.startsWith(QStringLiteral("第一段")) && whole.contains(QStringLiteral("行40")));
+
+        const QPoint at(QFontMetrics(pressed->font()).horizontalAdvance(QStringLiteral("第一段")), 8);
+        const qsizetype from = whole.lastIndexOf(pressed->toPlainText()) + pressed->positionAt(at);
+        const QString expected = down ? whole.mid(from) : whole.left(from);
+        QVERIFY(!expected.isEmpty() && expected.size() < whole.size());
+        const QRect view(inWindow(list()->viewport(), QPoint(0, 0)), list()->viewport()->size());
+        const int startValue = bar->value();
+        QPoint pointer = inWindow(pressed, at);
+        QTest::mousePress(m_window->windowHandle(), Qt::LeftButton, {}, pointer);
+        // Straight down (up) over the rest of the view, then past its edge.
+        const int beyond = down ? view.bottom() + 100 : view.top() - 100;
+        while (pointer.y() != beyond) {
+            pointer.ry() = down ? std::min(pointer.y() + 15, beyond) : std::max(pointer.y() - 15, beyond);
+            QTest::mouseMove(m_window->windowHandle(), pointer);
+        }
+        QTRY_COMPARE(bar->value(), down ? bar->maximum() : 0);
+        QVERIFY(bar->value() != startValue);
+        QTest::mouseRelease(m_window->windowHandle(), Qt::LeftButton, {}, pointer);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(m_services.clipboard, expected);
+        // The pointer let go, the list stays where the drag left it.
+        const int endValue = bar->value();
+        QTest::mouseMove(m_window->windowHandle(), beyond < 0 ? QPoint(pointer.x(), 0) : pointer);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), endValue);
+    }
+
+    // A finger drags the list, as the mouse drags no list of messages.
+    void aFingerDragsTheList()
+    {
+        QVERIFY(openChat(false, 20, longMsgsReply(20)));
+        QScrollBar *bar = list()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        static QPointingDevice *finger = QTest::createTouchDevice();
+        QPoint at = inWindow(list()->viewport(), QPoint(list()->viewport()->width() / 2, 100));
+        QTest::touchEvent(m_window->windowHandle(), finger).press(0, at);
+        for (int i = 0; i < 20; ++i) {
+            at.ry() += 15;
+            QTest::touchEvent(m_window->windowHandle(), finger).move(0, at);
+        }
+        QTest::touchEvent(m_window->windowHandle(), finger).release(0, at);
+        QTRY_VERIFY(bar->value() < bar->maximum() - 200);
+    }
+
+    // At the newest message the list follows a streamed reply; scrolled up by the wheel, what
+    // is read stays where it is while the reply grows below it, the way back shows as soon as
+    // the reply's end is out of view, and it leads back to following.
+    void whatIsReadStaysWhileAReplyGrows()
+    {
+        QVERIFY(openChat(false, 20, longMsgsReply(20)));
+        QTRY_VERIFY(list()->verticalScrollBar()->maximum() > 0);
+        // Lines go out as the test lets them.
+        auto allowed = std::make_shared<int>(5);
+        auto written = std::make_shared<int>(0);
+        Reply stream = Reply::lines({tokenLine("第0行\n\n", {{"user_msg_id", 901}, {"ai_msg_id", 902}})});
+        stream.more = [allowed, written]() -> std::optional<devserver::StreamStep> {
+            if (*written >= *allowed)
+                return *allowed < 0 ? std::nullopt : std::optional(devserver::StreamStep{{}, 5ms});
+            ++*written;
+            const std::string line = "第" + std::to_string(*written) + "行，回答又长了一行。\n\n";
+            return devserver::StreamStep{QByteArray::fromStdString(tokenLine(line).dump()) + '\n', 5ms};
+        };
+        m_world->ai().script(chat_paths::send, stream);
+        typeAndEnter(QStringLiteral("写长一点"));
+        const auto arrived = [this](int line) {
+            return m_world->msgs().front()->text.contains(QStringLiteral("第%1行").arg(line));
+        };
+        QTRY_VERIFY(arrived(5));
+        ChatMsgWidget *reply = list()->itemFor(m_world->msgs().front().get());
+        QVERIFY(reply);
+        const auto replyEndInView = [this, reply] {
+            settle();
+            return reply->geometry().bottom() < viewTop() + list()->viewport()->height();
+        };
+        *allowed = 8;
+        QTRY_VERIFY(arrived(8));
+        QTRY_VERIFY(replyEndInView());
+        QVERIFY(!composer()->backToBottomButton()->isVisible());
+
+        widget_steps::wheel(list()->viewport(), 4);
+        settle();
+        QVERIFY(!replyEndInView());
+        QVERIFY(composer()->backToBottomButton()->isVisible());
+        ChatMsgWidget *older = list()->items()[list()->items().size() - 2];
+        const int before = older->y() - viewTop();
+        QVERIFY(before >= 0 && before < list()->viewport()->height());
+        *allowed = 28; // twenty lines more
+        QTRY_VERIFY(arrived(28));
+        settle();
+        QVERIFY(qAbs(older->y() - viewTop() - before) <= 1);
+        QVERIFY(composer()->backToBottomButton()->isVisible());
+
+        click(composer()->backToBottomButton());
+        QTRY_VERIFY(replyEndInView());
+        QTRY_VERIFY(!composer()->backToBottomButton()->isVisible());
+        *allowed = 34;
+        QTRY_VERIFY(arrived(34));
+        QTRY_VERIFY(replyEndInView());
+        *allowed = -1;
+        QVERIFY(m_world->idle());
     }
 
     void errorModeShowsOnlyRegenerate()
@@ -694,28 +991,49 @@ private slots:
         QVERIFY(composer()->inputBox()->isVisible());
     }
 
-    // A tag goes into the composer and is sent when the chat is idle, only kept otherwise.
+    // A tag goes into the composer and is sent when the chat is idle, only kept otherwise;
+    // with a composer file still uploading or failed, a toast says why it is not sent.
     void tagTapped_data()
     {
         QTest::addColumn<bool>("generating");
-        QTest::newRow("idle") << false;
-        QTest::newRow("generating") << true;
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("idle") << false << "" << "";
+        QTest::newRow("generating") << true << "" << "";
+        QTest::newRow("a file uploading") << false << "uploading" << "文件上传中，请稍后发送";
+        QTest::newRow("a file failed") << false << "failed" << "文件上传失败，请重新上传或删除";
     }
     void tagTapped()
     {
         QFETCH(bool, generating);
+        QFETCH(QString, file);
+        QFETCH(QString, toast);
         QVERIFY(openChat(false, 2));
         m_world->ai().script(chat_paths::send, Reply::lines({tokenLine("答")}).open());
+        QTemporaryDir dir;
+        if (!file.isEmpty()) {
+            m_world->ai().script(chat_paths::upload, file == "uploading" ? Reply::never()
+                                                                        : Reply::envelope(500, QStringLiteral("上传失败")));
+            QVERIFY(attachFile(dir));
+            if (file == "failed")
+                QTRY_COMPARE(chat()->attachments[0]->status, ChatUploadFileStatus::ERROR);
+        }
         if (generating) {
             chat()->sendRequestMsg(QStringLiteral("先问"));
             QCOMPARE(chat()->chatStatus(), ChatStatusType::GENERATING);
         }
         composer()->submitTag(QStringLiteral("写一首诗"));
-        if (generating) {
+        if (generating || !file.isEmpty()) {
             QCOMPARE(composer()->textField()->toPlainText(), QStringLiteral("写一首诗"));
             // A refused send would have toasted.
             QVERIFY(!m_world->toasts().contains(QStringLiteral("内容生成中")));
             QCOMPARE(chat()->inputController(), QStringLiteral("写一首诗"));
+            QCOMPARE(m_world->toasts().contains(toast), !toast.isEmpty());
+            QCOMPARE(composer()->attachmentViews().size(), file.isEmpty() ? 0 : 1);
+            if (generating) // the first question's stream, on a connection of its own
+                QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(1));
+            QVERIFY(m_world->fs.awaitSentRequests());
+            QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(generating ? 1 : 0));
         } else {
             QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(1));
             QCOMPARE(m_world->sent(chat_paths::send)[0].json()->at("message"), "写一首诗");
@@ -776,6 +1094,104 @@ private slots:
         QCOMPARE(m_drawer->docTexts, withContent ? (QStringList{"甲", "乙"}) : QStringList());
         QCOMPARE(m_drawer->docPage, withContent ? 3 : 1);
         QVERIFY(m_drawer->showRightDrawer() && !m_drawer->showLeftDrawer());
+    }
+
+    // A second reference clicked while the panel shows the first keeps the way back: closing
+    // the panel brings back the drawer that was open before the first.
+    void closingThePanelAfterTwoReferencesReturns()
+    {
+        const Json references = Json::array({{{"url", "https://d/a.pdf"}, {"file_name", "a.pdf"}},
+                                             {{"url", "https://d/b.txt"}, {"file_name", "b.txt"}}});
+        const Json records = Json::array({{{"id", 902}, {"sender", 2}, {"content", "回答"}, {"reference", references}},
+                                          {{"id", 901}, {"sender", 1}, {"content", "问题"}}});
+        QVERIFY(openChat(false, 2, envelope({{"current", 1}, {"pages", 1}, {"total", 2}, {"size", 60}, {"records", records}})));
+        QVERIFY(m_drawer->showLeftDrawer());
+        const auto chip = [this](int i) -> QWidget * {
+            const ChatAiMsgView *reply = list()->items().last()->aiView();
+            return reply && reply->referenceRows().size() == 2 ? reply->referenceRows()[i] : nullptr;
+        };
+        QTRY_VERIFY(chip(0) && chip(0)->isVisible());
+        click(chip(0));
+        QVERIFY(m_drawer->showRightDrawer() && !m_drawer->showLeftDrawer());
+        settle();
+        QTRY_VERIFY(chip(1) && chip(1)->isVisible());
+        click(chip(1));
+        QCOMPARE(m_drawer->docUrl(), QStringLiteral("https://d/b.txt"));
+        click(m_page->referencePanel()->closeButton());
+        QVERIFY(!m_drawer->showRightDrawer());
+        QVERIFY(m_drawer->showLeftDrawer());
+    }
+
+    // A generated title belongs to the conversation it was asked for: it names it also when
+    // the user left it during the reply (a click in the drawer), and a rename the user made
+    // before it came wins. The drawer shows the name the conversation keeps.
+    void aGeneratedTitleNamesItsOwnConversation_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("left during the reply") << "leave" << QStringLiteral("生成的标题");
+        QTest::newRow("renamed before it came") << "rename" << QStringLiteral("我起的名");
+    }
+    void aGeneratedTitleNamesItsOwnConversation()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, title);
+        QVERIFY(openChat(false, 1));
+        const qint64 asked = m_world->curChatId();
+        Reply reply = Reply::lines({tokenLine("答", {{"user_msg_id", 501}, {"ai_msg_id", 502}})});
+        if (meanwhile == "leave")
+            reply.open();
+        m_world->ai().script(chat_paths::send, reply);
+        m_world->ai().script(chat_paths::title, envelope({{"title", "生成的标题"}}).after(300ms));
+        typeAndEnter(QStringLiteral("你好"));
+        QTRY_COMPARE(m_world->msgs().front()->text, QStringLiteral("答"));
+        const qint64 other = asked == 12 ? 13 : 12;
+        if (meanwhile == "leave") {
+            QTRY_VERIFY(drawerItem(other));
+            click(drawerItem(other));
+            QTRY_COMPARE(m_world->curChatId(), other);
+            QTRY_COMPARE(m_world->sent(chat_paths::title).size(), size_t(1));
+        } else {
+            QTRY_COMPARE(m_world->sent(chat_paths::title).size(), size_t(1)); // on its way
+            click(drawerItem(asked)->editIcon());
+            QTRY_VERIFY(drawerItem(asked) && drawerItem(asked)->titleField() && drawerItem(asked)->titleField()->hasFocus());
+            QLineEdit *field = drawerItem(asked)->titleField();
+            field->selectAll();
+            field->insert(title);
+            QTest::keyClick(field, Qt::Key_Return);
+            QTRY_COMPARE(m_world->sent(chat_paths::editTitle).size(), size_t(1));
+        }
+        QTRY_COMPARE(m_world->fs.service.ai.pendingCount(), 0); // the generated title has come
+        // It is saved once its answer has been read, which may be after the marker below.
+        if (meanwhile == "leave")
+            QTRY_COMPARE(m_world->sent(chat_paths::editTitle).size(), size_t(1));
+        QVERIFY(m_world->fs.awaitSentRequests());
+        const auto saved = m_world->sent(chat_paths::editTitle);
+        QCOMPARE(saved.size(), size_t(1));
+        QCOMPARE(saved[0].json()->value("chat_id", ""), std::to_string(asked));
+        QCOMPARE(saved[0].json()->value("title", ""), title.toStdString());
+        const auto shows = [&](const DrawerConversationItem *row) {
+            const auto labels = row ? row->findChildren<QLabel *>() : QList<QLabel *>();
+            return std::any_of(labels.begin(), labels.end(), [&](const QLabel *l) { return l->text() == title; });
+        };
+        QTRY_VERIFY(shows(drawerItem(asked)));
+    }
+
+    // A reply whose body brings no event (a portal's page with status 200) fails as a broken
+    // one does: the reply shows the default error and the composer offers "重新生成".
+    void aReplyWithoutAnyEventFails()
+    {
+        QVERIFY(openChat(false, 2));
+        m_world->ai().script(chat_paths::send,
+                             Reply::raw(200, "text/html", QByteArrayLiteral("<html>\n<body>请先登录</body>\n</html>\n")));
+        typeAndEnter(QStringLiteral("你好"));
+        QVERIFY(m_world->idle());
+        QVERIFY(chat()->errorFlag());
+        QTRY_VERIFY(composer()->regenerateButton()->isVisible());
+        settle();
+        const ChatAiMsgView *reply = list()->items().last()->aiView();
+        QVERIFY(reply && reply->errorLabel()->isVisible());
+        QCOMPARE(reply->errorLabel()->text(), QStringLiteral("网络异常，请检查网络。"));
     }
 
     void pictureTileWaitsForItsUpload()
@@ -849,6 +1265,100 @@ private slots:
         QVERIFY(field->toPlainText().isEmpty());
     }
 
+    // However a conversation opens (a click in the drawer, "开启新对话", the first load), the
+    // composer takes the keyboard: Enter then regenerates nothing, and a typed letter lands
+    // in the field.
+    void anOpenedConversationGivesTheComposerTheKeys_data()
+    {
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<qint64>("opened");
+        QTest::newRow("a click in the drawer") << "drawer" << qint64(12);
+        QTest::newRow("开启新对话") << "new" << qint64(21);
+        QTest::newRow("the first load") << "first" << qint64(13);
+    }
+    void anOpenedConversationGivesTheComposerTheKeys()
+    {
+        QFETCH(QString, opening);
+        QFETCH(qint64, opened);
+        m_world->scriptDefaults();
+        putControllers();
+        showWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        const auto loaded = [this](qint64 id) {
+            const auto asked = m_world->sent(chat_paths::msgs);
+            return m_world->curChatId() == id && !chat()->isLoading() && !asked.empty()
+                   && asked.back().queryValue("chat_id") == QString::number(id);
+        };
+        chat()->onResume();
+        QVERIFY(QTest::qWaitFor([&] { return loaded(13); }));
+        if (opening == "drawer") {
+            QTRY_VERIFY(drawerItem(opened));
+            click(drawerItem(opened));
+        } else if (opening == "new") {
+            m_world->ai().script(chat_paths::create, envelope({{"id", opened}, {"title", nullptr}}));
+            m_world->ai().script(chat_paths::chats, chatListReply({{"今天", {opened, 13, 12}}, {"昨天", {11}}}, 4));
+            QTRY_VERIFY(composer()->newChatButton()->isVisible());
+            click(composer()->newChatButton());
+        }
+        QVERIFY(QTest::qWaitFor([&] { return loaded(opened); }));
+        list()->syncNow();
+        ChatAiMsgView *reply = list()->items().last()->aiView();
+        QVERIFY(reply && reply->regenerateIcon()->isVisible());
+        const QString newest = m_world->msgs().front()->text;
+
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_A);
+        QVERIFY(m_world->fs.awaitSentRequests());
+        QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(0));
+        QCOMPARE(m_world->msgs().size(), size_t(2));
+        QCOMPARE(m_world->msgs().front()->text, newest);
+        QCOMPARE(m_world->curChatId(), opened);
+        QVERIFY(composer()->textField()->hasFocus());
+        QCOMPARE(composer()->textField()->toPlainText(), QStringLiteral("a"));
+    }
+
+    // A title the user renames while its conversation still loads keeps the keyboard.
+    void aTitleBeingRenamedKeepsTheKeysWhileItsConversationLoads()
+    {
+        QVERIFY(openChat(false, 2));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_world->ai().script(chat_paths::msgs, msgsReply(2).after(800ms));
+        const size_t asked = m_world->sent(chat_paths::msgs).size();
+        click(drawerItem(12));
+        QTRY_VERIFY(drawerItem(12) && drawerItem(12)->editIcon());
+        click(drawerItem(12)->editIcon());
+        QTRY_VERIFY(drawerItem(12)->titleField() && drawerItem(12)->titleField()->hasFocus());
+        QVERIFY(chat()->isLoading());
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_X);
+        QTRY_VERIFY(m_world->sent(chat_paths::msgs).size() > asked && !chat()->isLoading());
+        QLineEdit *field = drawerItem(12)->titleField();
+        QVERIFY(field && field->hasFocus());
+        QVERIFY(field->text().endsWith(u'x'));
+        QVERIFY(composer()->textField()->toPlainText().isEmpty());
+    }
+
+    // Shift+Enter starts a new line in the composer; Enter alone sends the lines.
+    void shiftEnterBreaksTheLine()
+    {
+        QVERIFY(openChat(false, 2));
+        m_world->ai().script(chat_paths::send,
+                             Reply::lines({tokenLine("好", {{"user_msg_id", 903}, {"ai_msg_id", 904}})}));
+        GrowingTextEdit *field = composer()->textField();
+        click(field);
+        QTest::keyClicks(field, QStringLiteral("one"));
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(field, Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+        QTest::keyClicks(field, QStringLiteral("three"));
+        QVERIFY(m_world->fs.awaitSentRequests());
+        QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(0));
+        QCOMPARE(field->toPlainText(), QStringLiteral("one\n\nthree"));
+        QCOMPARE(chat()->inputController(), QStringLiteral("one\n\nthree"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(1));
+        QCOMPARE(m_world->sent(chat_paths::send)[0].json()->at("message"), "one\n\nthree");
+        QVERIFY(m_world->idle());
+    }
+
     // A failed assistant list shows the error view; its retry loads the list and the chat.
     void aFailedAssistantListOffersARetry()
     {
@@ -869,6 +1379,159 @@ private slots:
         QVERIFY(!error->isVisible());
         QVERIFY(pane()->mainLayer()->isVisible());
         QCOMPARE(m_world->sent(chat_paths::assistants).size(), asked + 1);
+    }
+
+    // The conversations of a newly chosen assistant fail to load, or its first conversation
+    // cannot be made: the pane shows the error with its retry instead of a spinner, and the
+    // drawer shows none of the previous assistant's conversations under the new name.
+    void aFailedConversationListOffersARetry_data()
+    {
+        QTest::addColumn<bool>("creating");
+        QTest::newRow("the list") << false;
+        QTest::newRow("the first conversation") << true;
+    }
+    void aFailedConversationListOffersARetry()
+    {
+        QFETCH(bool, creating);
+        QVERIFY(openChat(false, 2, {}, {assistantJson(2, "另一位")}));
+        QTRY_VERIFY(drawerItem(13));
+        if (creating) {
+            m_world->ai().script(chat_paths::chats, chatListReply({}, 0));
+            m_world->ai().script(chat_paths::create, Reply::envelope(500, QStringLiteral("服务繁忙")));
+        } else {
+            m_world->ai().script(chat_paths::chats, Reply::envelope(500, QStringLiteral("服务繁忙")));
+        }
+        chooseAssistant(1);
+        KavriErrorView *error = pane()->errorView();
+        QTRY_VERIFY(chat()->chatListError());
+        QVERIFY(!chat()->isLoading());
+        QVERIFY(error->isVisible() && error->errorBlock()->isVisible());
+        QVERIFY(!pane()->mainLayer()->isVisible());
+        QCOMPARE(m_world->curAssistantId(), qint64(2)); // the one the header names
+        QTRY_VERIFY(m_page->drawer()->conversationItems().isEmpty());
+
+        m_world->ai().script(chat_paths::chats, chatListReply({{"今天", {31, 32}}}, 2));
+        click(error->errorBlock()->findChild<QWidget *>(QStringLiteral("refresh")));
+        QTRY_VERIFY(m_world->curChatId() == 31 && !chat()->isLoading() && !m_world->msgs().empty());
+        QVERIFY(!error->isVisible());
+        QVERIFY(pane()->mainLayer()->isVisible());
+        QTRY_VERIFY(drawerItem(31) && drawerItem(32) && !drawerItem(13));
+    }
+
+    // An uploaded file in the composer, then another conversation opened (a click in the
+    // drawer, or "开启新对话"): the composer is empty, its button dimmed, Enter sends nothing.
+    void anEmptiedComposerSendsNothing_data()
+    {
+        QTest::addColumn<qint64>("opened");
+        QTest::newRow("another conversation") << qint64(12);
+        QTest::newRow("a new conversation") << qint64(21);
+    }
+    void anEmptiedComposerSendsNothing()
+    {
+        QFETCH(qint64, opened);
+        QVERIFY(openChat(false, 2));
+        QTemporaryDir dir;
+        QVERIFY(attachFile(dir) && uploaded());
+        QVERIFY(composer()->sendButton()->canSend());
+        if (opened == 21) {
+            m_world->ai().script(chat_paths::create, envelope({{"id", 21}, {"title", nullptr}}));
+            m_world->ai().script(chat_paths::chats, chatListReply({{"今天", {21, 13, 12}}, {"昨天", {11}}}, 4));
+            click(m_page->drawer()->newChatButton());
+        } else {
+            QTRY_VERIFY(drawerItem(opened));
+            click(drawerItem(opened));
+        }
+        QTRY_VERIFY(m_world->curChatId() == opened && !chat()->isLoading() && !m_world->msgs().empty());
+        QVERIFY(composer()->attachmentViews().isEmpty());
+        QVERIFY(!composer()->sendButton()->canSend());
+        typeAndEnter(QString());
+        QVERIFY(m_world->fs.awaitSentRequests());
+        QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(0));
+    }
+
+    // Files attached for one assistant stay behind when the user turns to another, whether
+    // that one takes files or not; the typed text goes along.
+    void filesStayWithTheirAssistant_data()
+    {
+        QTest::addColumn<bool>("takesFiles");
+        QTest::newRow("takes files") << true;
+        QTest::newRow("takes no files") << false;
+    }
+    void filesStayWithTheirAssistant()
+    {
+        QFETCH(bool, takesFiles);
+        Json other = assistantJson(2, "另一位");
+        other["can_upload_file"] = takesFiles;
+        QVERIFY(openChat(false, 2, {}, {other}));
+        QTemporaryDir dir;
+        QVERIFY(attachFile(dir) && uploaded());
+        GrowingTextEdit *field = composer()->textField();
+        click(field);
+        QTest::keyClicks(field, "still here");
+        chooseAssistant(1);
+        QTRY_VERIFY(m_world->curAssistantId() == 2 && chat()->chatListModel() && !chat()->isLoading()
+                    && !m_world->msgs().empty());
+        QVERIFY(chat()->attachments.isEmpty());
+        QVERIFY(composer()->attachmentViews().isEmpty());
+        QCOMPARE(composer()->addFileButton()->isVisible(), takesFiles);
+        QCOMPARE(field->toPlainText(), QStringLiteral("still here"));
+
+        m_world->ai().script(chat_paths::send, Reply::lines({tokenLine("好")}));
+        click(field);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(1));
+        const Json body = *m_world->sent(chat_paths::send)[0].json();
+        QCOMPARE(body.at("message"), "still here");
+        QVERIFY(!body.contains("upload_file_list"));
+    }
+
+    // A question sent again (edited, or regenerated) carries its own files, not the
+    // composer's, which stay there for the next question, uploaded or still uploading.
+    void aResentQuestionCarriesItsOwnFiles_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("uploading");
+        QTest::newRow("edited") << true << false;
+        QTest::newRow("regenerated") << false << false;
+        QTest::newRow("regenerated while a file uploads") << false << true;
+    }
+    void aResentQuestionCarriesItsOwnFiles()
+    {
+        QFETCH(bool, edited);
+        QFETCH(bool, uploading);
+        const Json own = Json::array(
+            {{{"id", "5"}, {"file_url", "https://f/old.pdf"}, {"file_name", "old.pdf"}, {"file_type", "PDF"}}});
+        const Json records = Json::array({{{"id", 902}, {"sender", 2}, {"content", "回答"}},
+                                          {{"id", 901}, {"sender", 1}, {"content", "看看这份"}, {"upload_file_list", own}}});
+        QVERIFY(openChat(false, 2,
+                         envelope({{"current", 1}, {"pages", 1}, {"total", 2}, {"size", 60}, {"records", records}})));
+        QTemporaryDir dir;
+        if (uploading)
+            m_world->ai().script(chat_paths::upload, Reply::never());
+        QVERIFY(attachFile(dir));
+        QVERIFY(uploading || uploaded());
+        const auto composerFile = chat()->attachments[0];
+
+        m_world->ai().script(chat_paths::send, Reply::lines({tokenLine("再答", {{"user_msg_id", 903}})}));
+        if (edited) {
+            ChatMsgWidget *question = list()->items()[0];
+            QTest::mouseMove(question->userView()->bubble());
+            QTRY_VERIFY(question->userView()->editIcon()->isVisible());
+            click(question->userView()->editIcon());
+            QTRY_VERIFY(question->userView()->editor());
+            click(question->userView()->editor()->sendButton());
+        } else {
+            click(list()->items().last()->aiView()->regenerateIcon());
+        }
+        QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(1));
+        QVERIFY(m_world->idle());
+        const Json body = *m_world->sent(chat_paths::send)[0].json();
+        QCOMPARE(body.at("start_from_msg_id"), 901);
+        QCOMPARE(body.at("upload_file_list"), own);
+        QCOMPARE(m_world->msgs()[1]->uploadFileList.size(), size_t(1));
+        QCOMPARE(chat()->attachments.size(), 1);
+        QCOMPARE(chat()->attachments[0], composerFile);
+        QCOMPARE(composer()->attachmentViews().size(), 1);
     }
 
     void marginsFollowThePanels()

@@ -176,35 +176,56 @@ private slots:
         QVERIFY(!w.chat->errorFlag());
     }
 
-    // A failed stop leaves the first stream open; a second question then replaces it and
-    // nothing of the first reaches the second.
-    void twoQuickSends()
+    // A stop the server refuses leaves it writing the reply: what came while the stop was
+    // asked and what follows join the reply, which ends finished in its conversation; the
+    // toast gives the server's text.
+    void aRefusedStopLetsTheReplyFinish()
     {
         ChatWorld w;
         w.scriptDefaults();
         w.ai().scriptOnce(chat_paths::send, Reply::stream({{tokenLine("a").dump().append("\n").c_str(), 0ms},
-                                                           {tokenLine("late").dump().append("\n").c_str(), 400ms}}));
-        w.ai().script(chat_paths::stop, Reply::envelope(500, "busy"));
+                                                           {tokenLine("b").dump().append("\n").c_str(), 100ms},
+                                                           {tokenLine("c").dump().append("\n").c_str(), 300ms}}));
+        w.ai().script(chat_paths::stop, Reply::envelope(500, "busy").after(200ms));
         QVERIFY(w.open());
         w.chat->sendRequestMsg("first");
         QTRY_COMPARE(w.msgs()[0]->text, "a");
-        const auto firstAnswer = w.msgs()[0];
+        const auto answer = w.msgs()[0];
         w.chat->stopRequestMsg(true);
+        QTRY_COMPARE(w.toasts(), QStringList{"busy"});
+        QVERIFY(!w.fs.feedback.loadingVisible);
         QVERIFY(w.idle());
-        QCOMPARE(w.toasts(), QStringList{"busy"});
+        QCOMPARE(answer->text, "abc");
+        QVERIFY(answer->isFinishGenerateMsg);
+        QVERIFY(!answer->stopByUser && !answer->isError);
+        QVERIFY(!w.chat->errorFlag());
+        QCOMPARE(w.msgs()[0], answer);
+        QCOMPARE(w.curChatId(), 13);
+        QCOMPARE(w.sent(chat_paths::stop).size(), size_t(1));
+    }
 
-        w.ai().script(chat_paths::send, Reply::lines({tokenLine("B")}, 5ms));
-        w.chat->sendRequestMsg("second");
-        QVERIFY(w.chat->chatStatus() == ChatStatusType::GENERATING);
-        QTRY_COMPARE(w.sent(chat_paths::send).size(), size_t(2));
-        QTRY_COMPARE(w.msgs()[0]->text, "B");
+    // Deleting the conversation being answered asks to stop; refused, the conversation is
+    // gone all the same and its reply is not followed into the emptied pane.
+    void aRefusedStopOfADeletedConversationDropsItsReply()
+    {
+        ChatWorld w;
+        w.scriptDefaults();
+        w.ai().script(chat_paths::deleteChat, envelope(Json::object()));
+        w.ai().scriptOnce(chat_paths::send, Reply::stream({{tokenLine("a").dump().append("\n").c_str(), 0ms},
+                                                           {tokenLine("b").dump().append("\n").c_str(), 200ms}}));
+        w.ai().script(chat_paths::stop, Reply::envelope(500, "busy"));
+        QVERIFY(w.open());
+        w.chat->sendRequestMsg("q");
+        QTRY_COMPARE(w.msgs()[0]->text, "a");
+        const auto answer = w.msgs()[0];
+        const auto &group = w.chat->chatListModel()->records.front();
+        w.chat->deleteConversation(group.date, group.list.front());
+        QTRY_COMPARE(w.toasts(), QStringList{"busy"});
         QVERIFY(w.idle());
         QTRY_COMPARE(w.fs.service.ai.pendingCount(), 0);
-        QCOMPARE(firstAnswer->text, "a");
-        QCOMPARE(w.msgs().size(), size_t(6));
-        QCOMPARE(w.msgs()[2], firstAnswer);
-        QVERIFY(!w.chat->errorFlag());
-        QCOMPARE(w.chat->chatStatus(), ChatStatusType::IDLE);
+        QVERIFY(w.fs.awaitSentRequests());
+        QVERIFY(w.msgs().empty());
+        QCOMPARE(answer->text, "a");
     }
 
     // Regenerate removes the newest question and its answer and sends it again, with its
@@ -324,6 +345,21 @@ private slots:
             {{{"id", "77"}, {"file_url", "https://f/a.pdf"}, {"file_name", "a.pdf"}, {"file_type", "PDF"}}});
         QCOMPARE(files, expected);
         QCOMPARE(w.msgs()[1]->uploadFileList.size(), size_t(1));
+    }
+
+    // A question without text and files is refused, sent or resent, before anything of the
+    // conversation is removed.
+    void anEmptyQuestionIsRefused()
+    {
+        ChatWorld w;
+        w.scriptDefaults();
+        QVERIFY(w.open());
+        w.chat->sendRequestMsg(QStringLiteral(" \n"));
+        w.chat->deleteMsgAndResend(w.msgs()[1], QStringLiteral(" "));
+        QCOMPARE(w.toasts(), (QStringList{"请输入提问的内容", "请输入提问的内容"}));
+        QCOMPARE(w.msgs().size(), size_t(2));
+        QVERIFY(w.fs.awaitSentRequests());
+        QVERIFY(w.sent(chat_paths::send).empty());
     }
 
     void removingAnAttachment()

@@ -11,6 +11,8 @@
 #include "chat/view/drawer_conversation_item.h"
 #include "chat/view/new_home_chat_drawer.h"
 #include "ui/widgets/common_refresh_layout.h"
+#include "ui/widgets/elided_label.h"
+#include "ui/widgets/elided_lines.h"
 #include "ui/shell/kavri_common_dialog.h"
 #include "ui/shell/shell_window.h"
 #include "ui/shell/window_popup.h"
@@ -36,6 +38,7 @@
 
 using widget_steps::button;
 using widget_steps::click;
+using widget_steps::wheel;
 
 namespace {
 const QString kAttach = QStringLiteral("/api/v1/user/attach-user-assistant/");
@@ -50,15 +53,6 @@ T *shown(QWidget *root)
             return w;
     }
     return nullptr;
-}
-
-// A flick of the wheel over `w`, downwards for a negative `notches`.
-void wheel(QWidget *w, int notches)
-{
-    const QPointF at = QRectF(w->rect()).center();
-    QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w, &event);
 }
 
 } // namespace
@@ -200,6 +194,41 @@ private slots:
         QVERIFY(item(1000) && item(1000)->isCurrent() && item(1000)->editIcon());
     }
 
+    // A long title is cut with a whole "…" to the room its row leaves it: on the current
+    // conversation, the room before the edit and delete icons.
+    void aLongTitleIsCutBeforeTheIcons()
+    {
+        const std::string first = "跳表的查找复杂度是多少，为什么比平衡树简单";
+        const std::string second = "HashMap和TreeMap的区别以及各自的使用场景";
+        m_world->ai().script(chat_paths::chats,
+                             envelope({{"current", 1}, {"pages", 1}, {"total", 2}, {"size", 20},
+                                       {"records", Json::array({{{"date", "今天"},
+                                                                 {"list", Json::array({{{"id", 13}, {"title", first}},
+                                                                                       {{"id", 12}, {"title", second}}})}}})}}));
+        m_world->app->aiCache.removeAiAssistantChatListModel(m_world->curAssistantId());
+        m_world->chat->getAiAssistantChatList();
+        QTRY_VERIFY(item(12) && item(12)->item()->title == QString::fromStdString(second) && item(13)
+                    && !m_world->chat->isLoading());
+        for (const qint64 current : {13, 12}) {
+            if (m_world->curChatId() != current)
+                click(item(current));
+            QTRY_VERIFY(item(current) && item(current)->editIcon() && item(current)->editIcon()->isVisible());
+            for (const qint64 id : {13, 12}) {
+                DrawerConversationItem *row = item(id);
+                QLabel *title = row->titleLabel();
+                QVERIFY(title && title->isVisible());
+                const QString shown = title->text();
+                QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+                QVERIFY2(title->fontMetrics().horizontalAdvance(shown) <= title->contentsRect().width(),
+                         qPrintable(shown));
+                if (id == current)
+                    QVERIFY(title->geometry().right() < row->editIcon()->geometry().left());
+                else
+                    QVERIFY(title->geometry().right() < row->width() - 14);
+            }
+        }
+    }
+
     void hoverFollowsThePointer()
     {
         DrawerConversationItem *i = item(11);
@@ -210,29 +239,44 @@ private slots:
         QTRY_COMPARE(m_world->chat->hoverChatId(), qint64(0));
     }
 
-    // Enter saves; so does leaving the field as a user does, by Tab or by clicking another
-    // conversation, also without an edit (an untitled one is then named "新建对话").
-    void renameSavesOnEnterAndOnLeaving_data()
+    // Enter saves what was typed, and so does leaving the field as a user does (Tab, a click
+    // on another conversation); a field left as it opened saves nothing (an untitled one is
+    // not named "新建对话"), and Escape gives up the rename. A title longer than a line shows
+    // is cut in the field, and an edit saves what the field holds.
+    void howARenameEnds_data()
     {
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("leave");
-        QTest::addColumn<QString>("saved");
-        QTest::newRow("typed, Enter") << QStringLiteral("周报") << "enter" << QStringLiteral("新建对话周报");
-        QTest::newRow("untouched, Tab") << QString() << "tab" << QStringLiteral("新建对话");
-        QTest::newRow("untouched, another conversation") << QString() << "other" << QStringLiteral("新建对话");
+        QTest::addColumn<QString>("saved"); // empty: no request
+        const QString untitled = QStringLiteral("新建对话");
+        // Longer than a field holds by default, too.
+        const QString longTitle = QStringLiteral("很长的标题").repeated(10'000);
+        QTest::newRow("typed, Enter") << QString() << QStringLiteral("周报") << "enter" << untitled + QStringLiteral("周报");
+        QTest::newRow("typed, Tab") << QString() << QStringLiteral("周报") << "tab" << untitled + QStringLiteral("周报");
+        QTest::newRow("typed, Escape") << QString() << QStringLiteral("周报") << "escape" << QString();
+        QTest::newRow("untouched, Tab") << QString() << QString() << "tab" << QString();
+        QTest::newRow("untouched, another conversation") << QString() << QString() << "other" << QString();
+        QTest::newRow("long, untouched, Tab") << longTitle << QString() << "tab" << QString();
+        QTest::newRow("long, typed, Enter") << longTitle << QStringLiteral("周报") << "enter"
+                                            << shownLine(longTitle) + QStringLiteral("周报");
     }
-    void renameSavesOnEnterAndOnLeaving()
+    void howARenameEnds()
     {
+        QFETCH(QString, title);
         QFETCH(QString, typed);
         QFETCH(QString, leave);
         QFETCH(QString, saved);
         const qint64 renamed = m_world->curChatId();
         DrawerConversationItem *current = item(renamed);
+        if (!title.isEmpty())
+            current->item()->title = title;
         click(current->editIcon());
         QTRY_VERIFY(item(renamed) && item(renamed)->titleField());
         QLineEdit *field = item(renamed)->titleField();
         QTRY_VERIFY(field->hasFocus());
         QCOMPARE(field->placeholderText(), QStringLiteral("请输入修改的标题"));
+        QCOMPARE(field->text(), shownLine(DrawerConversationItem::shownTitle(*item(renamed)->item())));
         if (!typed.isEmpty())
             field->insert(typed); // as typed: Chinese text comes through the input method
         const qint64 other = renamed == 11 ? 12 : 11;
@@ -240,15 +284,23 @@ private slots:
             QTest::keyClick(field, Qt::Key_Return);
         else if (leave == "tab")
             QTest::keyClick(field, Qt::Key_Tab);
+        else if (leave == "escape")
+            QTest::keyClick(field, Qt::Key_Escape);
         else
             click(item(other));
         QTRY_COMPARE(m_drawer->editNameId(), qint64(0));
+        QTRY_VERIFY(item(renamed) && !item(renamed)->titleField());
+        QTRY_COMPARE(m_world->curChatId(), leave == "other" ? other : renamed);
+        if (saved.isEmpty()) {
+            QVERIFY(m_world->fs.awaitSentRequests());
+            QCOMPARE(m_world->sent(chat_paths::editTitle).size(), size_t(0));
+            QCOMPARE(item(renamed)->item()->title, title.isEmpty() ? std::optional<QString>() : std::optional(title));
+            return;
+        }
         QTRY_COMPARE(m_world->sent(chat_paths::editTitle).size(), size_t(1)); // saved once
         const auto body = *m_world->sent(chat_paths::editTitle).front().json();
         QCOMPARE(body.value("title", ""), saved.toStdString());
         QCOMPARE(body.value("chat_id", ""), std::to_string(renamed));
-        QTRY_VERIFY(item(renamed) && !item(renamed)->titleField());
-        QTRY_COMPARE(m_world->curChatId(), leave == "other" ? other : renamed);
         QTRY_COMPARE(DrawerConversationItem::shownTitle(*item(renamed)->item()), saved);
     }
 

@@ -2,10 +2,13 @@
 // wizard and the hit test, real widgets over the local service.
 
 #include "base/durations.h"
+#include "base/event_manager.h"
+#include "config/app_events.h"
 #include "knowledge/hit_content_controller.h"
 #include "knowledge/new_file_panel_controller.h"
 #include "knowledge/view/data_set_file_item_view.h"
 #include "knowledge/view/dataset_document_table.h"
+#include "knowledge/view/document_columns.h"
 #include "knowledge/view/document_view_dialog.h"
 #include "knowledge/view/file_data_set_list_view.h"
 #include "knowledge/view/file_data_set_edit_view.h"
@@ -30,12 +33,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
+#include <numeric>
 
 using devserver::Reply;
 using namespace knowledge_world;
@@ -149,6 +155,110 @@ private slots:
         // Three to a row, each cell 2.1 times as wide as high.
         QCOMPARE(cells[3]->y(), cells[0]->y() + cells[0]->height() + 16);
         QVERIFY(qAbs(double(cells[0]->width()) / cells[0]->height() - 2.1) < 0.05);
+    }
+
+    // Hundreds of knowledge bases: only the cards near the view are made, and the wheel
+    // brings the others in their order. A deletion reloads the list; the cards of the
+    // knowledge bases that came back the same stay.
+    void aLongListMakesOnlyTheCardsNearTheView()
+    {
+        constexpr int kCount = 600;
+        devserver::ModelData &data = m_fake->service.data;
+        for (int i = 0; i < kCount; ++i)
+            data.datasets.push_back({data.nextId(), 1, QStringLiteral("库%1").arg(i), QStringLiteral("描述"), {}});
+        FileDataSetListView *tab = openTab();
+        QVERIFY(tab);
+        CardGrid *grid = tab->grid();
+        const qsizetype all = grid->count();
+        QCOMPARE(all, qsizetype(kCount + 3)); // the add card and the two of the sample data
+        QScrollArea *scroll = nullptr;
+        for (QWidget *w = grid->parentWidget(); w && !scroll; w = w->parentWidget())
+            scroll = qobject_cast<QScrollArea *>(w);
+        QVERIFY(scroll);
+        QWidget *viewport = scroll->viewport();
+        const auto inView = [&](QWidget *card) {
+            return viewport->rect().intersects(QRect(card->mapTo(viewport, QPoint()), card->size()));
+        };
+        // The cards made are few, in the list's order, and one of them is in view.
+        const auto madeInOrder = [&] {
+            const QList<DataSetFileItemView *> made = cards(tab);
+            if (made.isEmpty() || made.size() > 60)
+                return false;
+            int number = -1;
+            for (qsizetype i = 0; i < made.size(); ++i) {
+                if (i > 0 && (made[i - 1]->y() > made[i]->y()
+                              || (made[i - 1]->y() == made[i]->y() && made[i - 1]->x() >= made[i]->x())))
+                    return false;
+                const QString name = made[i]->item()->name;
+                if (name.startsWith(QStringLiteral("库"))) {
+                    if (name.mid(1).toInt() <= number)
+                        return false;
+                    number = name.mid(1).toInt();
+                }
+            }
+            return std::any_of(made.begin(), made.end(), inView);
+        };
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 10 * viewport->height()); // laid out
+        QVERIFY(madeInOrder());
+        for (int i = 0; i < 400 && bar->value() < bar->maximum(); ++i) {
+            QWheelEvent wheel(QPointF(viewport->rect().center()), viewport->mapToGlobal(viewport->rect().center()),
+                              QPoint(), QPoint(0, -120 * 10), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            QCoreApplication::processEvents();
+            QVERIFY(madeInOrder());
+        }
+        QCOMPARE(bar->value(), bar->maximum());
+        DataSetFileItemView *last = cards(tab).last();
+        QCOMPARE(last->item()->name, QStringLiteral("库%1").arg(kCount - 1));
+        QVERIFY(inView(last));
+
+        // Deleting a card in view, as the user does.
+        DataSetFileItemView *deleted = cards(tab)[cards(tab).size() - 4];
+        QVERIFY(inView(deleted));
+        const qint64 id = deleted->item()->id;
+        QList<QPointer<DataSetFileItemView>> others;
+        for (DataSetFileItemView *card : cards(tab)) {
+            if (card != deleted && inView(card))
+                others << card;
+        }
+        hover(deleted);
+        QTRY_VERIFY(deleted->deleteIcon()->isVisible());
+        click(deleted->deleteIcon());
+        QTRY_VERIFY(dialogButton(QStringLiteral("确定")));
+        click(dialogButton(QStringLiteral("确定")));
+        QTRY_COMPARE(grid->count(), all - 1);
+        QTRY_VERIFY(madeInOrder());
+        const QList<DataSetFileItemView *> now = cards(tab);
+        QVERIFY(std::none_of(now.begin(), now.end(), [id](auto *card) { return card->item()->id == id; }));
+        for (const QPointer<DataSetFileItemView> &card : others) {
+            QVERIFY(card);
+            QVERIFY(now.contains(card.data()));
+        }
+    }
+
+    // A reload while the "智能体" tab is shown (a name saved elsewhere) is what the tab shows
+    // on return.
+    void aReloadBehindTheOtherTabShowsOnReturn()
+    {
+        FileDataSetListView *tab = openTab();
+        QVERIFY(tab);
+        QCOMPARE(cards(tab).size(), qsizetype(3));
+        QTabBar *bar = currentPage<MyPanel>(*m_window)->tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        QTRY_VERIFY(!tab->isVisible());
+        m_fake->service.data.datasets.front().name = QStringLiteral("改过的名字");
+        m_fake->service.data.datasets.pop_back();
+        EventManager::fireEvent(RefreshDataSetListEvent{false});
+        QTRY_COMPARE(Registry::find<NewFilePanelController>()->dataSetList.size(), size_t(2));
+        // Hidden, the grid lists the cards it kept: the add card; the others are gone.
+        QCOMPARE(cards(tab).size(), qsizetype(1));
+        QCOMPARE(cards(tab)[0]->item()->itemType, 0);
+        showKnowledgeTab(*m_window);
+        QTRY_VERIFY(tab->isVisible());
+        QTRY_COMPARE(cards(tab).size(), qsizetype(2));
+        QCOMPARE(cards(tab)[1]->item()->name, QStringLiteral("改过的名字"));
+        QVERIFY(cards(tab)[1]->isVisible());
     }
 
     void theHitTestButtonIsWhiteOnBlue()
@@ -326,6 +436,56 @@ private slots:
         click(page->saveButton());
         QTRY_COMPARE(page->nameLabel()->fullText(), QStringLiteral("新名"));
         QVERIFY(page->nameLabel()->isVisible());
+    }
+
+    // The columns take the table's width: the name gives way first, then the others but
+    // "操作", which keeps its 160 down to the least width of all.
+    void theDocumentColumnsFitTheWidth_data()
+    {
+        using Widths = std::array<int, document_columns::count>;
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QList<int>>("widths");
+        const auto list = [](Widths w) { return QList<int>(w.begin(), w.end()); };
+        QTest::newRow("room for all") << 1204 << list({150, 244, 150, 150, 200, 150, 160});
+        QTest::newRow("the name at its least") << 1060 << list({150, 100, 150, 150, 200, 150, 160});
+        QTest::newRow("the others give way") << 910 << list({105, 100, 120, 120, 190, 115, 160});
+        QTest::newRow("all at their least") << document_columns::minimumWidth()
+                                            << list({60, 100, 90, 90, 180, 80, 160});
+    }
+    void theDocumentColumnsFitTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(QList<int>, widths);
+        const auto got = document_columns::widthsAt(width);
+        QCOMPARE(QList<int>(got.begin(), got.end()), widths);
+        QCOMPARE(std::accumulate(got.begin(), got.end(), 0), width);
+    }
+
+    // In a window 1024 wide the actions of every row show whole and work; a long name is cut.
+    void theDocumentTableKeepsItsActionsInANarrowWindow()
+    {
+        ScopedDuration poll(Durations::datasetStatusPoll, 150ms);
+        const qint64 id = addDataset(*m_fake, 1, 1);
+        const QString longName = QStringLiteral("一份名字很长很长的文档").repeated(6) + QStringLiteral(".txt");
+        m_fake->service.data.documents.back().name = longName;
+        DatasetDetailPageView *page = openDetail(id);
+        QVERIFY(page);
+        m_window->resize(1024, 640);
+        DatasetDocumentTable *table = page->table();
+        QTRY_COMPARE(table->width(), 1024 - 2 * 38);
+        QScrollArea *scroll = table->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        for (QPushButton *action : {table->viewButton(0), table->deleteButton(0)}) {
+            const QRect shown(action->mapTo(scroll->viewport(), QPoint(0, 0)), action->size());
+            QVERIFY2(scroll->viewport()->rect().contains(shown), qPrintable(action->text()));
+        }
+        auto *name = table->findChild<ElidedLabel *>();
+        QVERIFY(name);
+        QCOMPARE(name->fullText(), longName);
+        QVERIFY(name->text().endsWith(QChar(0x2026)));
+        QVERIFY(name->geometry().right() < table->viewButton(0)->parentWidget()->geometry().left());
+        click(table->viewButton(0));
+        QTRY_COMPARE(m_window->router()->dialogCount(), 1);
     }
 
     void theViewerFollowsTheAddress_data()

@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+using devserver::FaultServer;
 using devserver::Reply;
 using devserver::StreamStep;
 using devserver::streamLine;
@@ -111,8 +112,15 @@ private slots:
         QTest::addColumn<QString>("errorText");
         QTest::addColumn<int>("tokenEvents");
         QTest::newRow("code 500 busy") << line(streamLine(500, "busy", Json::object())) << "busy" << 0;
-        QTest::newRow("4001 without data") << line(streamLine(4001, "x", std::nullopt)) << "网络异常，请检查网络。" << 1;
-        QTest::newRow("html page") << QByteArray("<html>\n<body>502</body>\n</html>\n") << "" << 0;
+        QTest::newRow("4001 without data") << line(streamLine(4001, "x", std::nullopt)) << "x" << 1;
+        // The local service's refusal of an empty question, one line without its break.
+        QTest::newRow("refused without data") << line(streamLine(400, "消息不能为空", std::nullopt)).chopped(1)
+                                              << "消息不能为空" << 0;
+        QTest::newRow("200 without data") << line(streamLine(200, "ok", std::nullopt)) << "网络异常，请检查网络。" << 0;
+        // No event at all is no answer: the reply fails with the default text.
+        QTest::newRow("html page") << QByteArray("<html>\n<body>502</body>\n</html>\n") << "网络异常，请检查网络。" << 0;
+        QTest::newRow("blank lines only") << QByteArray("\n\r\n  \n") << "网络异常，请检查网络。" << 0;
+        QTest::newRow("only dropped lines") << QByteArray("[1]\n{\"msg\":\"x\"}\n") << "网络异常，请检查网络。" << 0;
         QTest::newRow("bad utf-8") << QByteArray("{\"code\":200,\"msg\":\"\xff\",\"data\":{}}\n") << "网络异常，请检查网络。" << 0;
     }
     void serverErrors()
@@ -189,6 +197,34 @@ private slots:
         QVERIFY(log.aiMsg->isFinishGenerateMsg);
     }
 
+    // A chunked body that breaks after a few lines, cut before its last chunk or with a
+    // chunk size that is no number, is a broken stream: its lines stay, then the error.
+    void aBrokenChunkedBodyIsAnError_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("cut before the last chunk") << int(FaultServer::Fault::cutChunked);
+        QTest::newRow("a chunk size that is no number") << int(FaultServer::Fault::badChunk);
+    }
+    void aBrokenChunkedBodyIsAnError()
+    {
+        QFETCH(int, fault);
+        FakeService f;
+        FaultServer server{FaultServer::Fault(fault)};
+        QByteArray lines;
+        for (const char *token : {"a", "b", "c"})
+            lines += line(streamLine(200, "ok", Json{{"token", token}}));
+        server.setPartialBody(lines);
+        server.listenLocal();
+        f.pointAiAt(server.origin());
+        StreamLog log;
+        log.start(f, 10);
+        QTRY_VERIFY(log.done());
+        QCOMPARE(log.calls, (QStringList{"start 10", "data 10", "data 10", "data 10", "error 10", "done 10"}));
+        QCOMPARE(log.aiMsg->text, QStringLiteral("abc"));
+        QVERIFY(log.aiMsg->isError);
+        QCOMPARE(log.aiMsg->errorText, QStringLiteral("网络异常，请检查网络。"));
+    }
+
     // A line that never ends: bytes without a break are silence to the line time-out, and
     // past the longest line the reply ends as a broken stream, keeping what it had.
     void endlessLine()
@@ -237,6 +273,43 @@ private slots:
         QCOMPARE(first.calls, (QStringList{"start 1", "data 1", "done 1"}));
         QCOMPARE(second.calls, (QStringList{"start 2", "data 2", "done 2"}));
         QCOMPARE(second.aiMsg->text, QStringLiteral("new"));
+    }
+
+    // A held reply takes nothing of what arrives; released it goes on with all of it, closed
+    // it ends with what it had.
+    void aHeldReplyWaits_data()
+    {
+        QTest::addColumn<bool>("release");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("released") << true << QStringList{"start 9", "data 9", "data 9", "data 9", "done 9"} << "abc";
+        QTest::newRow("closed") << false << QStringList{"start 9", "data 9", "done 9"} << "a";
+    }
+    void aHeldReplyWaits()
+    {
+        QFETCH(bool, release);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, text);
+        FakeService f;
+        f.ai().script(kSend, Reply::stream({{line(streamLine(200, "ok", Json{{"token", "a"}}))},
+                                            {line(streamLine(200, "ok", Json{{"token", "b"}})), 50ms},
+                                            {line(streamLine(200, "ok", Json{{"token", "c"}})), 50ms}}));
+        StreamLog log;
+        log.start(f, 9);
+        QTRY_COMPARE(log.calls.size(), 2);
+        StreamUtils::holdStream();
+        QTRY_COMPARE(f.ai().pendingCount(), 0); // the whole body has gone out
+        QVERIFY(f.awaitSentRequests());
+        QCOMPARE(log.calls, (QStringList{"start 9", "data 9"}));
+        QCOMPARE(log.aiMsg->text, QStringLiteral("a"));
+        if (release)
+            StreamUtils::releaseStream();
+        else
+            StreamUtils::closeStream();
+        QTRY_VERIFY(log.done());
+        QCOMPARE(log.calls, calls);
+        QCOMPARE(log.aiMsg->text, text);
+        QVERIFY(!log.aiMsg->isError);
     }
 
     void stopEndsOnceAfterTheCallerReturns()

@@ -5,8 +5,10 @@
 #include "base/navigator.h"
 #include "ui/shell/shell_window.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <memory>
@@ -18,6 +20,16 @@ namespace widget_steps {
 inline void click(QWidget *w)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// A turn of the wheel by `notches` over the middle of `w` (up a list when positive). Sent to
+// `w` itself: a wheel event that no window delivered goes to no other widget.
+inline void wheel(QWidget *w, int notches)
+{
+    const QPointF at = QRectF(w->rect()).center();
+    QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &event);
 }
 
 // The visible button labelled `text` under `root`, if any.

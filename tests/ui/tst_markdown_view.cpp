@@ -160,7 +160,6 @@ public:
     QStringList previews, clipboard;
     void setClipboardText(const QString &text) override { clipboard << text; }
     bool setClipboardImageFile(const QString &, QString *) override { return false; }
-    bool openUrl(const QString &) override { return false; }
     void showPreviewFileDialog(const QString &url, ImageOrigin) override { previews << url; }
 };
 

@@ -1,6 +1,5 @@
 #include "base/my_log.h"
 #include "base/navigator.h"
-#include "base/system_services.h"
 #include "support/loopback_files.h"
 #include "support/test_fakes.h"
 #include "ui/web/web_navigation_policy.h"
@@ -9,25 +8,38 @@
 #include "ui/widgets/ink_well_icon.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
 #include <QStandardPaths>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QtTest>
 
+#include <optional>
+
 namespace {
-class RecordingServices final : public SystemServices
+// Stands in for the system's handlers of the schemes it is set for: whatever the program
+// or the web engine hands to the system arrives here, and nothing is really opened.
+class UrlSink : public QObject
 {
+    Q_OBJECT
 public:
-    QStringList opened;
-    bool canOpen = true;
-    void setClipboardText(const QString &) override {}
-    bool setClipboardImageFile(const QString &, QString *) override { return false; }
-    bool openUrl(const QString &url) override
+    explicit UrlSink(const QStringList &schemes) : m_schemes(schemes)
     {
-        opened << url;
-        return canOpen;
+        for (const QString &scheme : m_schemes)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
     }
-    void showPreviewFileDialog(const QString &, ImageOrigin) override {}
+    ~UrlSink() override
+    {
+        for (const QString &scheme : m_schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+
+private:
+    QStringList m_schemes;
 };
 
 QByteArray page(const QByteArray &body) { return "<!doctype html><html><body>" + body + "</body></html>"; }
@@ -39,17 +51,36 @@ QByteArray linkPage(const QByteArray &href)
            "' style='display:block;width:100vw;height:100vh'>next</a></body></html>";
 }
 
-// Clicks the middle of the page once it has drawn a frame (input before that is dropped).
-void userClick(QWebEngineView *view)
+// Counts the frames `watched` is drawn in while `web` has not started its engine.
+class FramesBeforeEngine final : public QObject
+{
+public:
+    FramesBeforeEngine(QWidget *watched, CustomWebWidget *web) : m_web(web) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_web->webView())
+            ++count;
+        return false;
+    }
+
+private:
+    CustomWebWidget *m_web;
+};
+
+// Clicks the page (its middle unless told) once it has drawn a frame (input before that is dropped).
+void userClick(QWebEngineView *view, std::optional<QPoint> at = std::nullopt)
 {
     QSignalSpy titled(view, &QWebEngineView::titleChanged);
     view->page()->runJavaScript(
         "requestAnimationFrame(() => requestAnimationFrame(() => document.title = 'drawn ' + Math.random()))");
     QVERIFY(titled.wait(20000));
     QWidget *surface = view->focusProxy();
-    const QPoint centre = surface->rect().center();
-    QTest::mousePress(surface, Qt::LeftButton, {}, centre);
-    QTest::mouseRelease(surface, Qt::LeftButton, {}, centre);
+    const QPoint point = at.value_or(surface->rect().center());
+    QTest::mousePress(surface, Qt::LeftButton, {}, point);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, point);
 }
 } // namespace
 
@@ -71,7 +102,7 @@ private slots:
     void htmlAnswerPolicy();
     void htmlAnswerFollowsOnlyClickedWebLinks();
     void backStepsThroughHistoryFirst();
-    void otherSchemeGoesToSystemOnlyOnUserClick();
+    void otherSchemesNeverReachTheSystem();
     void permissionsAreDenied();
 
 private:
@@ -80,7 +111,6 @@ private:
 
     LoopbackFiles m_http;
     RecordingNavigator m_nav;
-    RecordingServices m_services;
 };
 
 void TestWebPage::initTestCase()
@@ -90,7 +120,6 @@ void TestWebPage::initTestCase()
     m_http.serve("/a.html", {200, "text/html", linkPage("/b.html")});
     m_http.serve("/b.html", {200, "text/html", linkPage("/c.html")});
     m_http.serve("/c.html", {200, "text/html", page("end")});
-    m_http.serve("/mail.html", {200, "text/html", linkPage("mailto:x@example.com")});
     m_http.serve("/perm.html", {200, "text/html",
                                 page("<script>Notification.requestPermission().then(p => document.title = 'perm:' + "
                                      "p);</script>")});
@@ -99,19 +128,19 @@ void TestWebPage::initTestCase()
 void TestWebPage::init()
 {
     m_nav = RecordingNavigator();
-    m_services = RecordingServices();
     Navigator::install(&m_nav);
-    SystemServices::install(&m_services);
 }
 
 void TestWebPage::cleanup()
 {
     Navigator::install(nullptr);
-    SystemServices::install(nullptr);
 }
 
 bool TestWebPage::waitLoaded(CustomWebWidget *w)
 {
+    // The engine starts once the widget has been drawn.
+    if (!QTest::qWaitFor([w] { return w->webView(); }, 20000))
+        return false;
     QSignalSpy loaded(w->webView()->page(), &QWebEnginePage::loadFinished);
     return loaded.wait(20000);
 }
@@ -132,22 +161,19 @@ QString TestWebPage::js(CustomWebWidget *w, const QString &script)
 void TestWebPage::navigationPolicy_data()
 {
     QTest::addColumn<QString>("scheme");
-    QTest::addColumn<bool>("userClicked");
     QTest::addColumn<int>("decision");
     using D = WebNavigationDecision;
     for (const char *s : {"http", "https", "file", "chrome", "data", "javascript", "about", "HTTPS"})
-        QTest::addRow("%s stays", s) << QString::fromLatin1(s) << false << int(D::allow);
-    QTest::newRow("mail link clicked") << "mailto" << true << int(D::askSystem);
-    QTest::newRow("app link clicked") << "weixin" << true << int(D::askSystem);
-    QTest::newRow("mail by script or redirect") << "mailto" << false << int(D::cancel);
+        QTest::addRow("%s stays", s) << QString::fromLatin1(s) << int(D::allow);
+    for (const char *s : {"mailto", "weixin", "ms-msdt", "search-ms", "MS-MSDT", ""})
+        QTest::addRow("%s cancelled", s) << QString::fromLatin1(s) << int(D::cancel);
 }
 
 void TestWebPage::navigationPolicy()
 {
     QFETCH(QString, scheme);
-    QFETCH(bool, userClicked);
     QFETCH(int, decision);
-    QCOMPARE(int(decideWebNavigation(scheme, userClicked)), decision);
+    QCOMPARE(int(decideWebNavigation(scheme)), decision);
 }
 
 void TestWebPage::sharedEnvironment()
@@ -157,6 +183,10 @@ void TestWebPage::sharedEnvironment()
     QCOMPARE(profile->storageName(), QStringLiteral("windows_webview"));
     QVERIFY(!profile->isOffTheRecord());
     QVERIFY(profile->persistentStoragePath().contains(QStringLiteral("windows_webview")));
+    // The cache with the system's caches, the storage in the local (not roaming) app data.
+    QVERIFY(profile->cachePath().startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
+    QVERIFY(profile->persistentStoragePath().startsWith(
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)));
 }
 
 void TestWebPage::htmlPageBackLeavesAtOnce()
@@ -174,19 +204,31 @@ void TestWebPage::htmlPageBackLeavesAtOnce()
     QCOMPARE(m_nav.calls[0].op, QStringLiteral("back"));
 }
 
-// The page area shows its loading state over the view from the first frame, the engine's
-// own start included, until the page has loaded; again while a followed link loads.
+// The page answers at once: its title bar and its loading state are drawn before the web
+// engine starts (whose first start holds the UI thread for a second or more). The loading
+// state stays over the view until the page has loaded, and again while a followed link loads.
 void TestWebPage::loadingShowsUntilThePageIsThere()
 {
     m_http.serve("/first.html", {200, "text/html", linkPage("/second.html")});
     m_http.serve("/second.html", {200, "text/html", page("second")});
     WebPage page(QVariantMap{{"url", m_http.url("/first.html")}, {"title", "协议"}});
     page.resize(600, 400);
-    page.show();
     CustomWebWidget *body = page.body();
     QWidget *loading = body->loadingIndicator();
+    QLabel *title = nullptr;
+    for (QLabel *label : body->findChildren<QLabel *>())
+        title = label->text() == QStringLiteral("协议") ? label : title;
+    QVERIFY(title);
+    FramesBeforeEngine titleFrames(title, body);
+    FramesBeforeEngine loadingFrames(loading, body);
+    page.show();
+    QVERIFY(!body->webView());
+    QTRY_VERIFY_WITH_TIMEOUT(body->webView(), 20000);
+    QVERIFY(titleFrames.count > 0);
+    QVERIFY(loadingFrames.count > 0);
     const auto shownOverTheView = [&] {
-        return loading->isVisible() && body->childAt(body->webView()->geometry().center()) == loading;
+        QWebEngineView *view = body->webView();
+        return loading->isVisible() && body->childAt(view->mapTo(body, view->rect().center())) == loading;
     };
     QVERIFY(shownOverTheView());
     QVERIFY(waitLoaded(body));
@@ -279,24 +321,36 @@ void TestWebPage::backStepsThroughHistoryFirst()
     QCOMPARE(m_nav.calls.size(), size_t(1));
 }
 
-void TestWebPage::otherSchemeGoesToSystemOnlyOnUserClick()
+// The user's clicks on links of other schemes open nothing, neither through the program
+// nor through the engine's own handling of unknown schemes; a web link still loads.
+void TestWebPage::otherSchemesNeverReachTheSystem()
 {
-    CustomWebWidget web(m_http.url("/mail.html"), "", false);
-    web.resize(400, 300);
+    const QStringList schemes{"ms-msdt", "search-ms", "file", "javascript", "mailto"};
+    const QList<QByteArray> hrefs{"ms-msdt:-id PCWDiagnostic /skip force", "search-ms:query=x&crumb=location:C%3A",
+                                  "file:///etc/hostname", "javascript:void(0)", "mailto:x@example.com",
+                                  "/marker.html"};
+    constexpr int kRow = 40;
+    QByteArray body = "<!doctype html><html><body style='margin:0'>";
+    for (const QByteArray &href : hrefs)
+        body += "<a href='" + href + "' style='display:block;height:" + QByteArray::number(kRow) + "px'>link</a>";
+    m_http.serve("/schemes.html", {200, "text/html", body + "</body></html>"});
+    m_http.serve("/marker.html", {200, "text/html", page("marker")});
+    UrlSink sink(schemes);
+
+    CustomWebWidget web(m_http.url("/schemes.html"), "", false);
+    web.resize(400, 300 + kRow * int(hrefs.size()));
     web.show();
     QVERIFY(QTest::qWaitForWindowExposed(&web));
     QVERIFY(waitLoaded(&web));
-
-    // A script may not open outside handlers.
-    js(&web, "document.getElementById('next').click()");
-    js(&web, "location.href = 'mailto:y@example.com'");
-    QTest::qWait(0);
-    QVERIFY(m_services.opened.isEmpty());
-
-    // The user's own click hands the address to the system; the page stays.
-    userClick(web.webView());
-    QTRY_COMPARE_WITH_TIMEOUT(m_services.opened, QStringList{"mailto:x@example.com"}, 20000);
-    QCOMPARE(web.webView()->url().path(), QStringLiteral("/mail.html"));
+    for (int row = 0; row < hrefs.size() - 1; ++row) {
+        userClick(web.webView(), QPoint(100, row * kRow + kRow / 2));
+        QCOMPARE(web.webView()->url().path(), QStringLiteral("/schemes.html"));
+    }
+    QSignalSpy loaded(web.webView()->page(), &QWebEnginePage::loadFinished);
+    userClick(web.webView(), QPoint(100, (int(hrefs.size()) - 1) * kRow + kRow / 2));
+    QVERIFY(loaded.wait(20000));
+    QCOMPARE(web.webView()->url().path(), QStringLiteral("/marker.html"));
+    QCOMPARE(sink.opened, QList<QUrl>());
 }
 
 void TestWebPage::permissionsAreDenied()

@@ -58,6 +58,7 @@ EggPage::EggPage(QWidget *parent) : QWidget(parent)
     for (const EnvButton &spec : kEnvButtons) {
         auto *button = new QPushButton(QString::fromUtf16(spec.label), this);
         button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus); // no focus mark is drawn: keys must not press it
         button->setFixedHeight(36);
         button->setProperty("envIndex", spec.index);
         connect(button, &QPushButton::clicked, this, [controller, index = spec.index] {

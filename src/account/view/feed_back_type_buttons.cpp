@@ -23,7 +23,7 @@ FeedBackTypeButtons::FeedBackTypeButtons(Rx<int> &selection, QWidget *parent) : 
         auto *button = new QPushButton(names[index], this);
         button->setFixedHeight(kHeight);
         button->setCursor(Qt::PointingHandCursor);
-        button->setFocusPolicy(Qt::TabFocus);
+        button->setFocusPolicy(Qt::NoFocus); // no focus mark is drawn: keys must not press it
         connect(button, &QPushButton::clicked, this, [this, index] { m_selection.set(index); });
         row->addWidget(button, 1);
         m_buttons.push_back(button);

@@ -82,6 +82,7 @@ NewLoginPage::NewLoginPage(QWidget *parent) : QWidget(parent)
     consent->setSpacing(6);
     m_agree = new QCheckBox(columnHost);
     m_agree->setCursor(Qt::PointingHandCursor);
+    m_agree->setFocusPolicy(Qt::NoFocus); // no focus mark is drawn: Space must not tick it
     m_agree->setChecked(c->agreed());
     connect(m_agree, &QCheckBox::toggled, c, [c](bool on) { c->agreed.set(on); });
     c->agreed.listen(this, [this, c] { m_agree->setChecked(c->agreed()); });

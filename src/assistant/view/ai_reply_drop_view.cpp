@@ -3,6 +3,7 @@
 #include "ui/material_icons.h"
 #include "ui/pixel_font.h"
 #include "ui/shell/window_popup.h"
+#include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/menu_text_line.h"
 
@@ -45,7 +46,7 @@ protected:
         p.setFont(f);
         p.setPen(kGrey);
         const QRect text = rect().adjusted(16, 0, -40, 0);
-        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(f).elidedText(m_text(), Qt::ElideRight, text.width()));
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, elidedLine(m_text(), QFontMetrics(f), text.width()));
         MaterialIcons::draw(p, QRectF(width() - 36, (height() - 20) / 2.0, 20, 20), MaterialIcons::arrowDropDown, Qt::white);
     }
 

@@ -13,6 +13,7 @@ AssistantTabView::AssistantTabView(QWidget *parent)
     m_tabs->setUsesScrollButtons(true);
     m_tabs->setDrawBase(false);
     m_tabs->setCursor(Qt::PointingHandCursor);
+    m_tabs->setFocusPolicy(Qt::NoFocus); // no focus mark is drawn: arrow keys must not switch tabs
     m_tabs->setStyleSheet(QStringLiteral(
         "QTabBar { background: transparent; }"
         "QTabBar::tab { background: transparent; color: #c4c4c4; font-size: 17px; padding: 6px 14px 8px 14px;"

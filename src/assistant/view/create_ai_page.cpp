@@ -77,7 +77,8 @@ CreateAiPage::CreateAiPage(QWidget *parent) : QWidget(parent), m_controller(Regi
     }
 
     auto *column = new QWidget;
-    column->setFixedWidth(kColumnWidth);
+    // 1000 wide where the window allows, narrower in a narrower one.
+    column->setMaximumWidth(kColumnWidth);
     auto *fields = new QVBoxLayout(column);
     fields->setContentsMargins(0, 20, 0, 30);
     fields->setSpacing(0);
@@ -91,8 +92,9 @@ CreateAiPage::CreateAiPage(QWidget *parent) : QWidget(parent), m_controller(Regi
     auto *holder = new QWidget;
     auto *centre = new QHBoxLayout(holder);
     centre->setContentsMargins(0, 0, 0, 0);
+    // The column takes all up to its width; the margins share what is left.
     centre->addStretch(1);
-    centre->addWidget(column);
+    centre->addWidget(column, kColumnWidth);
     centre->addStretch(1);
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);

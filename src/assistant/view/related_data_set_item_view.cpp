@@ -68,7 +68,7 @@ void RelatedDatasetItemView::paintEvent(QPaintEvent *)
     p.setFont(nameFont);
     p.setPen(Qt::white);
     p.drawText(QRect(inner.left(), inner.top(), nameWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-               nameMetrics.elidedText(m_dataSetModel->name, Qt::ElideRight, nameWidth));
+               elidedLine(m_dataSetModel->name, nameMetrics, nameWidth));
     if (selected()) {
         const QRectF circle(inner.right() + 1 - kCircle, inner.top() + (rowHeight - kCircle) / 2.0, kCircle, kCircle);
         p.setPen(QPen(kTick, 2));

@@ -53,7 +53,7 @@ void RelatedDatasetSmallItemView::paintEvent(QPaintEvent *)
     p.setFont(nameFont);
     p.setPen(Qt::white);
     p.drawText(QRect(inner.left(), inner.top(), nameWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               nameMetrics.elidedText(m_dataSetModel->name, Qt::ElideRight, nameWidth));
+               elidedLine(m_dataSetModel->name, nameMetrics, nameWidth));
     const int top = inner.top() + nameMetrics.height() + kGap;
     p.setFont(pixelFont(font(), 12, false));
     p.setPen(kDescription);

@@ -9,6 +9,7 @@
 #include "ui/material_icons.h"
 #include "ui/plain_tool_tip.h"
 #include "ui/shell/ex_theme.h"
+#include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ellipsis_loading.h"
 #include "ui/widgets/ink_well_icon.h"
 
@@ -68,7 +69,7 @@ protected:
         p.setPen(kReferenceColor);
         const QRect text = rect().adjusted(22, 0, 0, 0);
         p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(f).elidedText(m_name, Qt::ElideRight, text.width()));
+                   elidedLine(m_name, QFontMetrics(f), text.width()));
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "ui/viewers/ai_html_viewer.h"
 #include "ui/viewers/ai_pdf_viewer.h"
 #include "ui/viewers/ai_txt_viewer.h"
+#include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/panel_slide.h"
 
@@ -129,7 +130,7 @@ void ChatDocPreviewWidget::_place()
 void ChatDocPreviewWidget::_elideTitle()
 {
     const QString title = m_drawer ? m_drawer->docTitle() : QString();
-    m_title->setText(m_title->fontMetrics().elidedText(title, Qt::ElideRight, m_title->width()));
+    m_title->setText(elidedLine(title, m_title->fontMetrics(), m_title->width()));
     m_title->setToolTip(plainToolTip(title));
 }
 

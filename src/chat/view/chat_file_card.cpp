@@ -3,6 +3,7 @@
 #include "ui/material_icons.h"
 #include "ui/plain_tool_tip.h"
 #include "ui/shell/ex_theme.h"
+#include "ui/widgets/elided_lines.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -54,9 +55,9 @@ void ChatFileCard::paintEvent(QPaintEvent *)
     p.setFont(nameFont);
     p.setPen(ExTheme::normalTextColor());
     p.drawText(QRect(textLeft, top, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               nameMetrics.elidedText(m_name, Qt::ElideRight, textWidth));
+               elidedLine(m_name, nameMetrics, textWidth));
     p.setFont(extFont);
     p.setPen(ExTheme::secondTextColor());
     p.drawText(QRect(textLeft, top + nameMetrics.height() + gap, textWidth, extMetrics.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, extMetrics.elidedText(m_extension, Qt::ElideRight, textWidth));
+               Qt::AlignLeft | Qt::AlignVCenter, elidedLine(m_extension, extMetrics, textWidth));
 }

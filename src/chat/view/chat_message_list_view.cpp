@@ -4,6 +4,7 @@
 #include "config/app_setting_model.h"
 #include "model/assistant/available_ai_assistants.h"
 #include "ui/shell/no_scroll_behavior.h"
+#include "ui/widgets/drag_edge_scroll.h"
 
 #include <QEvent>
 #include <QResizeEvent>
@@ -72,10 +73,13 @@ ChatMessageListView::ChatMessageListView(HomeChatController *chat, ChatMsgCallba
     m_column->addStretch(1); // a short conversation stands at the top
     setWidget(m_content);
     viewport()->setAutoFillBackground(false);
-    NoScrollBehavior::apply(this);
+    // The mouse selects in the messages; a finger, the wheel and the keys scroll.
+    NoScrollBehavior::apply(this, QScroller::TouchGesture);
+    DragEdgeScroll::enable(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ChatMessageListView::_schedulePlace);
 
     if (m_chat) {
+        m_chat->scrollController.setTrailingSpace(kBottomSpace);
         m_chat->msgList.listen(this, [this] { _scheduleSync(); });
         m_chat->msgEditing.listen(this, [this] { _scheduleSync(); });
         m_chat->msgIsHover.listen(this, [this] { _scheduleSync(); });
@@ -124,6 +128,7 @@ void ChatMessageListView::_place()
     const double from = pixelsFromBottom();
     double bottom = kBottomSpace;
     m_anchor = nullptr;
+    bool built = false;
     for (auto it = m_order.rbegin(); it != m_order.rend(); ++it) {
         ChatMsgWidget *item = *it;
         if (newWidth)
@@ -131,12 +136,18 @@ void ChatMessageListView::_place()
         const double top = bottom + item->height();
         if (m_placed.count(item) && top <= from + viewport()->height())
             m_anchor = item;
-        if (top >= from - view && bottom <= from + 2.0 * view)
+        if (top >= from - view && bottom <= from + 2.0 * view) {
+            built = built || !item->isBuilt();
             item->build();
-        else if ((top < from - 3.0 * view || bottom > from + 4.0 * view) && !_isPinned(*item))
+        } else if ((top < from - 3.0 * view || bottom > from + 4.0 * view) && !_isPinned(*item)) {
             item->park();
+        }
         bottom = top;
     }
+    // Laid out now: the first frame of an item just built shows its own height, not the
+    // one it stood in at.
+    if (built)
+        m_column->activate();
 }
 
 bool ChatMessageListView::_isPinned(const ChatMsgWidget &item) const
@@ -153,13 +164,16 @@ bool ChatMessageListView::_isPinned(const ChatMsgWidget &item) const
 
 void ChatMessageListView::_itemResized(ChatMsgWidget *item, const QResizeEvent &event)
 {
-    // A message from the first one in view down that measures itself anew (built, parked at
-    // another width, laid out at a new width) must not move what is read. Positions are not
-    // to be trusted in the middle of a layout pass, so the order tells what lies below.
+    // Away from the newest message, a message from the first one in view down that measures
+    // itself anew (built, parked at another width, laid out at a new width) must not move what
+    // is read, nor must the newest one as its reply grows at its end, wherever its top lies.
+    // At the newest message the list follows the reply. Positions are not to be trusted in the
+    // middle of a layout pass, so the order tells what lies below.
     const bool first = m_placed.insert(item).second;
     const int grown = event.size().height() - event.oldSize().height();
-    if (!first && grown != 0 && event.oldSize().isValid() && pixelsFromBottom() > 0 && m_anchor
-        && !isStreaming(*item->chatMsgModel()) && m_order.indexOf(item) >= m_order.indexOf(m_anchor))
+    const bool below = (!m_order.isEmpty() && item == m_order.last())
+                       || (m_anchor && m_order.indexOf(item) >= m_order.indexOf(m_anchor));
+    if (!first && grown != 0 && event.oldSize().isValid() && pixelsFromBottom() > 0 && below)
         keepViewOver(grown);
     _schedulePlace();
 }

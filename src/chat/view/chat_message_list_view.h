@@ -14,8 +14,9 @@ class QResizeEvent;
 class QVBoxLayout;
 
 // The conversation's messages, newest at the bottom. Offset 0 of the scroll controller is
-// the bottom: the view keeps the distance from the bottom when content grows, so a
-// streamed reply stays in view and an older page loads above without a jump. Item widgets
+// the bottom: the view keeps the distance from the bottom when content grows, so at the
+// bottom a streamed reply stays in view and an older page loads above without a jump;
+// scrolled away, what is read stays where it is as the reply grows below. Item widgets
 // are kept per message object; a change redraws only the items whose message or state
 // changed. Only items near the viewport draw their message; the others are parked at their
 // measured height, except the reply being written, the question being edited and an item

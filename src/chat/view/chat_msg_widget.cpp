@@ -104,6 +104,8 @@ void ChatMsgWidget::_makeView()
     else
         view = m_ai = new ChatAiMsgView(_chatMsgModel, m_callbacks, this);
     layout()->addWidget(view);
+    // Drawn at the item's width from the start: what it measures there is its height.
+    view->resize(width(), view->height());
     _render();
     if (isVisible())
         view->show();

@@ -6,11 +6,13 @@
 #include "ui/material_icons.h"
 #include "ui/shell/ex_theme.h"
 #include "ui/widgets/common_image_view.h"
+#include "ui/widgets/custom_context_menu.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/ink_well_icon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -107,6 +109,14 @@ ChatUserMsgView::ChatUserMsgView(std::shared_ptr<ChatMsgModel> message, const Ch
     m_label->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_label->document()->setDocumentMargin(0);
+    // The field's own menu, in the look of the replies' menu.
+    m_label->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_label, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu *menu = m_label->createStandardContextMenu(at);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        styleTextMenu(menu);
+        menu->popup(m_label->viewport()->mapToGlobal(at));
+    });
     bubbleLayout->addWidget(m_label);
     m_column->addWidget(m_bubble, 0, Qt::AlignRight);
 
@@ -148,10 +158,12 @@ void ChatUserMsgView::render(const ChatMsgState &state)
     }
     if (m_styledViolation != m.isViolation) {
         m_styledViolation = m.isViolation;
-        m_label->setStyleSheet(
-            m.isViolation ? QStringLiteral("QTextEdit { color: #ff4545; font-size: 16px; font-weight: bold; "
-                                           "background: transparent; }")
-                          : QStringLiteral("QTextEdit { color: white; font-size: 16px; background: transparent; }"));
+        // The app marks selections in the bubble's own blue: here they are white under blue text.
+        const QString look = m.isViolation ? QStringLiteral("color: #ff4545; font-size: 16px; font-weight: bold;")
+                                           : QStringLiteral("color: white; font-size: 16px;");
+        m_label->setStyleSheet(QStringLiteral("QTextEdit { %1 background: transparent; selection-background-color: "
+                                              "white; selection-color: %2; }")
+                                   .arg(look, kBubbleFill.name()));
         m_fittedLimit = -1;
     }
     _fitBubble();

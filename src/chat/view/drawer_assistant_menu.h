@@ -26,6 +26,7 @@ public:
                                      NewHomeChatDrawerController *drawer);
 
     const std::vector<Assistant> &assistants() const { return m_assistants; }
+    const std::vector<QWidget *> &entries() const { return m_entries; }
     // What a click on entry `index` or on its delete icon does.
     void chooseEntry(int index);
     void deleteEntry(int index);

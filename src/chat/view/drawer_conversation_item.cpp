@@ -8,13 +8,14 @@
 #include "ui/shell/ex_theme.h"
 #include "ui/shell/kavri_common_dialog.h"
 #include "ui/shell/window_popup.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/triangle_clipper.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -86,13 +87,14 @@ DrawerConversationItem::DrawerConversationItem(ChatItem item, HomeChatController
 
     const bool editing = isEditing();
     if (editing) {
-        m_field = new QLineEdit(shownTitle(*m_item), this);
+        // A field shapes all of its text: a title longer than a line shows is cut.
+        m_field = new QLineEdit(shownLine(shownTitle(*m_item)), this);
         m_field->setPlaceholderText(QStringLiteral("请输入修改的标题"));
         m_field->setFixedHeight(40);
         m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; border: 1px solid "
                                               "#5a5a5a; border-radius: 6px; padding: 0 6px; font-size: 14px; }"));
-        // Enter or leaving the field saves, also when nothing was typed (editingFinished
-        // skips a focus loss without an edit).
+        // Enter or leaving the field ends the rename (editingFinished skips a focus loss
+        // without an edit).
         connect(m_field, &QLineEdit::returnPressed, this, &DrawerConversationItem::_save);
         m_field->installEventFilter(this);
         row->addWidget(m_field, 1);
@@ -100,12 +102,11 @@ DrawerConversationItem::DrawerConversationItem(ChatItem item, HomeChatController
         QMetaObject::invokeMethod(m_field, [field = m_field] { field->setFocus(Qt::OtherFocusReason); },
                                   Qt::QueuedConnection);
     } else {
-        auto *title = new QLabel(this);
-        title->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: transparent;"));
-        title->setTextFormat(Qt::PlainText);
-        title->setText(elidedLine(shownTitle(*m_item), title->fontMetrics(), kWidth - 110));
-        title->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(title, 1);
+        // Cut to the room the row leaves it, in the font it is drawn in.
+        m_title = new ElidedLabel(shownTitle(*m_item), this);
+        m_title->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: transparent;"));
+        m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(m_title, 1);
     }
     if (isCurrent()) {
         if (editing) {
@@ -138,6 +139,12 @@ bool DrawerConversationItem::isEditing() const { return m_drawer && m_item->id &
 
 bool DrawerConversationItem::eventFilter(QObject *watched, QEvent *event)
 {
+    // Escape gives up the rename: the old title stays.
+    if (watched == m_field && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        _endEditing(false);
+        return true;
+    }
     // The user leaves the field (click, Tab, another window). A context menu keeps the edit
     // going, and a list rebuild that removes the field is no decision of the user's.
     if (watched == m_field && event->type() == QEvent::FocusOut) {
@@ -148,12 +155,16 @@ bool DrawerConversationItem::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void DrawerConversationItem::_save()
+void DrawerConversationItem::_save() { _endEditing(true); }
+
+void DrawerConversationItem::_endEditing(bool save)
 {
     if (m_saved || !m_field)
         return;
-    m_saved = true; // Enter and the focus loss that follows save once
-    if (m_chat)
+    m_saved = true; // Enter and the focus loss that follows end it once
+    // Left as it was, nothing is renamed (an untitled conversation keeps waiting for its
+    // generated title); the field holds a long title cut, so only an edit is saved.
+    if (save && m_chat && m_field->isModified() && m_field->text() != shownLine(shownTitle(*m_item)))
         m_chat->editConversationName(m_field->text(), m_item);
     if (m_drawer)
         m_drawer->setEditNameId(0);

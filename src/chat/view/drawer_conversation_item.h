@@ -8,9 +8,9 @@
 #include <memory>
 
 class HomeChatController;
+class ElidedLabel;
 class InkWellIcon;
 class NewHomeChatDrawerController;
-class QLabel;
 class QLineEdit;
 
 // One conversation of the drawer's list: a rounded row with its title, and on the current
@@ -30,6 +30,7 @@ public:
     bool isCurrent() const;
     bool isEditing() const;
     QLineEdit *titleField() const { return m_field; }
+    ElidedLabel *titleLabel() const { return m_title; }
     InkWellIcon *editIcon() const { return m_edit; }
     InkWellIcon *checkIcon() const { return m_check; }
     InkWellIcon *deleteIcon() const { return m_delete; }
@@ -46,12 +47,15 @@ protected:
 
 private:
     void _save();
+    // Closes the field; `save` renames when its text differs from the title it started with.
+    void _endEditing(bool save);
     void _confirmDelete();
 
     ChatItem m_item;
     QPointer<HomeChatController> m_chat;
     QPointer<NewHomeChatDrawerController> m_drawer;
     QLineEdit *m_field = nullptr;
+    ElidedLabel *m_title = nullptr;
     InkWellIcon *m_edit = nullptr;
     InkWellIcon *m_check = nullptr;
     InkWellIcon *m_delete = nullptr;

@@ -47,7 +47,10 @@ void GrowingTextEdit::keyPressEvent(QKeyEvent *event)
 {
     if (m_onEnter && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
-        m_onEnter();
+        if (event->modifiers() & Qt::ShiftModifier)
+            insertPlainText(QStringLiteral("\n")); // a new line, as Enter does without `onEnter`
+        else
+            m_onEnter();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);

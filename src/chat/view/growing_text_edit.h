@@ -6,7 +6,7 @@
 
 // A borderless plain-text field that grows with its text between a minimum and a maximum
 // height and scrolls beyond; a double click selects the whole text. With `onEnter` set,
-// Enter runs it and inserts no line break.
+// Enter runs it and inserts no line break, and Shift+Enter inserts one.
 class GrowingTextEdit : public QPlainTextEdit
 {
     Q_OBJECT

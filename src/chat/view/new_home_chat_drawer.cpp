@@ -103,7 +103,7 @@ NewHomeChatDrawer::NewHomeChatDrawer(QWidget *parent)
     column->addSpacing(16);
 
     m_scroll = new DrawerConversationList(m_chat, m_drawer);
-    NoScrollBehavior::apply(m_scroll); // the mouse drags the list, as in the message list
+    NoScrollBehavior::apply(m_scroll); // the mouse drags the list
     m_refresh = new CommonRefreshLayout(m_scroll, m_chat && m_chat->hasMoreChatList(), [this] {
         if (m_chat)
             m_chat->getAiAssistantChatListLoadmore();

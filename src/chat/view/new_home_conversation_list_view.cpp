@@ -5,6 +5,7 @@
 #include "chat/new_home_chat_drawer_controller.h"
 #include "chat/view/chat_composer.h"
 #include "chat/view/chat_message_list_view.h"
+#include "chat/view/growing_text_edit.h"
 #include "config/app_setting_model.h"
 #include "config/kavri_utils.h"
 #include "ui/save_photo_utils.h"
@@ -15,6 +16,7 @@
 #include "ui/shell/router_utils.h"
 #include "ui/widgets/ink_well_icon.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 
@@ -66,7 +68,7 @@ NewHomeConversationListView::NewHomeConversationListView(QWidget *parent)
     m_spinner = new CircularProgressIndicator(kSpinnerSide, 3, ExTheme::pcHomeLeftMenuSelectedColor(), this);
     m_errorView = new KavriErrorView(new QWidget, true, false, [chat] {
         if (chat)
-            chat->getUserAssistantList();
+            chat->retryFailedLoad();
     }, this);
 
     InkWellIconTextOptions expand;
@@ -83,8 +85,13 @@ NewHomeConversationListView::NewHomeConversationListView(QWidget *parent)
     m_footer->adjustSize();
 
     if (m_chat) {
+        connect(m_chat, &HomeChatController::conversationOpened, this, [this] {
+            m_focusComposer = true;
+            _focusComposerWhenShown();
+        });
         m_chat->isLoading.listen(this, [this] { _syncVisibility(); });
         m_chat->assistantListError.listen(this, [this] { _syncVisibility(); });
+        m_chat->chatListError.listen(this, [this] { _syncVisibility(); });
         m_chat->needCenterInput.listen(this, [this] {
             _syncVisibility();
             _layout();
@@ -107,7 +114,7 @@ int NewHomeConversationListView::leftInset() const
 
 void NewHomeConversationListView::_syncVisibility()
 {
-    const bool failed = m_chat && m_chat->assistantListError();
+    const bool failed = m_chat && (m_chat->assistantListError() || m_chat->chatListError());
     const bool loading = !failed && m_chat && m_chat->isLoading();
     m_errorView->setVisible(failed);
     m_main->setVisible(!loading && !failed);
@@ -116,6 +123,22 @@ void NewHomeConversationListView::_syncVisibility()
     const bool anyPanel = m_drawer && (m_drawer->showLeftDrawer() || m_drawer->showRightDrawer());
     m_expand->setVisible(!anyPanel && !(m_setting && m_setting->showMoreSetting()));
     _layout();
+    _focusComposerWhenShown();
+}
+
+void NewHomeConversationListView::_focusComposerWhenShown()
+{
+    // Hidden while the conversation loads, on another page or in the "重新生成" mode: the
+    // field takes the keyboard when it shows again.
+    QWidget *field = m_composer->textField();
+    if (!m_focusComposer || !field->isVisible())
+        return;
+    m_focusComposer = false;
+    // Unless the user went on typing in another field meanwhile (the title being renamed).
+    const QWidget *typing = QApplication::focusWidget();
+    if (typing && typing != field && typing->testAttribute(Qt::WA_InputMethodEnabled))
+        return;
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 void NewHomeConversationListView::_layout()
@@ -132,13 +155,10 @@ void NewHomeConversationListView::_layout()
     const int y = centred ? std::max(0, (h - kComposerCentredBottom - composerHeight) / 2)
                           : h - kComposerBottom - composerHeight;
     m_composer->setGeometry(kComposerSide, y, composerWidth, composerHeight);
-    // The list never runs under the input box, however tall attachments or lines of text
-    // make it, so the last reply keeps its actions in view (the list is hidden while the
-    // composer is centred).
-    const QWidget *box = m_composer->inputBox();
-    int listRoom = kListComposerRoom;
-    if (!centred && box->isVisibleTo(m_composer))
-        listRoom = std::max(listRoom, h - (y + box->y()));
+    // The list ends above the composer's floating buttons and its input box, however tall
+    // attachments or lines of text make it, so no line and no action of the last reply runs
+    // under them (the list is hidden while the composer is centred).
+    const int listRoom = centred ? kListComposerRoom : std::max(kListComposerRoom, h - y);
     m_list->setGeometry(0, 0, w, std::max(0, h - listRoom));
 
     m_spinner->move((width() - kSpinnerSide) / 2, (height() - kSpinnerSide) / 2);
@@ -148,6 +168,12 @@ void NewHomeConversationListView::_layout()
 }
 
 void NewHomeConversationListView::resizeEvent(QResizeEvent *) { _layout(); }
+
+void NewHomeConversationListView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    _focusComposerWhenShown();
+}
 
 bool NewHomeConversationListView::eventFilter(QObject *watched, QEvent *event)
 {

@@ -39,11 +39,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _syncVisibility();
     void _layout();
+    // Gives the composer's field the keyboard once it shows, if a conversation opened since.
+    void _focusComposerWhenShown();
 
     QPointer<HomeChatController> m_chat;
     QPointer<NewHomeChatDrawerController> m_drawer;
@@ -55,4 +58,5 @@ private:
     KavriErrorView *m_errorView;
     InkWellIconTextBtn *m_expand;
     QLabel *m_footer;
+    bool m_focusComposer = false;
 };

@@ -45,6 +45,7 @@ HomeOverflowMenu::HomeOverflowMenu(std::vector<Entry> entries) : m_entries(std::
         auto *item = new QPushButton(entry.text, this);
         item->setFixedHeight(kEntryHeight);
         item->setCursor(Qt::PointingHandCursor);
+        item->setFocusPolicy(Qt::NoFocus); // the popup keeps the keys (Escape closes it)
         connect(item, &QPushButton::clicked, this, [this, text = entry.text] { choose(text); });
         column->addWidget(item);
     }

@@ -13,6 +13,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <unordered_map>
+
 namespace {
 constexpr int kSide = 38;
 
@@ -72,14 +74,27 @@ FileDataSetListView::FileDataSetListView(NewFilePanelController *controller,
 
 void FileDataSetListView::_rebuild()
 {
-    QList<QWidget *> cells;
-    if (m_controller) {
-        for (const auto &item : m_controller->dataSetList) {
-            cells << new DataSetFileItemView(item, [this, item] {
-                if (m_onItemTap)
-                    m_onItemTap(item->itemType != 0 ? item : nullptr);
-            });
-        }
+    m_items = m_controller ? m_controller->dataSetList.items() : DataSetList();
+    // Every change reloads the whole list: a card whose record came back the same stays.
+    std::unordered_map<qint64, qsizetype> knowledgeBases;
+    for (qsizetype i = 0; i < qsizetype(m_items.size()); ++i) {
+        if (m_items[size_t(i)]->itemType != 0)
+            knowledgeBases.emplace(m_items[size_t(i)]->id, i);
     }
-    m_grid->setCells(cells);
+    const auto keep = [&](QWidget *cell) -> qsizetype {
+        const DataSetListModel &shown = *static_cast<DataSetFileItemView *>(cell)->item();
+        if (shown.itemType == 0)
+            return !m_items.empty() && m_items.front()->itemType == 0 ? 0 : -1;
+        const auto found = knowledgeBases.find(shown.id);
+        if (found == knowledgeBases.end() || m_items[size_t(found->second)]->toJson() != shown.toJson())
+            return -1;
+        return found->second;
+    };
+    m_grid->setCells(qsizetype(m_items.size()), [this](qsizetype index) -> QWidget * {
+        const std::shared_ptr<DataSetListModel> item = m_items[size_t(index)];
+        return new DataSetFileItemView(item, [this, item] {
+            if (m_onItemTap)
+                m_onItemTap(item->itemType != 0 ? item : nullptr);
+        });
+    }, keep);
 }

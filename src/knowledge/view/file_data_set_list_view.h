@@ -36,4 +36,5 @@ private:
     CardGrid *m_grid;
     KavriErrorView *m_errorView;
     InkWellIconTextBtn *m_hitTest;
+    DataSetList m_items; // as the grid shows them
 };

@@ -152,6 +152,7 @@ QWidget *FileDataSetPreviewPartView::_buildStrategyPanel()
     m_maxLength->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_maxLength));
     m_maxLength->setInputMethodHints(Qt::ImhDigitsOnly);
     m_removeSpaces->setStyleSheet(QStringLiteral("QCheckBox { color: white; }"));
+    m_removeSpaces->setFocusPolicy(Qt::NoFocus); // no focus mark is drawn: Space must not tick it
     auto *body = static_cast<StrategyOption *>(m_customOption)->body();
     body->addLayout(boxRow(QStringLiteral("标识符   "), m_separator));
     body->addLayout(boxRow(QStringLiteral("最大长度"), m_maxLength));

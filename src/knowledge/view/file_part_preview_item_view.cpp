@@ -1,6 +1,7 @@
 #include "knowledge/view/file_part_preview_item_view.h"
 
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/elided_lines.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -42,7 +43,7 @@ protected:
         const int lengthWidth = m_length->sizeHint().width();
         const int room = std::max(0, width() - kGap - lengthWidth);
         // The label cuts its text to its width: as wide as the cut text, it shows just that.
-        const QString cut = m_name->fontMetrics().elidedText(m_name->fullText(), Qt::ElideRight, room);
+        const QString cut = elidedLine(m_name->fullText(), m_name->fontMetrics(), room);
         const int shown = std::min(room, int(std::ceil(QFontMetricsF(m_name->font(), m_name).horizontalAdvance(cut))));
         m_name->setGeometry(0, 0, shown, height());
         m_length->setGeometry(shown + kGap, 0, lengthWidth, height());

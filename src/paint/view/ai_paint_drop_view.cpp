@@ -2,6 +2,7 @@
 
 #include "ui/material_icons.h"
 #include "ui/shell/window_popup.h"
+#include "ui/widgets/elided_lines.h"
 #include "ui/widgets/menu_text_line.h"
 
 #include <QFontMetrics>
@@ -54,7 +55,7 @@ void AiPaintDropFace::paintEvent(QPaintEvent *)
     const QRect textRect = rect().adjusted(20, 0, -(20 + kIconSide + 8), 0);
     p.setPen(m_chosen ? QColor(Qt::white) : QColor(0xAA, 0xAA, 0xAA));
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetrics(font()).elidedText(m_text, Qt::ElideRight, textRect.width()));
+               elidedLine(m_text, QFontMetrics(font()), textRect.width()));
     MaterialIcons::draw(p, iconRect(), showsClear() ? MaterialIcons::close : MaterialIcons::arrowDropDown, Qt::white);
 }
 

@@ -1,6 +1,7 @@
 #include "paint/view/paint_option_tiles.h"
 
 #include "ui/shell/ex_theme.h"
+#include "ui/widgets/elided_lines.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -79,7 +80,7 @@ void PaintStyleTile::paintEvent(QPaintEvent *)
     p.setFont(font);
     p.setPen(Qt::white);
     p.drawText(band.adjusted(4, 0, -4, 0), Qt::AlignCenter,
-               QFontMetrics(font).elidedText(m_word, Qt::ElideRight, band.width() - 8));
+               elidedLine(m_word, QFontMetrics(font), band.width() - 8));
     p.restore();
     if (isSelected() || isHovered()) {
         p.setPen(QPen(isSelected() ? ExTheme::pcHomeLeftMenuSelectedColor() : QColor(255, 255, 255, 90), 2));

@@ -4,6 +4,7 @@
 #include "config/kavri_utils.h"
 #include "paint/view/paint_chat_ai_item_view.h"
 #include "ui/widgets/common_image_view.h"
+#include "ui/widgets/elided_lines.h"
 #include "ui/widgets/loading_image_view.h"
 #include "ui/widgets/new_ai_btn_view.h"
 
@@ -102,7 +103,7 @@ void PaintRecommendListItemView::resizeEvent(QResizeEvent *)
     // The prompt stays on one line, cut with an ellipsis.
     if (auto *prompt = m_band->findChild<QLabel *>()) {
         const QString full = m_work.prompt.value_or(QString());
-        prompt->setText(prompt->fontMetrics().elidedText(full, Qt::ElideRight, std::max(10, box.width() - 20)));
+        prompt->setText(elidedLine(full, prompt->fontMetrics(), std::max(10, box.width() - 20)));
     }
 }
 

@@ -141,6 +141,7 @@ void PaintRecommendListPanel::_rebuild()
         tab->setObjectName(QStringLiteral("paintRecommendTab"));
         tab->setFlat(true);
         tab->setCursor(Qt::PointingHandCursor);
+        tab->setFocusPolicy(Qt::NoFocus); // no focus mark is drawn: keys must not press it
         connect(tab, &QPushButton::clicked, this, [this, i] { _select(int(i)); });
         m_tabRow->addWidget(tab);
         m_tabs << tab;

@@ -100,15 +100,20 @@ int KavriTagNode::insertInto(QTextCursor &cursor) const
     room.setWidth(kRoomLeft);
     room.setHeight(1);
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), room);
+    // Set by the first tag only: a new format has the whole cell or document laid out again.
     if (QTextTable *table = cursor.currentTable()) {
         QTextTableCell cell = table->cellAt(cursor);
         QTextTableCellFormat format = cell.format().toTableCellFormat();
-        format.setBottomPadding(std::max<qreal>(format.bottomPadding(), kRoomBelow));
-        cell.setFormat(format);
+        if (format.bottomPadding() < kRoomBelow) {
+            format.setBottomPadding(kRoomBelow);
+            cell.setFormat(format);
+        }
     } else {
         QTextFrameFormat format = document->rootFrame()->frameFormat();
-        format.setBottomMargin(std::max<qreal>(format.bottomMargin(), kRoomBelow));
-        document->rootFrame()->setFrameFormat(format);
+        if (format.bottomMargin() < kRoomBelow) {
+            format.setBottomMargin(kRoomBelow);
+            document->rootFrame()->setFrameFormat(format);
+        }
     }
     const int start = cursor.position();
 

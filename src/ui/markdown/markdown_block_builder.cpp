@@ -260,23 +260,46 @@ bool MarkdownBlockBuilder::extend(QWidget *built, const MdNode &before, const Md
                            lastNow.literal.startsWith(lastWas.literal);
     if (!grownText && lastWas != lastNow)
         return false;
-    // The same calls a fresh build makes for the new part, so the document comes out the same.
-    const QTextCharFormat base = MarkdownStyle::textFormat();
-    const auto append = [&](MarkdownTextBlock &target, QTextCursor &cursor) {
-        cursor.beginEditBlock();
-        if (grownText)
-            insertRun(cursor, QStringView(lastNow.literal).mid(lastWas.literal.size()), base);
-        writeInlines(&target, cursor, std::span<const MdNode>(now).subspan(was.size()), base);
-        cursor.endEditBlock();
-    };
-    text->extend(append, writer(now, base, MarkdownStyle::blockFormat()));
+    const std::span<const MdNode> added = std::span<const MdNode>(now).subspan(was.size());
+    appendInlines(text, grownText ? lastNow.literal.mid(lastWas.literal.size()) : QString(), added,
+                  writer(now, MarkdownStyle::textFormat(), MarkdownStyle::blockFormat()));
     // A long run of text costs far more to lay out than to write: laid out now, where it is
     // drawn, the frame that appends it pays for that within its budget. Shorter inlines are
-    // laid out together after the frame, each piece of the paragraph once.
+    // laid out together after the frame.
     const auto isLongRun = [](const MdNode &n) { return n.type == T::text && n.literal.size() >= MdNode::kLongestText / 2; };
-    if (std::any_of(now.begin() + long(was.size()), now.end(), isLongRun))
+    if (std::any_of(added.begin(), added.end(), isLongRun))
         text->sizeHint();
     return true;
+}
+
+bool MarkdownBlockBuilder::extendHead(QWidget *built, const MdNode &block, size_t shown, size_t end) const
+{
+    auto *text = qobject_cast<MarkdownTextBlock *>(built);
+    if (!text || block.type != T::paragraph || shown == 0)
+        return extend(built, block.head(shown), end < block.children.size() ? block.head(end) : block);
+    // What it shows stays as it is: nothing of the paragraph is compared or copied but the new
+    // part, and written again, the text is written part after part, as it came.
+    appendInlines(text, QString(), std::span<const MdNode>(block.children).subspan(shown, end - shown), {});
+    // Laid out as it is appended: the frame that builds a part pays for its layout within its
+    // budget, and the next part waits for the next frame.
+    text->sizeHint();
+    return true;
+}
+
+void MarkdownBlockBuilder::appendInlines(MarkdownTextBlock *text, const QString &grown, std::span<const MdNode> inlines,
+                                         MarkdownTextBlock::Writer writer) const
+{
+    // The same calls a fresh build makes for the new part, so the document comes out the same.
+    auto append = [builder = *this, grown, inlines = std::vector<MdNode>(inlines.begin(), inlines.end())](
+                      MarkdownTextBlock &target, QTextCursor &cursor) {
+        const QTextCharFormat base = MarkdownStyle::textFormat();
+        cursor.beginEditBlock();
+        if (!grown.isEmpty())
+            insertRun(cursor, grown, base);
+        builder.writeInlines(&target, cursor, inlines, base);
+        cursor.endEditBlock();
+    };
+    text->extend(std::move(append), std::move(writer));
 }
 
 void MarkdownBlockBuilder::writeImage(MarkdownTextBlock *target, QTextCursor &cursor, const MdNode &node,

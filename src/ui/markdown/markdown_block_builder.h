@@ -22,6 +22,8 @@ public:
     // is the same paragraph with more text at its end, or the same table or list with rows or
     // items changed or added at its end. False when it must be built anew.
     bool extend(QWidget *built, const MdNode &before, const MdNode &after) const;
+    // Brings `built`, the widget of the first `shown` children of `block`, to its first `end`.
+    bool extendHead(QWidget *built, const MdNode &block, size_t shown, size_t end) const;
     // A block too large to build within a frame is built from its first children and extended
     // by the next ones: where the part a frame builds after the first `from` children ends.
     // The number of children for a block built whole (small ones, and those that cannot grow).
@@ -49,6 +51,10 @@ private:
                                  const QTextBlockFormat &block) const;
     MarkdownTextBlock::Writer writer(std::span<const MdNode> inlines, const QTextCharFormat &base,
                                      const QTextBlockFormat &block) const;
+    // Appends `grown` (the rest of the last text shown) and `inlines` to `text`; `writer`, when
+    // given, writes all of it when the text is written again.
+    void appendInlines(MarkdownTextBlock *text, const QString &grown, std::span<const MdNode> inlines,
+                       MarkdownTextBlock::Writer writer) const;
     MarkdownTextBlock *plainBlock(const QString &text, Qt::Alignment alignment = {}) const;
     void writeInlines(MarkdownTextBlock *target, QTextCursor &cursor, std::span<const MdNode> inlines,
                       const QTextCharFormat &format) const;

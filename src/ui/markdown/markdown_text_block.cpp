@@ -3,6 +3,8 @@
 #include "ui/image_cache.h"
 #include "ui/markdown/markdown_selection.h"
 #include "ui/markdown/markdown_view.h"
+#include "ui/widgets/custom_context_menu.h"
+#include "ui/widgets/drag_edge_scroll.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -115,7 +117,7 @@ QTextDocument *MarkdownTextBlock::document() const
     if (!m_document)
         const_cast<MarkdownTextBlock *>(this)->_write();
     m_used = ++useCount;
-    if (m_writer && !m_inPool) {
+    if (!m_writers.empty() && !m_inPool) {
         m_inPool = true;
         heldDocuments().push_back(const_cast<MarkdownTextBlock *>(this));
         if (heldDocuments().size() > 2 * kHeldDocuments)
@@ -133,17 +135,20 @@ void MarkdownTextBlock::_write()
     // A null page defers laying out until a width is given: writing it costs no layout.
     m_document->documentLayout();
     m_document->setPageSize(QSizeF(0, 0));
-    if (!m_writer)
+    if (m_writers.empty())
         return;
     m_anchors.clear();
     m_images = 0;
-    QTextCursor cursor(m_document);
-    m_writer(*this, cursor);
+    for (const Writer &writer : m_writers) {
+        QTextCursor cursor(m_document); // as each was given it: a new one at the end
+        cursor.movePosition(QTextCursor::End);
+        writer(*this, cursor);
+    }
 }
 
 void MarkdownTextBlock::setWriter(Writer writer)
 {
-    m_writer = std::move(writer);
+    m_writers.assign(1, std::move(writer));
     if (m_ownSelection)
         m_ownSelection->clear();
     m_highlight = {0, 0};
@@ -151,14 +156,17 @@ void MarkdownTextBlock::setWriter(Writer writer)
     contentChanged();
 }
 
-void MarkdownTextBlock::extend(const Writer &append, Writer writer)
+void MarkdownTextBlock::extend(Writer append, Writer writer)
 {
-    m_writer = std::move(writer);
     if (m_document) {
         QTextCursor cursor(m_document);
         cursor.movePosition(QTextCursor::End);
         append(*this, cursor);
     }
+    if (writer)
+        m_writers.assign(1, std::move(writer));
+    else
+        m_writers.push_back(std::move(append));
     contentChanged();
 }
 
@@ -167,7 +175,7 @@ bool MarkdownTextBlock::_canLetGo() const
     // Images would load again; a press or the focus is the user's (a selection is kept by
     // position). A long text, written and laid out again at once, would hold the window: its
     // block keeps it.
-    return m_document && m_writer && m_images == 0 && m_pressedAnchor < 0 && !hasFocus() &&
+    return m_document && !m_writers.empty() && m_images == 0 && m_pressedAnchor < 0 && !hasFocus() &&
            m_document->characterCount() <= kLongestWrittenAgain;
 }
 
@@ -506,6 +514,7 @@ void MarkdownTextBlock::mouseMoveEvent(QMouseEvent *event)
     // The press grabbed the mouse: the pointer may be over any block of the message by now.
     if (m_selecting && (event->buttons() & Qt::LeftButton)) {
         selection().dragTo(event->globalPosition().toPoint());
+        DragEdgeScroll::dragged(this, event->globalPosition().toPoint());
         return;
     }
     if (_anchorAt(event->position()) >= 0)
@@ -521,7 +530,8 @@ void MarkdownTextBlock::mouseReleaseEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    m_selecting = false;
+    if (std::exchange(m_selecting, false))
+        DragEdgeScroll::released(this);
     // A click, not the end of a drag, on the anchor it began on.
     const int pressed = std::exchange(m_pressedAnchor, -1);
     if (pressed >= 0 && !(isSelectable() && selection().hasSelection()) && _anchorAt(event->position()) == pressed) {
@@ -567,6 +577,7 @@ void MarkdownTextBlock::contextMenuEvent(QContextMenuEvent *event)
     // with it.
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    styleTextMenu(menu);
     QAction *copy = menu->addAction(QStringLiteral("复制"), this, [this] { selection().copy(); });
     copy->setEnabled(selection().hasSelection());
     menu->addAction(QStringLiteral("全选"), this, [this] { selection().selectAll(); });

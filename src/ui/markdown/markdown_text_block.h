@@ -36,9 +36,9 @@ public:
 
     // The text comes from `writer`, now and whenever the document is needed again.
     void setWriter(Writer writer);
-    // Appends through `append` (at the end of the text) and keeps `writer`, which must write
-    // what the text is then, for the next time.
-    void extend(const Writer &append, Writer writer);
+    // Appends through `append` (at the end of the text). Written again, the text is written by
+    // `writer` when it is given, else as it came: the writer before, then `append`.
+    void extend(Writer append, Writer writer = {});
 
     // Starts a new piece of the paragraph at the cursor: laid out on its own (so text
     // appended lays out only the last piece) but read and copied as the same paragraph.
@@ -105,7 +105,7 @@ private:
     void _imageLoaded(int id, const QPixmap &pixmap);
 
     mutable QTextDocument *m_document = nullptr;
-    Writer m_writer;
+    std::vector<Writer> m_writers; // the first writer and the appends after it
     mutable quint64 m_used = 0; // when the document was last asked for
     mutable bool m_inPool = false;
     // The layout the document had when it was let go: width (0 none, -1 unwrapped), ideal width, height.

@@ -242,12 +242,14 @@ void MarkDownView::_build(size_t first, const std::vector<MdNode> &replaced, boo
     building.start();
     bool builtSome = false;
     const auto more = [&] { return whole || !builtSome || building.elapsed() < Durations::markdownBuildBudget.count(); };
-    // How far the widget of block `i` goes in extending `was` (what it shows) towards `now`.
-    const auto grow = [&](size_t i, const MdNode &was, const MdNode &now) {
-        const size_t shown = was.children.size();
+    // How far the widget of block `i` goes in extending `was` (what it shows) towards `now`;
+    // with no `was`, it shows the first m_partial children of `now`.
+    const auto grow = [&](size_t i, const MdNode *was, const MdNode &now) {
+        const size_t shown = was ? was->children.size() : m_partial;
         const size_t end = whole ? now.children.size() : MarkdownBlockBuilder::partEnd(now, shown);
         MdNode head;
-        if (!builder.extend(m_blocks.blocks()[i], was, headOf(now, end, head)))
+        QWidget *widget = m_blocks.blocks()[i];
+        if (was ? !builder.extend(widget, *was, headOf(now, end, head)) : !builder.extendHead(widget, now, shown, end))
             return false;
         _track(m_blocks.blocks()[i]);
         m_partial = end < now.children.size() ? end : kWhole;
@@ -263,7 +265,7 @@ void MarkDownView::_build(size_t first, const std::vector<MdNode> &replaced, boo
         while (m_blocks.size() > first + 1)
             _removeLast();
         MdNode shown;
-        if (grow(first, headOf(replaced.front(), m_partial, shown), blocks[first]))
+        if (grow(first, &headOf(replaced.front(), m_partial, shown), blocks[first]))
             ++first;
     }
     while (m_blocks.size() > first)
@@ -272,8 +274,7 @@ void MarkDownView::_build(size_t first, const std::vector<MdNode> &replaced, boo
         if (m_partial != kWhole) {
             // The last widget shows the head of its block: it grows by the next part.
             const size_t last = m_blocks.size() - 1;
-            MdNode shown;
-            if (!grow(last, headOf(blocks[last], m_partial, shown), blocks[last])) {
+            if (!grow(last, nullptr, blocks[last])) {
                 _removeLast(); // it cannot grow: built whole instead
                 _append(builder.build(blocks[last]));
             }

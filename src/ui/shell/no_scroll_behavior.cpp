@@ -1,13 +1,12 @@
 #include "ui/shell/no_scroll_behavior.h"
 
 #include <QAbstractScrollArea>
-#include <QScroller>
 #include <QScrollerProperties>
 
-void NoScrollBehavior::apply(QAbstractScrollArea *area)
+void NoScrollBehavior::apply(QAbstractScrollArea *area, QScroller::ScrollerGestureType gesture)
 {
     QWidget *viewport = area->viewport();
-    QScroller::grabGesture(viewport, QScroller::LeftMouseButtonGesture);
+    QScroller::grabGesture(viewport, gesture);
     QScrollerProperties props = QScroller::scroller(viewport)->scrollerProperties();
     // Clicks on the list's items must arrive at once, and the list stops at its ends.
     props.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0);

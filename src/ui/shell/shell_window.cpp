@@ -3,6 +3,23 @@
 #include "ui/shell/ex_theme.h"
 #include "ui/shell/loading_overlay.h"
 #include "ui/shell/toast.h"
+#include "ui/shell/window_fit.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+constexpr QSize kPreferredSize(1280, 800);
+
+QScreen *openingScreen()
+{
+    // Where Qt opens a new window: on the screen under the pointer.
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+} // namespace
 
 ShellWindow::ShellWindow(std::vector<PageRouter::Route> routes, const QString &initialRoute, QWidget *parent)
     : QWidget(parent)
@@ -16,7 +33,11 @@ ShellWindow::ShellWindow(std::vector<PageRouter::Route> routes, const QString &i
     m_router = new PageRouter(m_pages, m_dialogs, this);
     m_loading = new LoadingHost(this, m_toasts);
     m_toasts->raise();
-    resize(1280, 800);
+    setMinimumSize(minimumWindowSize);
+    if (QScreen *screen = openingScreen())
+        _fitTo(screen, {});
+    else
+        resize(kPreferredSize);
     layoutLayers();
 
     m_router->setRoutes(std::move(routes));
@@ -44,6 +65,24 @@ void ShellWindow::showLoading(const QString &content, bool dismissOnTap) { m_loa
 void ShellWindow::dismissLoading() { m_loading->dismissLoading(); }
 
 void ShellWindow::resizeEvent(QResizeEvent *) { layoutLayers(); }
+
+void ShellWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The frame is known once the window exists: the first show fits it in as well, unless
+    // the window was placed since.
+    QWindow *handle = windowHandle();
+    QScreen *screen = QGuiApplication::screenAt(m_openGeometry.center());
+    if (m_openGeometry.isValid() && geometry() == m_openGeometry && handle && screen)
+        _fitTo(screen, handle->frameMargins());
+    m_openGeometry = QRect();
+}
+
+void ShellWindow::_fitTo(QScreen *screen, QMargins frame)
+{
+    m_openGeometry = fittedWindowGeometry(kPreferredSize, minimumWindowSize, screen->availableGeometry(), frame);
+    setGeometry(m_openGeometry);
+}
 
 void ShellWindow::layoutLayers()
 {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class LoadingHost;
+class QScreen;
 class ToastHost;
 
 // The main window. Layers, bottom to top: pages, dialogs, the loading overlay, toasts.
@@ -15,6 +16,9 @@ class ShellWindow : public QWidget, public UiFeedback
 public:
     ShellWindow(std::vector<PageRouter::Route> routes, const QString &initialRoute, QWidget *parent = nullptr);
     ~ShellWindow() override;
+
+    // Every page works down to this size; it fits a 1366 × 768 screen at 125 % beside its taskbar.
+    static constexpr QSize minimumWindowSize{960, 520};
 
     PageRouter *router() const { return m_router; }
     ToastHost *toastHost() const { return m_toasts; }
@@ -31,13 +35,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void layoutLayers();
+    void _fitTo(QScreen *screen, QMargins frame);
 
     QWidget *m_pages;
     QWidget *m_dialogs;
     ToastHost *m_toasts;
     PageRouter *m_router;
     LoadingHost *m_loading;
+    QRect m_openGeometry; // until the first show
 };

@@ -2,12 +2,10 @@
 
 #include <QStringList>
 
-WebNavigationDecision decideWebNavigation(const QString &scheme, bool userClickedLink)
+WebNavigationDecision decideWebNavigation(const QString &scheme)
 {
     static const QStringList inView = {"http", "https", "file", "chrome", "data", "javascript", "about"};
-    if (inView.contains(scheme.toLower()))
-        return WebNavigationDecision::allow;
-    return userClickedLink ? WebNavigationDecision::askSystem : WebNavigationDecision::cancel;
+    return inView.contains(scheme.toLower()) ? WebNavigationDecision::allow : WebNavigationDecision::cancel;
 }
 
 WebNavigationDecision decideHtmlAnswerNavigation(const QString &scheme, bool userClickedLink)

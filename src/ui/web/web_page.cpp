@@ -3,7 +3,6 @@
 #include "base/clock.h"
 #include "base/my_log.h"
 #include "base/navigator.h"
-#include "base/system_services.h"
 #include "ui/markdown/circular_progress_indicator.h"
 #include "ui/material_icons.h"
 #include "ui/shell/ex_theme.h"
@@ -14,6 +13,7 @@
 #include <QChildEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineHistory>
@@ -96,16 +96,7 @@ bool CustomWebEnginePage::acceptNavigationRequest(const QUrl &url, NavigationTyp
         }
         return decideHtmlAnswerNavigation(url.scheme(), userClicked) == WebNavigationDecision::allow;
     }
-    switch (decideWebNavigation(url.scheme(), userClicked)) {
-    case WebNavigationDecision::allow:
-        return true;
-    case WebNavigationDecision::cancel:
-        return false;
-    case WebNavigationDecision::askSystem:
-        // Handed over: the view stays where it was. Not handled: let the engine try.
-        return !systemServices().openUrl(url.toString());
-    }
-    return false;
+    return decideWebNavigation(url.scheme()) == WebNavigationDecision::allow;
 }
 
 QWebEnginePage *CustomWebEnginePage::createWindow(WebWindowType)
@@ -117,7 +108,7 @@ CustomWebWidget::CustomWebWidget(const QString &url, const QString &title, bool 
     : QWidget(parent), url(url), title(title), isHtml(isHtml),
       m_back(new InkWellIcon(MaterialIcons::arrowBack, [this] { goBack(); }, 24, false, 0, QColor(0xFF292929),
                              QColor(0xFFF4F4F4), this)),
-      m_view(new QWebEngineView(this)), m_page(new CustomWebEnginePage(this)),
+      m_viewArea(new QWidget(this)),
       m_loading(new CircularProgressIndicator(kLoadingSide, 3, ExTheme::pcHomeLeftMenuSelectedColor(), this))
 {
     auto *bar = new QHBoxLayout;
@@ -136,11 +127,32 @@ CustomWebWidget::CustomWebWidget(const QString &url, const QString &title, bool 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addLayout(bar);
-    column->addWidget(m_view, 1);
+    column->addWidget(m_viewArea, 1);
+    auto *area = new QVBoxLayout(m_viewArea);
+    area->setContentsMargins(0, 0, 0, 0);
+    m_viewArea->installEventFilter(this);
+}
 
+void CustomWebWidget::paintEvent(QPaintEvent *)
+{
+    // The engine's first start holds the UI thread for a second or more. It starts once this
+    // page has been drawn where it stays (not while it slides in), so the click that opened it
+    // is answered at once with the title bar and the loading state.
+    const QRect inWindow(mapTo(window(), QPoint(0, 0)), size());
+    if (m_startPosted || !window()->rect().contains(inWindow))
+        return;
+    m_startPosted = true;
+    QTimer::singleShot(0, this, &CustomWebWidget::_startEngine); // after this frame is on screen
+}
+
+void CustomWebWidget::_startEngine()
+{
+    m_page = new CustomWebEnginePage(this);
+    m_view = new QWebEngineView(m_viewArea);
+    m_viewArea->layout()->addWidget(m_view);
     m_view->setPage(m_page);
+    m_view->show(); // under the loading state, which shows from the first frame until the page has loaded
     _watchInput();
-    // Shown from the start (created after the view, it lies above it), the engine's start included.
     connect(m_page, &QWebEnginePage::loadStarted, m_loading, &QWidget::show);
     connect(m_page, &QWebEnginePage::loadFinished, m_loading, &QWidget::hide);
     if (isHtml)
@@ -168,8 +180,7 @@ void CustomWebWidget::_watchInput()
 
 void CustomWebWidget::_placeLoading()
 {
-    const QRect area = m_view ? m_view->geometry() : rect();
-    m_loading->move(area.center() - QPoint(kLoadingSide, kLoadingSide) / 2);
+    m_loading->move(m_viewArea->geometry().center() - QPoint(kLoadingSide, kLoadingSide) / 2);
 }
 
 bool CustomWebWidget::eventFilter(QObject *watched, QEvent *event)
@@ -177,13 +188,14 @@ bool CustomWebWidget::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:
-        if (watched == m_view)
+        if (watched == m_viewArea)
             _placeLoading();
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::KeyPress:
-        m_page->noteUserInput();
+        if (m_page)
+            m_page->noteUserInput();
         break;
     case QEvent::ChildAdded:
         if (watched == m_view) {

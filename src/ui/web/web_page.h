@@ -39,6 +39,7 @@ public:
     CustomWebWidget(const QString &url, const QString &title, bool isHtml, QWidget *parent = nullptr);
     ~CustomWebWidget() override;
 
+    // None until the engine has started: the widget is drawn first, then the engine starts.
     QWebEngineView *webView() const { return m_view; }
     // Over the view while its page loads, the engine's start included.
     QWidget *loadingIndicator() const { return m_loading; }
@@ -48,8 +49,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    void _startEngine();
     void _watchInput();
     void _placeLoading();
 
@@ -57,9 +60,11 @@ private:
     QString title;
     bool isHtml;
     InkWellIcon *m_back;
+    QWidget *m_viewArea;
     QPointer<QWebEngineView> m_view;
-    CustomWebEnginePage *m_page;
+    CustomWebEnginePage *m_page = nullptr;
     QWidget *m_loading;
+    bool m_startPosted = false;
 };
 
 // The in-app web page, pushed with {"url", "title", "isHtml"}.

@@ -11,13 +11,17 @@ QWebEngineProfile *webViewEnvironment()
     static QWebEngineProfile *profile = [] {
         const QString name = QStringLiteral("windows_webview");
         auto *p = new QWebEngineProfile(name, QCoreApplication::instance());
-        const QString root = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/') + name;
-        p->setPersistentStoragePath(root + QStringLiteral("/storage"));
-        p->setCachePath(root + QStringLiteral("/cache"));
+        // The cache where the system keeps caches; storage in the local, not roaming, app data.
+        const QString folder = QLatin1Char('/') + name;
+        p->setPersistentStoragePath(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + folder
+                                    + QStringLiteral("/storage"));
+        p->setCachePath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + folder);
         p->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
         // Pages shown here (agreements, help answers) never need local files.
         p->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         p->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        // The engine would hand an allowed unknown scheme to the system's handler itself.
+        p->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
         return p;
     }();
     return profile;

@@ -2,8 +2,13 @@
 
 #include <QList>
 #include <QMargins>
+#include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <map>
+
+class QAbstractScrollArea;
 class QScrollArea;
 
 // A grid of equal cards in a fixed number of columns, its height following its width. By
@@ -27,12 +32,23 @@ public:
         QMargins cellOutset{6, 12, 6, 6};
     };
 
+    // Makes the cell at an index.
+    using CellMaker = std::function<QWidget *(qsizetype index)>;
+    // Where a cell made before stands now, or -1 when it goes.
+    using CellKeeper = std::function<qsizetype(QWidget *cell)>;
+
     explicit CardGrid(QWidget *parent = nullptr);
     explicit CardGrid(Shape shape, QWidget *parent = nullptr);
 
     // The grid's cells, in order; the grid takes them over.
     void setCells(const QList<QWidget *> &cells);
+    // `count` cells, of which only those near the viewport of the scroll area the grid lies
+    // in are made (by `make`), so a long list costs what fits on the screen. The cells made
+    // before go, but for those `keep` places anew.
+    void setCells(qsizetype count, CellMaker make, const CellKeeper &keep = {});
+    // The cells made now, in order.
     const QList<QWidget *> &cells() const { return m_cells; }
+    qsizetype count() const { return m_count; }
 
     // The grid in a vertical scroll area without a frame or a horizontal bar.
     static QScrollArea *scrolling(CardGrid *grid);
@@ -42,11 +58,23 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QSize cellSize(int width) const;
+    QRect cellRect(qsizetype index) const;
+    void _watchScrollArea();
+    // Makes the cells near the viewport and drops the others (those of a lazy grid).
+    void _place();
+    void _drop(QWidget *cell);
 
     Shape m_shape;
+    qsizetype m_count = 0;
+    CellMaker m_make; // none: every cell was given
+    std::map<qsizetype, QWidget *> m_made;
     QList<QWidget *> m_cells;
+    QPointer<QAbstractScrollArea> m_scrollArea;
 };

@@ -86,3 +86,13 @@ CustomContextMenu::CustomContextMenu(QWidget *parent) : QMenu(parent)
     setMaximumWidth(350);
     setStyleSheet(QStringLiteral("QMenu { background: #292929; border-radius: 10px; padding: 4px; border: none; }"));
 }
+
+void styleTextMenu(QMenu *menu)
+{
+    menu->setStyleSheet(QStringLiteral(
+        "QMenu { background: #292929; color: white; border: 1px solid #3a3a3e; padding: 4px 0; }"
+        "QMenu::item { background: transparent; padding: 5px 24px; }"
+        "QMenu::item:selected { background: #3a3a3e; }"
+        "QMenu::item:disabled { color: #7a7a7a; }"
+        "QMenu::separator { height: 1px; background: #3a3a3e; margin: 4px 8px; }"));
+}

@@ -28,3 +28,8 @@ class CustomContextMenu : public QMenu
 public:
     explicit CustomContextMenu(QWidget *parent = nullptr);
 };
+
+// Draws the plain entries of a menu over text (copy, select all) light on the dark menu
+// ground. The menu's own style sheet decides its look: the style sheets of the widgets it
+// opens from reach it too (a list's transparent ground would leave it see-through).
+void styleTextMenu(QMenu *menu);

@@ -1,13 +1,14 @@
 #include "ui/widgets/ink_well.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 InkWell::InkWell(std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_onTap(std::move(onTap))
 {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
+    // Drawn without a focus mark: a click or Tab leaves the keyboard where it was, so no key
+    // press can fire a button the user does not see is focused.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void InkWell::enterEvent(QEnterEvent *)
@@ -44,15 +45,6 @@ void InkWell::mouseReleaseEvent(QMouseEvent *event)
     }
     m_pressed = false;
     QWidget::mouseReleaseEvent(event);
-}
-
-void InkWell::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        tap();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void InkWell::tap()

@@ -5,7 +5,7 @@
 #include <functional>
 
 // A tappable area that knows whether the pointer is over it. Views draw themselves
-// from `isHovered()`; a left click released inside runs `onTap`.
+// from `isHovered()`; a left click released inside runs `onTap`. It never takes the keyboard focus.
 class InkWell : public QWidget
 {
     Q_OBJECT
@@ -23,7 +23,6 @@ protected:
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void tap();

@@ -19,6 +19,7 @@ QPushButton *pageButton(const QString &text)
 {
     auto *b = new QPushButton(text);
     b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::NoFocus); // no focus mark is drawn: keys must not press it
     b->setStyleSheet(kButtonStyle);
     return b;
 }

@@ -60,6 +60,22 @@ void ReversedScrollArea::_animateTo(double offset, int durationMs)
     m_scroll->start();
 }
 
+void ReversedScrollArea::wheelEvent(QWheelEvent *event)
+{
+    const int before = verticalScrollBar()->value();
+    QScrollArea::wheelEvent(event);
+    if (verticalScrollBar()->value() != before)
+        m_scroll->stop();
+}
+
+void ReversedScrollArea::keyPressEvent(QKeyEvent *event)
+{
+    const int before = verticalScrollBar()->value();
+    QScrollArea::keyPressEvent(event);
+    if (verticalScrollBar()->value() != before)
+        m_scroll->stop();
+}
+
 void ReversedScrollArea::showEvent(QShowEvent *event)
 {
     QScrollArea::showEvent(event);

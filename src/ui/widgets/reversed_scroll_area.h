@@ -24,6 +24,9 @@ public:
     void keepViewOver(int pixels);
 
 protected:
+    // The user's own scroll ends an animation under way.
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
