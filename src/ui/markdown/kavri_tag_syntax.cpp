@@ -12,6 +12,7 @@
 #include <cmark-gfm.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -81,24 +82,48 @@ void KavriTagNode::tap() const
 namespace {
 constexpr int kRoomLeft = 5;
 constexpr int kRoomBelow = 10;
-const QString kBlank = QStringLiteral("kavri:blank");
+
+// The tag's look over the format of the text around it, shaped or not. A paragraph of tags
+// shares its format objects: the document finds their index without hashing them again.
+const QTextCharFormat &tagFormat(const QTextCharFormat &around, bool shaped)
+{
+    static QTextCharFormat lastAround;
+    static std::array<QTextCharFormat, 2> tag; // plain, shaped
+    if (!tag[0].isValid() || around != lastAround) {
+        lastAround = around;
+        QTextCharFormat format = around;
+        format.setForeground(MarkdownStyle::linkColor());
+        format.setProperty(QTextFormat::FontPixelSize, MarkdownStyle::tagPx);
+        format.setFontUnderline(false);
+        format.setAnchor(true);
+        tag[1] = format;
+        format.setFontStyleStrategy(QFont::PreferNoShaping);
+        tag[0] = format;
+    }
+    return tag[shaped ? 1 : 0];
+}
 } // namespace
 
-int KavriTagNode::insertInto(QTextCursor &cursor) const
+int KavriTagNode::insertInto(QTextCursor &cursor, const QTextCharFormat &around) const
 {
     // The room left of it is a blank object that wide. Lines stand a fixed height apart, so the
     // room below it is below what holds it: its table cell, or else its document.
+    static const QUrl blankName(QStringLiteral("kavri:blank"));
     static const QImage blank = [] {
         QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         return image;
     }();
+    static const QTextImageFormat room = [] {
+        QTextImageFormat format;
+        format.setName(blankName.toString());
+        format.setWidth(kRoomLeft);
+        format.setHeight(1);
+        return format;
+    }();
     QTextDocument *document = cursor.document();
-    document->addResource(QTextDocument::ImageResource, QUrl(kBlank), blank);
-    QTextImageFormat room;
-    room.setName(kBlank);
-    room.setWidth(kRoomLeft);
-    room.setHeight(1);
+    if (!document->resource(QTextDocument::ImageResource, blankName).isValid())
+        document->addResource(QTextDocument::ImageResource, blankName, blank);
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), room);
     // Set by the first tag only: a new format has the whole cell or document laid out again.
     if (QTextTable *table = cursor.currentTable()) {
@@ -116,14 +141,7 @@ int KavriTagNode::insertInto(QTextCursor &cursor) const
         }
     }
     const int start = cursor.position();
-
-    QTextCharFormat format = cursor.charFormat();
-    format.setForeground(MarkdownStyle::linkColor());
-    format.setProperty(QTextFormat::FontPixelSize, MarkdownStyle::tagPx);
-    format.setFontUnderline(false);
-    format.setAnchor(true);
     const QString text = content();
-    MarkdownStyle::shapeOnlyWhenNeeded(format, text);
-    cursor.insertText(text, format);
+    cursor.insertText(text, tagFormat(around, !MarkdownStyle::shapesPlainly(text)));
     return start;
 }

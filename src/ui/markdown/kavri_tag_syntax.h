@@ -7,6 +7,7 @@
 
 struct cmark_node;
 struct cmark_syntax_extension;
+class QTextCharFormat;
 class QTextCursor;
 
 // The inline syntax #...#: a "#", any run of characters other than "#" (line breaks
@@ -32,9 +33,10 @@ public:
     // "" when the attribute is missing.
     QString content() const;
     void tap() const;
-    // Writes the tag at the cursor, drawn as an anchor with room around it; the caller makes
-    // it clickable from the returned position, where its text starts, to the cursor's.
-    int insertInto(QTextCursor &cursor) const;
+    // Writes the tag at the cursor, drawn as an anchor with room around it over the format of
+    // the text `around` it (bold in bold text); the caller makes it clickable from the
+    // returned position, where its text starts, to the cursor's.
+    int insertInto(QTextCursor &cursor, const QTextCharFormat &around) const;
 
 private:
     QMap<QString, QString> m_attributes;

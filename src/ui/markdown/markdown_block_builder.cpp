@@ -374,7 +374,7 @@ void MarkdownBlockBuilder::writeInlines(MarkdownTextBlock *target, QTextCursor &
             break;
         case T::tag: {
             const KavriTagNode tag({{QStringLiteral("content"), node.literal}}, m_options.onTagTap);
-            const int from = tag.insertInto(cursor);
+            const int from = tag.insertInto(cursor, f);
             target->addAnchor(from, cursor.position(), [tag] { tag.tap(); });
             break;
         }

@@ -51,8 +51,10 @@ bool plainForShaping(QChar c)
 }
 } // namespace
 
+bool MarkdownStyle::shapesPlainly(QStringView text) { return std::all_of(text.begin(), text.end(), plainForShaping); }
+
 void MarkdownStyle::shapeOnlyWhenNeeded(QTextCharFormat &format, QStringView text)
 {
-    if (std::all_of(text.begin(), text.end(), plainForShaping))
+    if (shapesPlainly(text))
         format.setFontStyleStrategy(QFont::PreferNoShaping);
 }

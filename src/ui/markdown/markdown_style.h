@@ -31,6 +31,8 @@ QTextCharFormat textFormat(int pixelSize = paragraphPx);
 // it (shaping would only kern it). For use on runs that stand apart from their neighbours:
 // shaping each of a paragraph's thousand tiny runs is most of its layout.
 void shapeOnlyWhenNeeded(QTextCharFormat &format, QStringView text);
+// Whether none of the characters of `text` needs shaping.
+bool shapesPlainly(QStringView text);
 // A paragraph with the 1.7 line height: 1.7 × 16 px, not 1.7 × the font's own spacing.
 QTextBlockFormat blockFormat();
 } // namespace MarkdownStyle

@@ -84,6 +84,7 @@ void MarkDownView::setText(const QString &text)
         return;
     m_text = text;
     m_stale = true;
+    m_textCame = true;
     _schedule();
 }
 
@@ -234,6 +235,7 @@ const MdNode &headOf(const MdNode &node, size_t count, MdNode &store)
 void MarkDownView::_build(size_t first, const std::vector<MdNode> &replaced, bool whole)
 {
     m_lastRenderMs = Clock::monotonicMs();
+    m_textCame = false;
     const std::vector<MdNode> &blocks = m_stream.blocks();
     const MarkdownBlockBuilder builder(m_options);
     // A frame builds for a while only, but something at least: text that came faster, and the
@@ -316,9 +318,18 @@ bool MarkDownView::event(QEvent *event)
     const auto *end = static_cast<FrameEnd *>(event);
     if (end->started != m_lastRenderMs)
         return true; // a later render measures itself
-    if (end->hops > 1)
+    if (end->hops > 1) {
         QCoreApplication::postEvent(this, new FrameEnd(end->started, end->hops - 1), Qt::LowEventPriority);
-    else
-        m_lastCostMs = Clock::monotonicMs() - end->started;
+        return true;
+    }
+    m_lastCostMs = Clock::monotonicMs() - end->started;
+    // The next frame was timed by the cost of the one before. Text that came meanwhile waits
+    // for twice this one's cost from its start: the UI thread stays free half the time while
+    // a reply streams. The rest of a text already parsed piles up nowhere: it is built a frame
+    // after this one's start, or once its paint is done, the event loop served in between.
+    if (m_frame->isActive()) {
+        const qint64 wait = m_textCame ? _frameWait() : Durations::markdownFrame.count();
+        m_frame->start(int(std::max<qint64>(0, wait - m_lastCostMs)));
+    }
     return true;
 }

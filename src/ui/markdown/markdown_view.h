@@ -100,6 +100,7 @@ private:
     QTimer *m_frame;
     qint64 m_lastRenderMs = 0;
     qint64 m_lastCostMs = 0; // the last frame: its render and the layout and paint it caused
+    bool m_textCame = false; // new text since the last frame began
     bool m_stale = true;
     bool m_rebuildAll = false;
     bool m_parsing = false; // its finished signal may still be queued when the watcher says done
