@@ -118,6 +118,7 @@ struct ListWindow {
         list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list.resize(kWidth, kViewport);
         list.setWidget(view);
+        view->setAutoFillBackground(false); // see-through, as the message list's content
         list.show();
     }
 };

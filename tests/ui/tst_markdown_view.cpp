@@ -16,8 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSemaphore>
 #include <QStandardPaths>
@@ -29,6 +31,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -999,6 +1002,101 @@ private slots:
         QTRY_COMPARE(grown.heightForWidth(600), whole.height());
         grown.resize(whole.size());
         QVERIFY(grown.grab().toImage() == expected);
+    }
+
+    // A paragraph growing over frames, or by streamed text, paints from its last line down:
+    // the lines drawn before are not drawn again, and what is on screen is still what a fresh
+    // view of the text draws, also once a narrower list wraps it anew.
+    void aGrowingParagraphPaintsOnlyWhatItAdds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start"); // characters of the first update, then `step` more each
+        QTest::addColumn<int>("step");
+        QString tags;
+        for (int i = 0; i < 2'000; ++i)
+            tags += QStringLiteral("#标签%1# ").arg(i);
+        // Taller than the list: what the parts add below it is not painted at all.
+        QTest::newRow("tags built over frames") << tags << int(tags.size()) << 0;
+        // Within the list: each update paints its last lines.
+        QTest::newRow("streamed words") << QStringLiteral("一段越写越长的文字，").repeated(70) << 200 << 37;
+    }
+    void aGrowingParagraphPaintsOnlyWhatItAdds()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, step);
+        // A frame a part, each painted before the next, as frames longer than their wait are.
+        ScopedDuration shortFrames(Durations::markdownFrame, std::chrono::milliseconds(1));
+        ScopedDuration onePart(Durations::markdownBuildBudget, std::chrono::milliseconds(0));
+        // As the message list holds a reply: scrolled to its top, a scroll bar always there,
+        // on an opaque ground.
+        struct List : QScrollArea {
+            using QScrollArea::setViewportMargins;
+            void paintEvent(QPaintEvent *event) override { QPainter(viewport()).fillRect(event->rect(), QColor(0x1f2023)); }
+        };
+        const auto listOf = [](MarkDownView *view) {
+            auto list = std::make_unique<List>();
+            list->setWidgetResizable(true);
+            list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            list->setWidget(view);
+            view->setAutoFillBackground(false); // see-through, as the message list's content
+            list->resize(640, 700);
+            list->show();
+            return list;
+        };
+        const auto onScreen = [](QWidget *window) {
+            return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        auto *grown = new MarkDownView(QString());
+        const std::unique_ptr<List> list = listOf(grown);
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        QSignalSpy rendered(grown, &MarkDownView::rendered);
+        grown->setText(text.left(start));
+        QVERIFY(!rendered.isEmpty() || rendered.wait());
+        QWidget *paragraph = grown->blockWidgets().front();
+        // Every paint after the first, which drew the lines of the first part.
+        struct PaintLog : QObject {
+            int paints = 0;
+            QRect first;
+            QRegion after;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() != QEvent::Paint)
+                    return false;
+                ++paints;
+                if (first.isNull())
+                    first = static_cast<QPaintEvent *>(event)->rect();
+                else
+                    after += static_cast<QPaintEvent *>(event)->region();
+                return false;
+            }
+        } log;
+        paragraph->installEventFilter(&log);
+        QVERIFY(QTest::qWaitFor([&] { return log.paints > 0; }));
+        for (qsizetype at = start; at < text.size();) {
+            at = std::min(text.size(), at + step);
+            const int paints = log.paints;
+            grown->setText(text.left(at));
+            QVERIFY(waitRendered(*grown));
+            QVERIFY(QTest::qWaitFor([&] { return log.paints > paints; }));
+        }
+        QVERIFY(waitRendered(*grown));
+        QVERIFY(grown->blockWidgets().size() == 1 && grown->blockWidgets().front() == paragraph);
+
+        auto *whole = new MarkDownView(text);
+        const std::unique_ptr<List> fresh = listOf(whole);
+        QVERIFY(waitRendered(*whole));
+        QTRY_COMPARE(whole->height(), grown->height());
+        QTRY_COMPARE(onScreen(list.get()), fresh->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(log.after.isEmpty(), grown->height() > list->viewport()->height());
+        const QRect firstLines(0, 0, paragraph->width(), log.first.height() / 2);
+        QVERIFY2(!log.after.intersects(firstLines), "lines drawn before were drawn again");
+
+        // The window keeps its size: only the list's content narrows.
+        list->setViewportMargins(0, 0, 120, 0);
+        fresh->setViewportMargins(0, 0, 120, 0);
+        QTRY_COMPARE(whole->height(), grown->height());
+        QTRY_COMPARE(onScreen(list.get()), fresh->grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
     // Wrapped lines stand "line height" × the font's pixel size apart, not that many times the

@@ -11,6 +11,7 @@ void MarkdownBlockGroups::append(QWidget *block)
     if (m_blocks.size() % kGroupSize == 0) {
         auto *group = new MarkdownPlainWidget(m_owner);
         group->setAttribute(Qt::WA_TranslucentBackground);
+        group->setAttribute(Qt::WA_StaticContents); // it draws nothing: see MarkDownView
         if (placed)
             group->resize(m_owner->width(), 0);
         auto *column = new MarkdownColumnLayout(group);

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -98,6 +99,9 @@ quint64 useCount = 0;
 MarkdownTextBlock::MarkdownTextBlock(QWidget *parent) : MarkdownPlainWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // Growing taller leaves what is drawn as it is: a long paragraph built part after part
+    // paints only what each part adds.
+    setAttribute(Qt::WA_StaticContents);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true); // the pointer changes over anchors
     setCursor(Qt::IBeamCursor);
@@ -158,7 +162,11 @@ void MarkdownTextBlock::setWriter(Writer writer)
 
 void MarkdownTextBlock::extend(Writer append, Writer writer)
 {
+    // Text appended changes the last line it had and what comes after; the lines above stay.
+    int changedFrom = 0;
     if (m_document) {
+        if (m_document->textWidth() == width())
+            changedFrom = _lastLineTop();
         QTextCursor cursor(m_document);
         cursor.movePosition(QTextCursor::End);
         append(*this, cursor);
@@ -167,7 +175,17 @@ void MarkdownTextBlock::extend(Writer append, Writer writer)
         m_writers.assign(1, std::move(writer));
     else
         m_writers.push_back(std::move(append));
-    contentChanged();
+    _changed(QRect(0, changedFrom, width(), std::max(0, height() - changedFrom)));
+}
+
+int MarkdownTextBlock::_lastLineTop() const
+{
+    const QTextBlock last = m_document->lastBlock();
+    const QTextLayout *layout = last.layout();
+    if (!layout || layout->lineCount() == 0)
+        return 0;
+    const QRectF block = m_document->documentLayout()->blockBoundingRect(last);
+    return std::max(0, qFloor(block.top() + layout->lineAt(layout->lineCount() - 1).y()));
 }
 
 bool MarkdownTextBlock::_canLetGo() const
@@ -254,13 +272,22 @@ void MarkdownTextBlock::addAnchor(int from, int to, std::function<void()> action
         m_anchors.push_back({from, to, std::move(action)});
 }
 
-void MarkdownTextBlock::contentChanged()
+void MarkdownTextBlock::contentChanged() { _changed(rect()); }
+
+void MarkdownTextBlock::_changed(const QRect &drawnAgain)
 {
     m_heights.fill({-1, 0});
     m_kept = {};
     updateGeometry();
-    update();
+    update(drawnAgain);
     Q_EMIT changed();
+}
+
+void MarkdownTextBlock::resizeEvent(QResizeEvent *event)
+{
+    // Only a change of height keeps the lines where they were.
+    if (event->size().width() != event->oldSize().width())
+        update();
 }
 
 void MarkdownTextBlock::setTextInteractionFlags(Qt::TextInteractionFlags flags)

@@ -84,6 +84,7 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -95,6 +96,8 @@ protected:
 
 private:
     void _write();
+    void _changed(const QRect &drawnAgain);
+    int _lastLineTop() const; // where the last line begins, the document laid out
     void _letGo();
     bool _canLetGo() const;
     static void _letOldestGo();

@@ -33,6 +33,8 @@ MarkDownView::MarkDownView(const QString &text, MarkDownOptions options, QWidget
 {
     connect(m_parse, &QFutureWatcherBase::finished, this, &MarkDownView::_parsed);
     setAttribute(Qt::WA_TranslucentBackground);
+    // It draws nothing itself: growing taller leaves what its blocks drew as it is.
+    setAttribute(Qt::WA_StaticContents);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(2 * MarkdownStyle::blockSpace);
     m_frame->setSingleShot(true);
