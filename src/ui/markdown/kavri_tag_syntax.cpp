@@ -87,8 +87,8 @@ constexpr int kRoomBelow = 10;
 // shares its format objects: the document finds their index without hashing them again.
 const QTextCharFormat &tagFormat(const QTextCharFormat &around, bool shaped)
 {
-    static QTextCharFormat lastAround;
-    static std::array<QTextCharFormat, 2> tag; // plain, shaped
+    thread_local QTextCharFormat lastAround;
+    thread_local std::array<QTextCharFormat, 2> tag; // plain, shaped
     if (!tag[0].isValid() || around != lastAround) {
         lastAround = around;
         QTextCharFormat format = around;

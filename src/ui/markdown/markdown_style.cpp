@@ -55,6 +55,16 @@ bool MarkdownStyle::shapesPlainly(QStringView text) { return std::all_of(text.be
 
 void MarkdownStyle::shapeOnlyWhenNeeded(QTextCharFormat &format, QStringView text)
 {
-    if (shapesPlainly(text))
-        format.setFontStyleStrategy(QFont::PreferNoShaping);
+    if (!shapesPlainly(text))
+        return;
+    // Runs in the same format get the same format object back, whose hash the document
+    // computes once: a paragraph of a thousand tags has a thousand spaces between them.
+    thread_local QTextCharFormat asked;
+    thread_local QTextCharFormat given;
+    if (!given.isValid() || format != asked) {
+        asked = format;
+        given = format;
+        given.setFontStyleStrategy(QFont::PreferNoShaping);
+    }
+    format = given;
 }
