@@ -89,7 +89,7 @@ const QTextCharFormat &tagFormat(const QTextCharFormat &around, bool shaped)
 {
     thread_local QTextCharFormat lastAround;
     thread_local std::array<QTextCharFormat, 2> tag; // plain, shaped
-    if (!tag[0].isValid() || around != lastAround) {
+    if (!tag[0].isAnchor() || around != lastAround) { // made ones are anchors
         lastAround = around;
         QTextCharFormat format = around;
         format.setForeground(MarkdownStyle::linkColor());

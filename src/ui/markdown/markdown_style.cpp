@@ -61,7 +61,7 @@ void MarkdownStyle::shapeOnlyWhenNeeded(QTextCharFormat &format, QStringView tex
     // computes once: a paragraph of a thousand tags has a thousand spaces between them.
     thread_local QTextCharFormat asked;
     thread_local QTextCharFormat given;
-    if (!given.isValid() || format != asked) {
+    if (!given.hasProperty(QTextFormat::FontStyleStrategy) || format != asked) { // none made yet
         asked = format;
         given = format;
         given.setFontStyleStrategy(QFont::PreferNoShaping);
