@@ -285,8 +285,10 @@ void MarkdownTextBlock::_changed(const QRect &drawnAgain)
 
 void MarkdownTextBlock::resizeEvent(QResizeEvent *event)
 {
-    // Only a change of height keeps the lines where they were.
-    if (event->size().width() != event->oldSize().width())
+    // Only text grown by appending keeps its lines where they were when it grows taller: a
+    // narrower or wider block wraps anew, and a table's rows are laid out at columns set
+    // from outside, then placed at their new height.
+    if (event->size().width() != event->oldSize().width() || (m_document && tableIn(m_document)))
         update();
 }
 
