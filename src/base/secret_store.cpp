@@ -33,6 +33,8 @@ SecretStore *SecretStore::current() { return Registry::find<SecretStore>(); }
 
 void SecretStore::adoptBareEntriesOf(const QString &service) { m_bareService = service; }
 
+void SecretStore::assumeNoKeychain() { m_keychainAvailable = false; }
+
 void SecretStore::load(const QStringList &keys, std::function<void()> done) { loadNext(keys, std::move(done)); }
 
 QString SecretStore::entryName(const QString &key) const { return m_service + QLatin1Char('/') + key; }

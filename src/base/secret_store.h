@@ -24,6 +24,10 @@ public:
     // `service` is taken over when the current name holds none (written anew, then deleted).
     void adoptBareEntriesOf(const QString &service);
 
+    // Before load(): there is no keychain, whatever the platform offers; the secrets go to the
+    // owner-only file alone.
+    void assumeNoKeychain();
+
     // Reads `keys` from storage into the mirror, then calls `done`.
     void load(const QStringList &keys, std::function<void()> done);
 

@@ -11,6 +11,16 @@
 #include <memory>
 
 namespace {
+// On Linux the keychain answers on a D-Bus session only (scripts/test gives one).
+bool keychainUnreachable()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    return qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+#else
+    return false;
+#endif
+}
+
 // The keychain as another program (or an earlier version) sees it, past the store.
 struct Entry {
     QKeychain::Error error = QKeychain::OtherError;
@@ -46,7 +56,7 @@ void deleteEntry(const QString &service, const QString &name)
 }
 
 // A store opened on `dir` as the app opens it at start-up, with what it stored from then on;
-// `bus` false: without a keychain.
+// `keychain` false: without a keychain.
 struct OpenedStore {
     std::unique_ptr<SecretStore> store;
     std::unique_ptr<QSignalSpy> stored;
@@ -54,14 +64,11 @@ struct OpenedStore {
 };
 
 OpenedStore openStore(const QString &service, const QString &dir, const QString &key, bool adoptBare = false,
-                      bool bus = true)
+                      bool keychain = true)
 {
-    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!bus)
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     OpenedStore opened{std::make_unique<SecretStore>(service, dir), nullptr};
-    if (!bus)
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    if (!keychain)
+        opened->assumeNoKeychain();
     opened.stored = std::make_unique<QSignalSpy>(opened.store.get(), &SecretStore::stored);
     if (adoptBare)
         opened->adoptBareEntriesOf(service);
@@ -174,11 +181,10 @@ private slots:
 
     void withoutAKeychainTheRecordGoesToAnOwnerOnlyFile()
     {
-        const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         QTemporaryDir dir;
         {
             SecretStore store(m_service, dir.path());
+            store.assumeNoKeychain();
             QSignalSpy stored(&store, &SecretStore::stored);
             store.write(PrefKeys::userInfoModel, QStringLiteral("secret"));
             QVERIFY(stored.wait(5000));
@@ -188,26 +194,23 @@ private slots:
         QVERIFY(perms.testFlags(QFile::ReadOwner | QFile::WriteOwner));
         QCOMPARE(int(perms & 0x00ff), 0); // nothing for group or others
         SecretStore again(m_service, dir.path());
+        again.assumeNoKeychain();
         bool done = false;
         again.load({PrefKeys::userInfoModel}, [&] { done = true; });
         QVERIFY(done);
         QCOMPARE(again.value(PrefKeys::userInfoModel), std::optional<QString>("secret"));
-        if (!bus.isNull())
-            qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
     }
 
     // Once the keychain takes the record, the file of a run without a keychain goes.
     void aKeychainWriteRemovesTheOldFile()
     {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        if (keychainUnreachable())
             QSKIP("needs the keychain on a D-Bus session (scripts/test)");
         QTemporaryDir dir;
         const QString file = dir.filePath(PrefKeys::userInfoModel + QStringLiteral(".secret"));
         {
-            const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
             SecretStore offline(m_service, dir.path());
-            qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+            offline.assumeNoKeychain();
             QSignalSpy stored(&offline, &SecretStore::stored);
             offline.write(PrefKeys::userInfoModel, QStringLiteral("old"));
             QVERIFY(stored.wait(5000));
@@ -229,7 +232,7 @@ private slots:
     // Another program sees the entry under a name that carries the service, never the bare key.
     void theEntryIsNamedAfterTheService()
     {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        if (keychainUnreachable())
             QSKIP("needs the keychain on a D-Bus session (scripts/test)");
         QTemporaryDir dir;
         OpenedStore store = openStore(m_service, dir.path(), m_ownKey);
@@ -247,7 +250,7 @@ private slots:
     // A session stored by an earlier version survives the update, moved to its new name.
     void aBareEntryOfAnEarlierVersionIsTakenOver()
     {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        if (keychainUnreachable())
             QSKIP("needs the keychain on a D-Bus session (scripts/test)");
         QTemporaryDir dir;
         QVERIFY(writeEntry(m_service, m_ownKey, QStringLiteral("earlier")));
@@ -275,11 +278,11 @@ private slots:
     // the keychain's older entry does not win at the next start.
     void theFileOfAFallbackWinsOverAnOlderEntry()
     {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        if (keychainUnreachable())
             QSKIP("needs the keychain on a D-Bus session (scripts/test)");
         QTemporaryDir dir;
-        for (const auto &[session, bus] : {std::pair{"older", true}, std::pair{"newer", false}}) {
-            OpenedStore store = openStore(m_service, dir.path(), m_ownKey, false, bus);
+        for (const auto &[session, keychain] : {std::pair{"older", true}, std::pair{"newer", false}}) {
+            OpenedStore store = openStore(m_service, dir.path(), m_ownKey, false, keychain);
             QVERIFY(store.store);
             store->write(m_ownKey, QString::fromLatin1(session));
             QVERIFY(store.stored->wait(20000));
