@@ -147,7 +147,11 @@ private slots:
                 QCOMPARE(saved.readAll(), body);
             }
         }
-        QCOMPARE(int(f.ai().requestsTo(path).size()), 1);
+        // The network stack sends a request again, unseen by the app, when the kept-alive
+        // connection it went out on turns out closed; a fetch of the app's own would reach the
+        // target again. So the target counts: asked once when followed, never otherwise.
+        QVERIFY(!f.ai().requestsTo(path).empty());
+        QCOMPARE(int(f.business().requestsTo(target).size()), toWeb ? 1 : 0);
     }
 
 private:
