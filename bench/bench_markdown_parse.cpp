@@ -81,7 +81,9 @@ int main(int argc, char **argv)
     const QStringList wanted = app.arguments().mid(1);
     bool allWithin = true;
     std::printf("%-42s %9s %12s %12s %7s\n", "case", "chars", "library ms", "ours ms", "ratio");
-    for (const auto &[name, text] : cases()) {
+    for (const auto &entry : cases()) {
+        const QString &name = entry.first;
+        const QString &text = entry.second;
         if (!wanted.isEmpty() && std::none_of(wanted.begin(), wanted.end(), [&](const QString &w) { return name.contains(w); }))
             continue;
         const QByteArray utf8 = text.toUtf8();

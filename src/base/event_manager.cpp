@@ -34,7 +34,7 @@ QObject *deliveryContext()
 EventManager::SubscriptionPtr EventManager::subscribe(std::type_index type, const QObject *owner,
                                                       std::function<void(const void *)> fn)
 {
-    SubscriptionPtr sub(new EventSubscription(type, owner, std::move(fn)));
+    SubscriptionPtr sub(new EventSubscription(type, std::move(fn)));
     Bus &b = bus();
     b.subscriptions.push_back(sub);
     auto &list = b.byOwner[owner];

@@ -16,12 +16,11 @@ public:
 
 private:
     friend class EventManager;
-    EventSubscription(std::type_index type, const QObject *owner, std::function<void(const void *)> fn)
-        : m_type(type), m_owner(owner), m_fn(std::move(fn))
+    EventSubscription(std::type_index type, std::function<void(const void *)> fn)
+        : m_type(type), m_fn(std::move(fn))
     {
     }
     std::type_index m_type;
-    const QObject *m_owner;
     std::function<void(const void *)> m_fn;
     bool m_active = true;
 };

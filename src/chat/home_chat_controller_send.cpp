@@ -166,7 +166,7 @@ void HomeChatController::stopRequestMsg(bool isStopByUser, Callback onSuccess, C
     // arrived meanwhile, to its end.
     StreamUtils::holdStream();
     // The closed stream's end must not finish this or the next reply.
-    const auto close = [this] {
+    const auto close = [] {
         ++s_requestToken;
         StreamUtils::closeStream();
     };

@@ -18,7 +18,6 @@
 namespace {
 constexpr int kBoxPadding = 30;
 constexpr int kImageSide = 90;
-constexpr int kDocumentSide = 15;
 const QColor kIconColor(0xF4, 0xF4, 0xF4);
 
 QWidget *iconOnly(char16_t icon)

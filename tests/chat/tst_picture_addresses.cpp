@@ -62,7 +62,7 @@ class TestPictureAddresses : public QObject
     Q_OBJECT
     QTemporaryDir m_dir;
     QString m_local;
-    const ChatMsgCallbacks m_callbacks; // the user message view keeps a reference
+    const ChatMsgCallbacks m_callbacks{}; // the user message view keeps a reference
 
     // Builds the view named `view` showing `address` and shows it; the world and window
     // live as long as the view is watched.

@@ -90,7 +90,7 @@ NewHomeChatDrawerRoleSettingView::NewHomeChatDrawerRoleSettingView(QWidget *pare
         m_controller->draftState.listen(this, [this] { _syncState(); });
         m_controller->hasUnpublishedChanges.listen(this, [this] { _syncPublish(); });
         m_controller->linkedDatasets.listen(this, [this] { _rebuildDatasets(); });
-        const auto follow = [this](const Rx<QString> &source, AiInputView *input) {
+        const auto follow = [](const Rx<QString> &source, AiInputView *input) {
             source.listen(input, [&source, input] {
                 if (input->text() != source())
                     input->setText(source());
