@@ -82,6 +82,7 @@ public:
         m_thread.wait();
     }
     QString origin() const { return m_server.origin(); }
+    qint64 sentBytes() const { return m_server.sentBytes(); }
 
 private:
     devserver::FaultServer m_server{FaultServer::Fault::paced};
@@ -128,16 +129,19 @@ void heldStop(FakeService &f)
     run.start();
     serveFor(10s, [&] { return run.events > 0; });
     StreamUtils::holdStream();
+    const qint64 sentAtHold = server.sentBytes();
     bench::StallProbe heldProbe;
     serveFor(10s);
     const double heldRss = rss.aboveBase();
+    const qint64 sentHeld = server.sentBytes() - sentAtHold;
     StreamUtils::releaseStream();
     bench::StallProbe probe;
     serveFor(3s);
     const double stall = std::max(probe.longestMs(), heldProbe.longestMs());
     StreamUtils::closeStream();
-    serveFor(200ms);
-    print("held stop", stall, heldRss, run, QStringLiteral(" (RSS while held; %1 events)").arg(run.events));
+    serveFor(5s, [&] { return run.done; });
+    print("held stop", stall, heldRss, run,
+          QStringLiteral(" (RSS while held; %1 MB sent while held, %2 events)").arg(sentHeld >> 20).arg(run.events));
 }
 
 void openLine(FakeService &f)
@@ -158,6 +162,7 @@ void openLine(FakeService &f)
     serveFor(120s, [&] { return run.done; });
     print("open line", probe.longestMs(), rss.aboveBase(), run, QStringLiteral(" after %1 s").arg(time.elapsed() / 1000.0));
     StreamUtils::closeStream();
+    serveFor(5s, [&] { return run.done; });
 }
 
 void longLines(FakeService &f)
@@ -171,7 +176,7 @@ void longLines(FakeService &f)
     run.start();
     serveFor(10s);
     StreamUtils::closeStream();
-    serveFor(200ms);
+    serveFor(5s, [&] { return run.done; });
     print("long lines", probe.longestMs(), rss.aboveBase(), run, QStringLiteral(" (%1 lines)").arg(run.events));
 }
 
@@ -194,6 +199,8 @@ void oneByteChunks(FakeService &f)
         ms[chunkBytes == 1 ? 0 : 1] = double(time.elapsed());
         print(chunkBytes == 1 ? "one-byte chunks" : "one chunk", probe.longestMs(), rss.aboveBase(), run,
               QStringLiteral(" in %1 ms, %2 characters").arg(time.elapsed()).arg(run.aiMsg->text.size()));
+        StreamUtils::closeStream();
+        serveFor(5s, [&] { return run.done; });
     }
     std::printf("%-16s %.1fx the time of one chunk\n", "", ms[0] / std::max(1.0, ms[1]));
 }
