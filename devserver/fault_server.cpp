@@ -1,8 +1,42 @@
 #include "devserver/fault_server.h"
 
-#include <QTcpSocket>
+#include <QPointer>
+#include <QTimer>
 
 namespace devserver {
+namespace {
+const QByteArray kChunkedHead = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+
+// Little enough unsent that the client's reading, not this buffer, sets the pace.
+constexpr qint64 kUnsentBytes = 64 * 1024;
+
+QByteArray chunk(const QByteArray &data, const QByteArray &extension = {})
+{
+    return QByteArray::number(data.size(), 16) + extension + "\r\n" + data + "\r\n";
+}
+
+QByteArrayList linesOf(const QByteArray &body)
+{
+    QByteArrayList lines;
+    for (const QByteArray &line : body.split('\n')) {
+        if (!line.isEmpty())
+            lines << line + '\n';
+    }
+    return lines;
+}
+
+// Each write on its own, flushed, a moment after the one before; then the close.
+void writeApart(QTcpSocket *socket, QByteArrayList writes)
+{
+    if (writes.isEmpty()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(writes.takeFirst());
+    socket->flush();
+    QTimer::singleShot(2, socket, [socket, writes = std::move(writes)] { writeApart(socket, writes); });
+}
+} // namespace
 
 FaultServer::FaultServer(Fault fault, QObject *parent)
     : QTcpServer(parent), m_fault(fault), m_partial(QByteArrayLiteral("{\"code\":200,\"msg\":\"ok\",\"da"))
@@ -44,37 +78,100 @@ void FaultServer::onConnection()
     while (QTcpSocket *socket = nextPendingConnection()) {
         ++m_connections;
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-            const QByteArray request = socket->readAll();
-            if (!request.contains("\r\n\r\n"))
+        auto request = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+            *request += socket->readAll();
+            const qsizetype headEnd = request->indexOf("\r\n\r\n");
+            if (headEnd < 0 || request->isEmpty())
                 return;
+            // The JSON body follows its head; it is not read, only waited for.
+            const qsizetype length = request->toLower().indexOf("content-length:");
+            const qsizetype bodyBytes = length < 0 ? 0 : request->mid(length + 15, 12).trimmed().split('\r')[0].toLongLong();
+            if (request->size() < headEnd + 4 + bodyBytes)
+                return;
+            request->clear();
             Q_EMIT requestArrived();
-            switch (m_fault) {
-            case Fault::neverAnswer:
-                return;
-            case Fault::dropMidBody:
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                              QByteArray::number(m_partial.size() + 100) + "\r\n\r\n" + m_partial);
-                break;
-            case Fault::cutChunked:
-            case Fault::badChunk:
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
-                for (const QByteArray &line : m_partial.split('\n')) {
-                    if (!line.isEmpty())
-                        socket->write(QByteArray::number(line.size() + 1, 16) + "\r\n" + line + "\n\r\n");
-                }
-                if (m_fault == Fault::badChunk)
-                    socket->write("zz\r\n{\"code\":200}\n\r\n");
-                break;
-            case Fault::garbage:
-                socket->write("\x01\x02 this is not http \xff\xfe\r\n\r\n");
-                break;
-            case Fault::closeAtOnce:
-            case Fault::neverConnect:
-                break;
-            }
-            socket->disconnectFromHost();
+            answer(socket);
         });
+    }
+}
+
+void FaultServer::answer(QTcpSocket *socket)
+{
+    QByteArray chunked = kChunkedHead;
+    for (const QByteArray &line : linesOf(m_partial))
+        chunked += chunk(line);
+    switch (m_fault) {
+    case Fault::neverAnswer:
+        return;
+    case Fault::dropMidBody:
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                      QByteArray::number(m_partial.size() + 100) + "\r\n\r\n" + m_partial);
+        break;
+    case Fault::cutChunked:
+        socket->write(chunked);
+        break;
+    case Fault::badChunk:
+        socket->write(chunked + "zz\r\n{\"code\":200}\n\r\n");
+        break;
+    case Fault::cutInsideChunk:
+        socket->write(chunked + "64\r\n{\"code\":200,");
+        break;
+    case Fault::untilClose:
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n" + m_partial);
+        break;
+    case Fault::interimHead:
+        socket->write("HTTP/1.1 100 Continue\r\n\r\n" + chunked +
+                      "0\r\n\r\n");
+        break;
+    case Fault::chunkExtensions: {
+        QByteArray body = kChunkedHead;
+        for (const QByteArray &line : linesOf(m_partial))
+            body += chunk(line, ";name=\"va;lue\"");
+        socket->write(body + "0;last\r\n\r\n");
+        break;
+    }
+    case Fault::splitChunkEnds: {
+        QByteArrayList writes{kChunkedHead};
+        for (const QByteArray &line : linesOf(m_partial))
+            writes << QByteArray::number(line.size(), 16) + "\r\n" + line + '\r' << "\n";
+        writes << "0\r\n\r\n";
+        writeApart(socket, writes);
+        return;
+    }
+    case Fault::paced:
+        socket->write(kChunkedHead);
+        connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket](qint64 bytes) {
+            m_sent += bytes;
+            writePaced(socket);
+        });
+        writePaced(socket);
+        return;
+    case Fault::garbage:
+        socket->write("\x01\x02 this is not http \xff\xfe\r\n\r\n");
+        break;
+    case Fault::closeAtOnce:
+    case Fault::neverConnect:
+        break;
+    }
+    socket->disconnectFromHost();
+}
+
+void FaultServer::writePaced(QTcpSocket *socket)
+{
+    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < kUnsentBytes) {
+        const QByteArray piece = m_next();
+        if (piece.isEmpty()) {
+            socket->write("0\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        QByteArray out;
+        out.reserve(piece.size() + piece.size() / m_chunkBytes * 8 + 16);
+        for (qsizetype at = 0; at < piece.size(); at += m_chunkBytes)
+            out += chunk(piece.mid(at, m_chunkBytes));
+        socket->write(out);
+        socket->flush();
     }
 }
 } // namespace devserver

@@ -4,24 +4,32 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace devserver {
 
-// Transport faults an HTTP server library will not produce, on 127.0.0.1.
+// Transport faults an HTTP server library will not produce, on 127.0.0.1. The bodies are
+// the partial body's lines ("\n" each), one chunk a line where chunked.
 class FaultServer : public QTcpServer
 {
     Q_OBJECT
 public:
     enum class Fault {
-        neverAnswer,  // reads the request, never writes
-        dropMidBody,  // a head promising more body than is sent, then the connection closes
-        garbage,      // bytes that are not HTTP, then the connection closes
-        closeAtOnce,  // closes as soon as the request arrived
-        neverConnect, // a full accept queue: connecting stays pending
-        cutChunked,   // a chunked body, one chunk a line of the partial body, closed before its last chunk
-        badChunk,     // the same, then a chunk whose size is no number
+        neverAnswer,     // reads the request, never writes
+        dropMidBody,     // a head promising more body than is sent, then the connection closes
+        garbage,         // bytes that are not HTTP, then the connection closes
+        closeAtOnce,     // closes as soon as the request arrived
+        neverConnect,    // a full accept queue: connecting stays pending
+        cutChunked,      // chunked, closed before its last chunk
+        badChunk,        // the same, then a chunk whose size is no number
+        cutInsideChunk,  // chunked, closed inside a chunk that promised more
+        untilClose,      // neither length nor chunks: the close ends the body
+        interimHead,     // a "100 Continue" head, then the body chunked and whole
+        splitChunkEnds,  // chunked and whole, every "\r" and "\n" after a chunk's data in writes of their own
+        chunkExtensions, // chunked and whole, every size line with an extension
+        paced,           // chunked, what `setPaced` makes, written as fast as the client reads it
     };
 
     explicit FaultServer(Fault fault, QObject *parent = nullptr);
@@ -29,9 +37,18 @@ public:
     quint16 listenLocal();
     // "http://127.0.0.1:<port>"
     QString origin() const;
-    // The body bytes sent before dropping (dropMidBody, and line by line cutChunked, badChunk).
+    // The body bytes sent before dropping (dropMidBody), and the lines of the other bodies.
     void setPartialBody(const QByteArray &bytes) { m_partial = bytes; }
+    // paced: the body's next bytes, asked for whenever little is left unsent; empty ends the
+    // body. Each piece goes out in chunks of at most `chunkBytes`.
+    void setPaced(std::function<QByteArray()> next, qsizetype chunkBytes = 64 * 1024)
+    {
+        m_next = std::move(next);
+        m_chunkBytes = chunkBytes;
+    }
     int connectionCount() const { return m_connections; }
+    // Bytes the client's socket has taken so far (paced).
+    qint64 sentBytes() const { return m_sent; }
 
     // A local port nothing listens on: connecting to it is refused.
     static quint16 refusedPort();
@@ -41,9 +58,14 @@ signals:
 
 private:
     void onConnection();
+    void answer(QTcpSocket *socket);
+    void writePaced(QTcpSocket *socket);
 
     Fault m_fault;
     QByteArray m_partial;
+    std::function<QByteArray()> m_next;
+    qsizetype m_chunkBytes = 64 * 1024;
+    qint64 m_sent = 0;
     int m_connections = 0;
     std::vector<std::unique_ptr<QTcpSocket>> m_fillers;
 };

@@ -98,6 +98,12 @@ QNetworkReply *HttpClient::post(const QNetworkRequest &request, const QByteArray
     return watchConnect(m_manager.post(request, jsonBody));
 }
 
+QNetworkReply *HttpClient::postStreamed(QNetworkRequest request, const QByteArray &body)
+{
+    request.setTransferTimeout(0);
+    return watchConnect(m_manager.post(request, body));
+}
+
 QNetworkReply *HttpClient::postMultipart(const QString &path, QHttpMultiPart *form)
 {
     QNetworkReply *reply = m_manager.post(requestFor(urlFor(path)), form);

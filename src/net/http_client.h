@@ -52,6 +52,9 @@ public:
     // is ready later; then posted with it.
     QNetworkRequest jsonRequest(const QString &path, const QByteArray &encodedQuery) const;
     QNetworkReply *post(const QNetworkRequest &request, const QByteArray &jsonBody);
+    // A POST read as it arrives for as long as it lasts: `request` as it is (its own
+    // headers), without the receive time-out.
+    QNetworkReply *postStreamed(QNetworkRequest request, const QByteArray &body);
     // The reply takes ownership of `form`.
     QNetworkReply *postMultipart(const QString &path, QHttpMultiPart *form);
 

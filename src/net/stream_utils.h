@@ -37,8 +37,9 @@ public:
                           const QString &fromMsgId);
     // Ends the current reply at once (its onDone runs); its late events are dropped.
     static void closeStream();
-    // The current reply stops changing: what arrives is kept, unread, until releaseStream
-    // goes on with it or closeStream drops it. A stop under way holds the reply.
+    // The current reply stops changing: nothing more is read, so the server is held back,
+    // and its time-outs pause until releaseStream goes on where it was or closeStream drops
+    // it. A stop under way holds the reply.
     static void holdStream();
     static void releaseStream();
 };

@@ -9,10 +9,12 @@
 #include "model/chat/stream_chat_model.h"
 #include "config/app_events.h"
 #include "net/api_response.h"
-#include "net/stream_connection.h"
+#include "net/http_client.h"
+#include "net/http_clients.h"
 
-#include <QByteArrayList>
+#include <QDeadlineTimer>
 #include <QFutureWatcher>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QStringDecoder>
 #include <QTime>
@@ -105,12 +107,21 @@ LineRead readLine(const QByteArray &raw)
     return read;
 }
 
+// Bytes taken from the reply at a time, and the time one turn of the event loop gives the
+// line layer: what is left goes on in the next turn, so no flood of bytes holds a frame.
+constexpr qint64 kSliceBytes = 64 * 1024;
+constexpr std::chrono::milliseconds kTurnBudget{8};
+// What the access manager keeps unread for the reply. While the reply is held or a long
+// line is on the worker nothing is read, so TCP holds the sender back.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+
 // What the request still has to act on, in the order the body brought it.
 struct Step {
     enum class Kind { line, lastLine, failure, end };
     Kind kind = Kind::line;
     QByteArray line;
     QString failure;
+    std::optional<LineRead> read; // a long line already read on the worker
 };
 
 // One streamed request. Its events act only while it is the current one.
@@ -123,20 +134,29 @@ public:
     // The message is finished: at the end, and at once when the reply is closed.
     std::function<void()> markFinished;
 
-    StreamConnection *connection = nullptr;
-    // The bytes after the last line break, in the pieces they came in: a line still open is
-    // joined once, when it ends, not copied into a larger buffer with every piece.
-    QByteArrayList pending;
-    qsizetype pendingBytes = 0;
-    std::deque<Step> steps; // read while a long line is read on a worker
+    QPointer<QNetworkReply> reply;
+    QByteArray open;        // the bytes after the last line break, one buffer
+    std::deque<Step> steps; // at most one slice's lines
     bool readingApart = false;
     QTimer headTimer;
     QTimer lineTimer;
+    QTimer nextTurn; // goes on with what the last turn left
     bool headArrived = false;
+    bool bodyEnded = false;   // the reply has finished; its unread bytes still count
+    bool endTaken = false;    // the body's end is among the steps
     bool answerEnded = false; // a stop or violation event came: later events are dropped
     bool reported = false;    // a data or error event has been reported
-    bool held = false;        // what arrives waits in `steps`, its time-outs paused
+    bool held = false;        // nothing is read, its time-outs paused
     bool ended = false;
+
+    // The reply goes on unheard: nothing it does reaches this request any more.
+    void dropReply()
+    {
+        if (!reply)
+            return;
+        reply->disconnect(this);
+        reply->abort();
+    }
 
     void end()
     {
@@ -145,6 +165,7 @@ public:
         ended = true;
         headTimer.stop();
         lineTimer.stop();
+        nextTurn.stop();
         onEnd();
     }
 };
@@ -189,12 +210,12 @@ void finish(StreamRequest *request)
     request->deleteLater();
 }
 
-// Each line read restarts the count of silence between lines.
+// Each line read, a blank keep-alive one too, restarts the count of silence between lines.
 void applyLine(StreamRequest *request, const LineRead &read)
 {
+    request->lineTimer.start();
     if (read.kind == LineRead::Kind::blank)
         return;
-    request->lineTimer.start();
     if (read.kind == LineRead::Kind::invalidUtf8) {
         reportError(request, read.text);
         return;
@@ -238,119 +259,130 @@ void applyStep(StreamRequest *request, Step::Kind kind, const LineRead &read)
         applyLine(request, read);
 }
 
-void advance(StreamRequest *request);
+void pump(StreamRequest *request);
 
 void readApart(StreamRequest *request, Step step)
 {
     request->readingApart = true;
+    request->lineTimer.start();
     auto *watcher = new QFutureWatcher<LineRead>(request);
     const QByteArray line = step.line;
-    QObject::connect(watcher, &QFutureWatcherBase::finished, request, [request, watcher, step = std::move(step)] {
+    QObject::connect(watcher, &QFutureWatcherBase::finished, request, [request, watcher, step = std::move(step)]() mutable {
         watcher->deleteLater();
         request->readingApart = false;
-        if (!isCurrent(request))
-            return;
-        if (request->held) {
-            request->steps.push_front(step); // read again once released
-            return;
-        }
-        applyStep(request, step.kind, watcher->result());
-        advance(request);
+        step.read = watcher->result();
+        step.line.clear();
+        request->steps.push_front(std::move(step)); // acted on in its turn, held or not
+        pump(request);
     });
     watcher->setFuture(QtConcurrent::run(readLine, line));
 }
 
-// Acts on the steps in order until one is a long line, read on a worker first.
-void advance(StreamRequest *request)
+// Acts on the first step; a long line goes to the worker first.
+void takeStep(StreamRequest *request)
 {
-    while (isCurrent(request) && !request->held && !request->readingApart && !request->steps.empty()) {
-        Step step = std::move(request->steps.front());
-        request->steps.pop_front();
-        switch (step.kind) {
-        case Step::Kind::failure:
-            reportError(request, step.failure);
-            break;
-        case Step::Kind::end:
-            finish(request);
-            return;
-        case Step::Kind::line:
-        case Step::Kind::lastLine:
-            if (step.line.size() > kReadApartBytes) {
-                request->lineTimer.start();
-                readApart(request, std::move(step));
-                return;
-            }
+    Step step = std::move(request->steps.front());
+    request->steps.pop_front();
+    switch (step.kind) {
+    case Step::Kind::failure:
+        reportError(request, step.failure);
+        break;
+    case Step::Kind::end:
+        finish(request);
+        break;
+    case Step::Kind::line:
+    case Step::Kind::lastLine:
+        if (step.read)
+            applyStep(request, step.kind, *step.read);
+        else if (step.line.size() > kReadApartBytes)
+            readApart(request, std::move(step));
+        else
             applyStep(request, step.kind, readLine(step.line));
-            break;
-        }
+        break;
     }
-}
-
-void take(StreamRequest *request, Step step)
-{
-    request->steps.push_back(std::move(step));
-    advance(request);
 }
 
 // A stream that cannot go on: nothing more is read; after the lines before, the error and
 // the end. What was read so far stays.
 void breakStream(StreamRequest *request, const QString &text)
 {
-    request->connection->abort();
-    request->steps.push_back({Step::Kind::failure, {}, text});
-    take(request, {Step::Kind::end, {}, {}});
+    request->dropReply();
+    request->bodyEnded = request->endTaken = true;
+    request->open.clear();
+    request->steps.push_back({Step::Kind::failure, {}, text, {}});
+    request->steps.push_back({Step::Kind::end, {}, {}, {}});
+    pump(request);
 }
 
-// The open line's pieces and then `last`, as one line; nothing is left open.
-QByteArray takeLine(StreamRequest *request, QByteArrayView last)
+// Splits the next slice of the reply into lines; the open line grows in its one buffer.
+// False when the stream broke.
+bool readSlice(StreamRequest *request)
 {
-    QByteArray line;
-    line.reserve(request->pendingBytes + last.size());
-    for (const QByteArray &piece : std::exchange(request->pending, {}))
-        line += piece;
-    line += last;
-    request->pendingBytes = 0;
-    return line;
-}
-
-void onBytes(StreamRequest *request, const QByteArray &bytes)
-{
+    const QByteArray bytes = request->reply->read(kSliceBytes);
     qsizetype start = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes.at(i);
         if (c != '\n' && c != '\r')
             continue;
-        if (request->pendingBytes + i - start > StreamUtils::maxLineBytes) {
-            breakStream(request, kLineTooLong);
-            return;
-        }
-        QByteArray raw = takeLine(request, QByteArrayView(bytes).sliced(start, i - start));
+        if (request->open.size() + i - start > StreamUtils::maxLineBytes)
+            break;
+        request->open += QByteArrayView(bytes).sliced(start, i - start);
         // "\r\n" is one break.
         if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
             ++i;
         start = i + 1;
-        take(request, {Step::Kind::line, std::move(raw), {}});
-        if (!isCurrent(request))
-            return;
+        request->steps.push_back({Step::Kind::line, std::exchange(request->open, {}), {}, {}});
     }
-    if (start < bytes.size()) {
-        request->pending.push_back(start == 0 ? bytes : bytes.sliced(start));
-        request->pendingBytes += bytes.size() - start;
-    }
-    if (request->pendingBytes > StreamUtils::maxLineBytes)
+    if (start < bytes.size() && request->open.size() + bytes.size() - start <= StreamUtils::maxLineBytes)
+        request->open += QByteArrayView(bytes).sliced(start);
+    else if (start < bytes.size()) {
         breakStream(request, kLineTooLong);
+        return false;
+    }
+    return true;
 }
 
 // The body has ended: after the lines before it, its error, or its last line without a
 // break, then the end.
-void onBodyEnd(StreamRequest *request, const QString &error)
+void takeBodyEnd(StreamRequest *request)
 {
-    QByteArray rest = takeLine(request, {}).trimmed();
-    if (!error.isEmpty())
-        request->steps.push_back({Step::Kind::failure, {}, error});
+    request->endTaken = true;
+    QByteArray rest = std::exchange(request->open, {}).trimmed();
+    const QNetworkReply *reply = request->reply;
+    // The status is not the reply's verdict, the lines are: only a failed transfer counts.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int error = reply->error();
+    const bool statusOnly = status >= 400 && ((error > 200 && error < 300) || (error > 400 && error < 500));
+    if (error != QNetworkReply::NoError && !statusOnly)
+        request->steps.push_back({Step::Kind::failure, {}, reply->errorString(), {}});
     else if (!rest.isEmpty())
-        request->steps.push_back({Step::Kind::lastLine, std::move(rest), {}});
-    take(request, {Step::Kind::end, {}, {}});
+        request->steps.push_back({Step::Kind::lastLine, std::move(rest), {}, {}});
+    request->steps.push_back({Step::Kind::end, {}, {}, {}});
+}
+
+// Acts on what the reply brought, in order, for one turn's budget: the steps read so far,
+// then the next slice. Stops while held or while a long line is on the worker; unread
+// bytes wait in the reply.
+void pump(StreamRequest *request)
+{
+    const QDeadlineTimer budget(kTurnBudget);
+    while (isCurrent(request) && !request->held && !request->readingApart) {
+        if (budget.hasExpired()) {
+            request->nextTurn.start();
+            return;
+        }
+        if (!request->steps.empty())
+            takeStep(request);
+        else if (request->endTaken)
+            return;
+        else if (request->reply->bytesAvailable() > 0) {
+            if (!readSlice(request))
+                return;
+        } else if (request->bodyEnded)
+            takeBodyEnd(request);
+        else
+            return; // until more arrives
+    }
 }
 } // namespace
 
@@ -422,41 +454,53 @@ void StreamUtils::getStream(qint64 chatId, std::shared_ptr<ChatMsgModel> userMsg
     MyLog::info(QStringLiteral("ruvo 开始请求流式接口 ") + buildUrl() + QStringLiteral("   ")
                 + QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")));
     closedByUser() = false;
-    request->connection = new StreamConnection(request);
 
     request->headTimer.setSingleShot(true);
     request->headTimer.setInterval(Durations::streamHeadTimeout);
     request->lineTimer.setSingleShot(true);
     request->lineTimer.setInterval(Durations::streamLineTimeout);
-    QObject::connect(&request->headTimer, &QTimer::timeout, request, [request] {
-        if (isCurrent(request) && !request->held)
-            reportError(request, QStringLiteral("网络连接超时"));
-    });
-    QObject::connect(&request->lineTimer, &QTimer::timeout, request, [request] {
-        if (isCurrent(request) && !request->held)
-            reportError(request, QStringLiteral("网络连接超时"));
-    });
-    QObject::connect(request->connection, &StreamConnection::headArrived, request, [request](int status) {
+    request->nextTurn.setSingleShot(true);
+    request->nextTurn.setInterval(0);
+    for (QTimer *timer : {&request->headTimer, &request->lineTimer}) {
+        QObject::connect(timer, &QTimer::timeout, request, [request] {
+            if (isCurrent(request) && !request->held)
+                reportError(request, QStringLiteral("网络连接超时"));
+        });
+    }
+    QObject::connect(&request->nextTurn, &QTimer::timeout, request, [request] { pump(request); });
+
+    HttpClient *client = selectClient({});
+    if (!client) {
+        QMetaObject::invokeMethod(request, [request] { breakStream(request, QStringLiteral("no client")); },
+                                  Qt::QueuedConnection);
+        onStart(aiMsg, reqKey);
+        return;
+    }
+    QNetworkRequest http = apiRequest(QUrl(buildUrl()));
+    for (const auto &[name, value] : getHeaderbuild())
+        http.setRawHeader(name, value);
+    request->reply = client->postStreamed(http, StrictJson::dump(body));
+    request->reply->setParent(request);
+    request->reply->setReadBufferSize(kReadBufferBytes);
+    QObject::connect(request->reply, &QNetworkReply::metaDataChanged, request, [request] {
         if (request->headArrived || !isCurrent(request))
             return;
         request->headArrived = true;
         request->headTimer.stop();
         // A redirect is not followed, so it brings no answer.
+        const int status = request->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status >= 300 && status <= 399) {
             breakStream(request, QStringLiteral("消息流被重定向：%1").arg(status));
             return;
         }
         request->lineTimer.start();
     });
-    QObject::connect(request->connection, &StreamConnection::bodyBytes, request, [request](const QByteArray &bytes) {
-        if (isCurrent(request))
-            onBytes(request, bytes);
+    QObject::connect(request->reply, &QNetworkReply::readyRead, request, [request] { pump(request); });
+    QObject::connect(request->reply, &QNetworkReply::finished, request, [request] {
+        request->bodyEnded = true;
+        request->headTimer.stop();
+        pump(request);
     });
-    QObject::connect(request->connection, &StreamConnection::ended, request, [request](const QString &error) {
-        if (isCurrent(request))
-            onBodyEnd(request, error);
-    });
-    request->connection->post(QUrl(buildUrl()), getHeaderbuild(), StrictJson::dump(body));
     request->headTimer.start();
     onStart(aiMsg, reqKey);
 }
@@ -474,7 +518,7 @@ void StreamUtils::releaseStream()
         return;
     // The silence counts from now.
     (request->headArrived ? request->lineTimer : request->headTimer).start();
-    advance(request);
+    request->nextTurn.start();
 }
 
 void StreamUtils::closeStream()
@@ -484,7 +528,7 @@ void StreamUtils::closeStream()
     if (!request)
         return;
     currentRequest() = nullptr;
-    request->connection->abort();
+    request->dropReply();
     // A stop shows the message finished when it completes; its onDone may be ignored then.
     request->markFinished();
     // The end is reported after the caller returns, so a stop's own completion runs

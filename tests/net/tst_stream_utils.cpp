@@ -197,32 +197,119 @@ private slots:
         QVERIFY(log.aiMsg->isFinishGenerateMsg);
     }
 
-    // A chunked body that breaks after a few lines, cut before its last chunk or with a
-    // chunk size that is no number, is a broken stream: its lines stay, then the error.
-    void aBrokenChunkedBodyIsAnError_data()
+    // How the transport ends a reply, as the user sees it: the lines that came, then an
+    // error or the end. A cut inside a line is an error whichever way the access manager
+    // takes the close.
+    void howTheTransportEnds_data()
     {
         QTest::addColumn<int>("fault");
-        QTest::newRow("cut before the last chunk") << int(FaultServer::Fault::cutChunked);
-        QTest::newRow("a chunk size that is no number") << int(FaultServer::Fault::badChunk);
+        QTest::addColumn<bool>("cutInALine");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("isError");
+        using F = FaultServer::Fault;
+        QTest::newRow("chunked, cut before the last chunk") << int(F::cutChunked) << true << "ab" << true;
+        QTest::newRow("chunked, cut inside a chunk") << int(F::cutInsideChunk) << false << "abc" << true;
+        QTest::newRow("a length, cut before it") << int(F::dropMidBody) << true << "ab" << true;
+        QTest::newRow("neither length nor chunks, ended by the close") << int(F::untilClose) << false << "abc" << false;
+        QTest::newRow("1xx heads before the answer") << int(F::interimHead) << false << "abc" << false;
+        QTest::newRow("each chunk's \\r and \\n in reads of their own") << int(F::splitChunkEnds) << false << "abc" << false;
+        QTest::newRow("chunk extensions") << int(F::chunkExtensions) << false << "abc" << false;
+        QTest::newRow("no HTTP") << int(F::garbage) << false << "" << true;
+        QTest::newRow("closed at once") << int(F::closeAtOnce) << false << "" << true;
     }
-    void aBrokenChunkedBodyIsAnError()
+    void howTheTransportEnds()
     {
         QFETCH(int, fault);
+        QFETCH(bool, cutInALine);
+        QFETCH(QString, text);
+        QFETCH(bool, isError);
         FakeService f;
         FaultServer server{FaultServer::Fault(fault)};
         QByteArray lines;
         for (const char *token : {"a", "b", "c"})
             lines += line(streamLine(200, "ok", Json{{"token", token}}));
-        server.setPartialBody(lines);
+        server.setPartialBody(cutInALine ? lines.chopped(20) : lines);
         server.listenLocal();
         f.pointAiAt(server.origin());
         StreamLog log;
         log.start(f, 10);
         QTRY_VERIFY(log.done());
-        QCOMPARE(log.calls, (QStringList{"start 10", "data 10", "data 10", "data 10", "error 10", "done 10"}));
-        QCOMPARE(log.aiMsg->text, QStringLiteral("abc"));
-        QVERIFY(log.aiMsg->isError);
+        QStringList calls{"start 10"};
+        for (qsizetype i = 0; i < text.size(); ++i)
+            calls << "data 10";
+        if (isError)
+            calls << "error 10";
+        QCOMPARE(log.calls, calls + QStringList{"done 10"});
+        QCOMPARE(log.aiMsg->text, text);
+        QCOMPARE(log.aiMsg->isError, isError);
         QCOMPARE(log.aiMsg->errorText, QStringLiteral("网络异常，请检查网络。"));
+    }
+
+    // A connection that is refused fails at once, not at the head's time-out.
+    void aRefusedConnectionFailsAtOnce()
+    {
+        FakeService f;
+        f.pointAiAt(QStringLiteral("http://127.0.0.1:%1").arg(FaultServer::refusedPort()));
+        StreamLog log;
+        log.start(f, 11);
+        QTRY_VERIFY(log.done());
+        QCOMPARE(log.calls, (QStringList{"start 11", "error 11", "done 11"}));
+    }
+
+    // Whatever the server sends, the reply ends as the user expects it: the bounds of the
+    // line layer do not change what is shown.
+    void repliesAtTheBounds_data()
+    {
+        QTest::addColumn<QByteArray>("opening");
+        QTest::addColumn<QByteArray>("piece");
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<QByteArray>("closing");
+        QTest::addColumn<int>("chunkBytes");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<int>("textSize");
+        const QByteArray a = line(streamLine(200, "ok", Json{{"token", "a"}}));
+        const QByteArray open = "{\"code\":200,\"msg\":\"ok\",\"data\":{\"token\":\"";
+        // The limit is 96 KB here.
+        QTest::newRow("the line limit reached in one-byte chunks")
+            << a + open << QByteArray(1024, 'x') << 120 << QByteArray("\"}}\n") << 1
+            << QStringList{"start 12", "data 12", "error 12", "done 12"} << 1;
+        QTest::newRow("a line just under the limit in one-byte chunks")
+            << a + open << QByteArray(1024, 'x') << 90 << QByteArray("\"}}\n") << 1
+            << QStringList{"start 12", "data 12", "data 12", "done 12"} << 1 + 90 * 1024;
+        const QByteArray many = line(streamLine(200, "ok", Json{{"token", "字"}})).repeated(100);
+        QTest::newRow("many lines in one-byte chunks") << many << many << 19 << QByteArray() << 1
+                                                       << QStringList{"start 12"} + QStringList(2000, "data 12") + QStringList{"done 12"} << 2000;
+        const QByteArray longLine = line(streamLine(200, "ok", Json{{"token", std::string(70 * 1024, 'y')}}));
+        QTest::newRow("lines of 70 KB, read on the worker") << a << longLine << 40 << QByteArray() << 64 * 1024
+                                                    << QStringList{"start 12"} + QStringList(41, "data 12") + QStringList{"done 12"}
+                                                    << 1 + 40 * 70 * 1024;
+    }
+    void repliesAtTheBounds()
+    {
+        QFETCH(QByteArray, opening);
+        QFETCH(QByteArray, piece);
+        QFETCH(int, pieces);
+        QFETCH(QByteArray, closing);
+        QFETCH(int, chunkBytes);
+        QFETCH(QStringList, calls);
+        QFETCH(int, textSize);
+        const qsizetype savedLimit = StreamUtils::maxLineBytes;
+        StreamUtils::maxLineBytes = 96 * 1024;
+        const auto restore = qScopeGuard([savedLimit] { StreamUtils::maxLineBytes = savedLimit; });
+        FakeService f;
+        FaultServer server{FaultServer::Fault::paced};
+        int sent = -1;
+        server.setPaced([&]() -> QByteArray {
+            ++sent;
+            return sent == 0 ? opening : sent <= pieces ? piece : sent == pieces + 1 ? closing : QByteArray();
+        }, chunkBytes);
+        server.listenLocal();
+        f.pointAiAt(server.origin());
+        StreamLog log;
+        log.start(f, 12);
+        QTRY_VERIFY_WITH_TIMEOUT(log.done(), 30'000);
+        QCOMPARE(log.calls, calls);
+        QCOMPARE(int(log.aiMsg->text.size()), textSize);
     }
 
     // A line that never ends: bytes without a break are silence to the line time-out, and
@@ -310,6 +397,91 @@ private slots:
         QCOMPARE(log.calls, calls);
         QCOMPARE(log.aiMsg->text, text);
         QVERIFY(!log.aiMsg->isError);
+    }
+
+    // A held reply reads nothing, so the sender is held back, and no time-out counts; once
+    // released it goes on where it was.
+    void aHeldReplyHoldsTheSenderBack()
+    {
+        ScopedDuration silence(Durations::streamLineTimeout, 200ms);
+        FakeService f;
+        FaultServer server{FaultServer::Fault::paced};
+        const QByteArray lines = line(streamLine(200, "ok", Json{{"token", "x"}})).repeated(1000);
+        server.setPaced([lines] { return lines; });
+        server.listenLocal();
+        f.pointAiAt(server.origin());
+        StreamLog log;
+        log.start(f, 13);
+        QTRY_VERIFY(log.calls.size() > 1);
+        StreamUtils::holdStream();
+        const QStringList held = log.calls;
+        const qint64 sentAtHold = server.sentBytes();
+        QTest::qWait(3 * int(Durations::streamLineTimeout.count())); // three silences of the time-out
+        QCOMPARE(log.calls, held);
+        QVERIFY2(server.sentBytes() - sentAtHold < 16 * 1024 * 1024, QByteArray::number(server.sentBytes()));
+        StreamUtils::releaseStream();
+        QTRY_VERIFY(log.calls.size() > held.size() + 1000);
+        QVERIFY(!log.calls.contains("error 13"));
+        QVERIFY(log.aiMsg->text.startsWith(QString(held.size() - 1, QLatin1Char('x'))));
+        StreamUtils::closeStream();
+        QTRY_VERIFY(log.done());
+    }
+
+    // After a refused stop the silence counts from the release, not from the last line: a
+    // hold longer than the time-out gives none, a silence after it one.
+    void theSilenceCountsFromTheRelease()
+    {
+        ScopedDuration silence(Durations::streamLineTimeout, 200ms);
+        FakeService f;
+        f.ai().script(kSend, Reply::stream({{line(streamLine(200, "ok", Json{{"token", "a"}}))},
+                                            {line(streamLine(200, "ok", Json{{"token", "b"}})), 1000ms}}));
+        StreamLog log;
+        log.start(f, 14);
+        QTRY_COMPARE(log.calls.size(), 2);
+        StreamUtils::holdStream();
+        QTest::qWait(400); // two silences of the time-out, held
+        QCOMPARE(log.calls, (QStringList{"start 14", "data 14"}));
+        StreamUtils::releaseStream();
+        QTRY_VERIFY_WITH_TIMEOUT(log.done(), 10'000);
+        QCOMPARE(log.calls, (QStringList{"start 14", "data 14", "error 14", "data 14", "done 14"}));
+    }
+
+    // Blank keep-alive lines are life: a reply that sends them while the model thinks gets
+    // no time-out.
+    void blankLinesAreLife()
+    {
+        ScopedDuration silence(Durations::streamLineTimeout, 200ms);
+        FakeService f;
+        std::vector<StreamStep> steps(12, StreamStep{"\r\n", 60ms});
+        steps.push_back({line(streamLine(200, "ok", Json{{"token", "好"}}))});
+        f.ai().script(kSend, Reply::stream(std::move(steps)));
+        StreamLog log;
+        log.start(f, 15);
+        QTRY_VERIFY_WITH_TIMEOUT(log.done(), 10'000);
+        QCOMPARE(log.calls, (QStringList{"start 15", "data 15", "done 15"}));
+    }
+
+    // A long line is read on the worker while the reply is held: its event waits for the
+    // release, in its place.
+    void aLongLineReadWhileHeld()
+    {
+        FakeService f;
+        const QByteArray a = line(streamLine(200, "ok", Json{{"token", "a"}}));
+        const QString longText(4'000'000, QLatin1Char('b'));
+        const QByteArray longLine = line(streamLine(200, "ok", Json{{"token", longText.toStdString()}}));
+        const QByteArray c = line(streamLine(200, "ok", Json{{"token", "c"}}));
+        f.ai().script(kSend, Reply::stream({{a + longLine + c}}));
+        StreamLog log;
+        log.start(f, 16);
+        QTRY_COMPARE(log.calls.size(), 2);
+        StreamUtils::holdStream();
+        QVERIFY(f.awaitSentRequests());
+        QTest::qWait(200); // the worker is done with the line
+        QCOMPARE(log.calls, (QStringList{"start 16", "data 16"}));
+        StreamUtils::releaseStream();
+        QTRY_VERIFY(log.done());
+        QCOMPARE(log.calls, (QStringList{"start 16", "data 16", "data 16", "data 16", "done 16"}));
+        QCOMPARE(log.aiMsg->text, "a" + longText + "c");
     }
 
     void stopEndsOnceAfterTheCallerReturns()

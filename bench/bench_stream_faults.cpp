@@ -1,0 +1,244 @@
+// The streamed reply against a lying local server (in a thread of its own, written as fast
+// as the client reads): the longest stretch the UI thread went without its event loop, the
+// peak of the resident memory above its level before the question, and how the reply ended.
+//   held stop:      endless short lines; the reply held 10 s (a slow stop), then released for 3 s
+//   open line:      one line in one-byte chunks until it passes the 16 MiB line limit
+//   long lines:     70 KB lines for 10 s
+//   one-byte chunks: a 2.2 MB reply in one-byte chunks, then the same in one chunk
+//   blank lines:    blank keep-alive lines every 100 ms for 1.5 s, the line time-out 300 ms
+// Goals: no stall over 50 ms; held +32 MB, open line +48 MB, long lines +64 MB at most;
+// one-byte chunks within twice the time of one chunk; no time-out on blank lines.
+#include "bench_probes.h"
+#include "support/fake_service.h"
+
+#include "base/durations.h"
+#include "devserver/model_call.h"
+#include "net/stream_utils.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+using devserver::FaultServer;
+using devserver::streamLine;
+using namespace std::chrono_literals;
+
+namespace {
+QByteArray envelopeLine(const std::string &token)
+{
+    return QByteArray::fromStdString(streamLine(200, "ok", Json{{"token", token}}).dump()) + '\n';
+}
+
+// The resident memory's peak, sampled apart from the UI thread.
+class RssPeak
+{
+public:
+    RssPeak() : m_base(bench::rssMb()), m_sampler([this] {
+        while (!m_stop) {
+            m_peak = std::max(m_peak.load(), bench::rssMb());
+            std::this_thread::sleep_for(10ms);
+        }
+    }) {}
+    ~RssPeak()
+    {
+        m_stop = true;
+        m_sampler.join();
+    }
+    double aboveBase() const { return std::max(0.0, m_peak.load() - m_base); }
+
+private:
+    double m_base;
+    std::atomic<double> m_peak{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_sampler;
+};
+
+// The paced fault server in a thread of its own.
+class PacedServer
+{
+public:
+    PacedServer(std::function<QByteArray()> next, qsizetype chunkBytes)
+    {
+        m_server.setPaced(std::move(next), chunkBytes);
+        m_server.listenLocal();
+        m_thread.start();
+        m_server.moveToThread(&m_thread);
+    }
+    ~PacedServer()
+    {
+        QMetaObject::invokeMethod(&m_server, [this] {
+            for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+                socket->abort();
+            m_server.close();
+            m_server.moveToThread(QCoreApplication::instance()->thread());
+        }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    QString origin() const { return m_server.origin(); }
+    qint64 sentBytes() const { return m_server.sentBytes(); }
+
+private:
+    devserver::FaultServer m_server{FaultServer::Fault::paced};
+    QThread m_thread;
+};
+
+struct Run {
+    std::shared_ptr<ChatMsgModel> aiMsg;
+    int events = 0;
+    int errors = 0;
+    bool done = false;
+
+    void start()
+    {
+        auto question = std::make_shared<ChatMsgModel>(ChatMsgModel{.text = QStringLiteral("问题"), .isMe = true});
+        StreamUtils::getStream(
+            1, question, 1, [this](const auto &m, qint64) { aiMsg = m; }, [this](const auto &, qint64) { ++events; },
+            [this](qint64) { ++errors; }, [this](const auto &, qint64) { done = true; }, QString());
+    }
+    const char *end() const { return !done ? "still open" : errors ? "error" : "finished"; }
+};
+
+void serveFor(std::chrono::milliseconds time, const std::function<bool()> &until = [] { return false; })
+{
+    QDeadlineTimer deadline(time);
+    while (!until() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+}
+
+void print(const char *row, double stallMs, double rssMb, const Run &run, const QString &more = {})
+{
+    std::printf("%-16s longest stall %4d ms, RSS +%4d MB, %s%s\n", row, int(std::lround(stallMs)),
+                int(std::lround(rssMb)), run.end(), qPrintable(more));
+    std::fflush(stdout);
+}
+
+void heldStop(FakeService &f)
+{
+    const QByteArray lines = envelopeLine("x").repeated(1000);
+    PacedServer server([lines] { return lines; }, 64 * 1024);
+    f.pointAiAt(server.origin());
+    RssPeak rss;
+    Run run;
+    run.start();
+    serveFor(10s, [&] { return run.events > 0; });
+    StreamUtils::holdStream();
+    const qint64 sentAtHold = server.sentBytes();
+    bench::StallProbe heldProbe;
+    serveFor(10s);
+    const double heldRss = rss.aboveBase();
+    const qint64 sentHeld = server.sentBytes() - sentAtHold;
+    StreamUtils::releaseStream();
+    bench::StallProbe probe;
+    serveFor(3s);
+    const double stall = std::max(probe.longestMs(), heldProbe.longestMs());
+    StreamUtils::closeStream();
+    serveFor(5s, [&] { return run.done; });
+    print("held stop", stall, heldRss, run,
+          QStringLiteral(" (RSS while held; %1 MB sent while held, %2 events)").arg(sentHeld >> 20).arg(run.events));
+}
+
+void openLine(FakeService &f)
+{
+    bool opened = false;
+    PacedServer server([opened]() mutable {
+        if (!std::exchange(opened, true))
+            return QByteArray("{\"code\":200,\"msg\":\"ok\",\"data\":{\"token\":\"");
+        return QByteArray(64 * 1024, 'x');
+    }, 1);
+    f.pointAiAt(server.origin());
+    RssPeak rss;
+    bench::StallProbe probe;
+    QElapsedTimer time;
+    time.start();
+    Run run;
+    run.start();
+    serveFor(120s, [&] { return run.done; });
+    print("open line", probe.longestMs(), rss.aboveBase(), run, QStringLiteral(" after %1 s").arg(time.elapsed() / 1000.0));
+    StreamUtils::closeStream();
+    serveFor(5s, [&] { return run.done; });
+}
+
+void longLines(FakeService &f)
+{
+    const QByteArray line = envelopeLine(std::string(70 * 1024, 'y'));
+    PacedServer server([line] { return line; }, 64 * 1024);
+    f.pointAiAt(server.origin());
+    RssPeak rss;
+    bench::StallProbe probe;
+    Run run;
+    run.start();
+    serveFor(10s);
+    StreamUtils::closeStream();
+    serveFor(5s, [&] { return run.done; });
+    print("long lines", probe.longestMs(), rss.aboveBase(), run, QStringLiteral(" (%1 lines)").arg(run.events));
+}
+
+void oneByteChunks(FakeService &f)
+{
+    const QByteArray body = envelopeLine("字").repeated(2'200'000 / envelopeLine("字").size());
+    double ms[2] = {};
+    for (const qsizetype chunkBytes : {qsizetype(1), body.size()}) {
+        bool sent = false;
+        PacedServer server([body, sent]() mutable { return std::exchange(sent, true) ? QByteArray() : body; },
+                           chunkBytes);
+        f.pointAiAt(server.origin());
+        RssPeak rss;
+        bench::StallProbe probe;
+        QElapsedTimer time;
+        time.start();
+        Run run;
+        run.start();
+        serveFor(120s, [&] { return run.done; });
+        ms[chunkBytes == 1 ? 0 : 1] = double(time.elapsed());
+        print(chunkBytes == 1 ? "one-byte chunks" : "one chunk", probe.longestMs(), rss.aboveBase(), run,
+              QStringLiteral(" in %1 ms, %2 characters").arg(time.elapsed()).arg(run.aiMsg->text.size()));
+        StreamUtils::closeStream();
+        serveFor(5s, [&] { return run.done; });
+    }
+    std::printf("%-16s %.1fx the time of one chunk\n", "", ms[0] / std::max(1.0, ms[1]));
+}
+
+void blankLines(FakeService &f)
+{
+    ScopedDuration silence(Durations::streamLineTimeout, 300ms);
+    int blanks = 0;
+    QElapsedTimer since;
+    since.start();
+    PacedServer server([blanks, since]() mutable -> QByteArray {
+        if (blanks > 15)
+            return {};
+        if (blanks == 15)
+            return ++blanks, envelopeLine("好");
+        std::this_thread::sleep_for(100ms); // the model thinking
+        return ++blanks, QByteArray("\n");
+    }, 64 * 1024);
+    f.pointAiAt(server.origin());
+    bench::StallProbe probe;
+    RssPeak rss;
+    Run run;
+    run.start();
+    serveFor(10s, [&] { return run.done; });
+    print("blank lines", probe.longestMs(), rss.aboveBase(), run, QStringLiteral(", %1 time-outs").arg(run.errors));
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    FakeService f;
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const std::pair<const char *, void (*)(FakeService &)> rows[] = {
+        {"held", heldStop}, {"open", openLine}, {"long", longLines}, {"chunks", oneByteChunks}, {"blank", blankLines}};
+    for (const auto &[name, row] : rows) {
+        if (only.isEmpty() || only == QLatin1String(name))
+            row(f);
+    }
+    return 0;
+}
