@@ -176,6 +176,8 @@ void HomeChatController::stopRequestMsg(bool isStopByUser, Callback onSuccess, C
             close();
             dismissLoading();
             _onReceiveMsgCompelete(isStopByUser);
+            if (!isStopByUser)
+                _markCutReply();
             isStopping = false;
             chatStatus.set(ChatStatusType::IDLE);
             if (onSuccess)
@@ -231,6 +233,21 @@ void HomeChatController::_onReceiveMsgCompelete(bool stopByUser)
                                           if (!model.title.isEmpty() && m_userRenames.value(chatId) == renames)
                                               _saveTitle(model.title, chat, renames);
                                       });
+}
+
+void HomeChatController::_markCutReply()
+{
+    const ChatMsgListPtr list = msgList();
+    if (list->empty())
+        return;
+    if (const auto &newest = list->front(); !newest->isMe) {
+        newest->stopByUser = true;
+        msgList.refresh();
+    }
+    // The server kept what it had written when the stop reached it, more than the reply
+    // held at the cut shows: coming back fetches its copy.
+    if (m_appSetting->curChat.value())
+        m_appSetting->aiCache.removeChatMsgModelList(curChatId());
 }
 
 void HomeChatController::regenerateChat()
