@@ -137,6 +137,8 @@ private:
     void _onReceiveMsgCompelete(bool stopByUser = false);
     // A reply the stop gate cut for a change of conversation or assistant is a stopped one.
     void _markCutReply();
+    // A reply the user stopped shows the server's copy of it.
+    void _takeKeptReply();
     // Saves `title` for the conversation of `item` and shows it wherever that conversation is
     // listed, unless the user has renamed it since the count `renames`.
     void _saveTitle(const QString &title, const ChatItem &item, int renames);

@@ -15,6 +15,7 @@
 #include "config/kavri_utils.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/new_ai_btn_view.h"
+#include "ui/widgets/new_send_btn_view.h"
 
 #include <QLabel>
 
@@ -107,15 +108,17 @@ private slots:
         m_world.reset();
     }
 
-    // The user leaves while the reply is written: the stop gate cuts it. Back, the reply
-    // says it was stopped and shows what the service kept, which is more than it showed at
-    // the cut; so it stays across more visits.
+    // The user leaves while the reply is written (the stop gate cuts it) or stops it. The
+    // reply says it was stopped and shows what the service kept, which is more than it showed
+    // at the cut: back in its conversation, or at once after the stop; so it stays across more
+    // visits.
     void aCutReplyShowsWhatTheServiceKept_data()
     {
         QTest::addColumn<QString>("away");
         QTest::newRow("another conversation") << "conversation";
         QTest::newRow("another assistant and back") << "assistant";
         QTest::newRow("first reply of a new conversation") << "new";
+        QTest::newRow("the stop button") << "stop";
     }
     void aCutReplyShowsWhatTheServiceKept()
     {
@@ -135,8 +138,11 @@ private slots:
                                  kReplyMs);
         QVERIFY(chat()->chatStatus() == ChatStatusType::GENERATING);
 
-        const auto comeBack = [&] {
-            if (away == "assistant") {
+        const auto comeBack = [&](int visit) {
+            if (away == "stop" && visit == 0) {
+                click(composer()->sendButton());
+                QTRY_VERIFY(chat()->chatStatus() == ChatStatusType::IDLE);
+            } else if (away == "assistant") {
                 chat_page::chooseAssistant(m_window.get(), m_page, 1);
                 QTRY_VERIFY(m_world->curAssistantId() != 1 && m_world->curChatId() != asked && !chat()->isLoading());
                 chat_page::chooseAssistant(m_window.get(), m_page, 0);
@@ -146,7 +152,7 @@ private slots:
                 QVERIFY(clickRow(asked));
             }
         };
-        comeBack();
+        comeBack(0);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(m_world->sent(chat_paths::stop).size(), size_t(1));
@@ -155,7 +161,7 @@ private slots:
             QVERIFY(kept.isStopped);
             const auto reply = m_world->msgs().front();
             QCOMPARE(reply->msgId, kept.id);
-            QCOMPARE(reply->text, kept.content);
+            QTRY_COMPARE(reply->text, kept.content);
             QVERIFY(reply->stopByUser);
             ChatMsgWidget *item = newestItem();
             QVERIFY(item && item->aiView());
@@ -163,7 +169,7 @@ private slots:
             QCOMPARE(item->aiView()->stopLabel()->text(), QStringLiteral("（用户停止）"));
             QTRY_COMPARE(item->aiView()->body()->answerText(), KavriUtils::substringAfterCloseThink(kept.content));
             if (visit == 0) {
-                comeBack();
+                comeBack(1);
                 if (QTest::currentTestFailed())
                     return;
             }
