@@ -384,6 +384,9 @@ void HomeChatController::_getConversationList(int page, Callback onSuccess, Call
             msgPage = page;
             hasMoreMsg.set(page < reply.pages);
             _checkNeedRemoveFirstMsg();
+            // The newest question has no answer (a failed reply is not kept): it can be asked again.
+            if (page == 1 && !list->empty() && list->front()->isMe)
+                errorFlag.set(true);
             updateNeedCenterInput();
             msgList.refresh();
             m_appSetting->aiCache.setChatMsgModelList(chatId, list, msgPage, hasMoreMsg());
@@ -428,7 +431,10 @@ void HomeChatController::_checkNeedRemoveFirstMsg()
 void HomeChatController::updateNeedCenterInput()
 {
     const auto &assistant = m_appSetting->curAssistant.value();
-    needCenterInput.set(assistant && assistant->is_official.value_or(false) && msgList()->size() < 2);
+    // A conversation that holds a question of the user's is no longer a new one.
+    const auto &list = *msgList();
+    const bool asked = std::any_of(list.begin(), list.end(), [](const auto &m) { return m->isMe; });
+    needCenterInput.set(assistant && assistant->is_official.value_or(false) && list.size() < 2 && !asked);
 }
 
 void HomeChatController::scrollToBottom() { scrollController.animateTo(0, kScrollToBottomMs); }
@@ -552,6 +558,17 @@ void HomeChatController::deleteConversation(const QString &groupDate, const Chat
 {
     if (!item || !item->id)
         return;
+    // The reply being written into it is stopped while the server still has the
+    // conversation, as the user's own stop (no title for a conversation about to go); the
+    // deletion then ends as it does while idle.
+    if (m_appSetting->curChat.value() == item)
+        stopRequestMsg(true, [this, groupDate, item] { _deleteConversation(groupDate, item); });
+    else
+        _deleteConversation(groupDate, item);
+}
+
+void HomeChatController::_deleteConversation(const QString &groupDate, const ChatItem &item)
+{
     m_homeService.deleteConversatioin(this, *item->id, [this, groupDate, item] {
         // The group is looked up again: the shown list may have changed while deleting.
         if (const auto shown = chatListModel()) {
@@ -568,19 +585,13 @@ void HomeChatController::deleteConversation(const QString &groupDate, const Chat
         if (m_appSetting->curChat.value() != item)
             return;
         _clearMessageList();
-        const auto leave = [this] {
-            m_appSetting->curChat.set(nullptr);
-            if (const auto id = curAssistantId())
-                m_appSetting->aiCache.removeAiAssistantChatListModel(*id);
-        };
-        if (chatStatus() == ChatStatusType::GENERATING) {
-            // The stop is asked for the deleted conversation, which is still current here.
-            stopRequestMsg(false, [this] { getAiAssistantChatList(); });
-            leave();
-        } else {
-            leave();
-            getAiAssistantChatList();
-        }
+        // A question sent while the deletion was on its way has no conversation left.
+        if (chatStatus() == ChatStatusType::GENERATING)
+            _dropRunningReply();
+        m_appSetting->curChat.set(nullptr);
+        if (const auto id = curAssistantId())
+            m_appSetting->aiCache.removeAiAssistantChatListModel(*id);
+        getAiAssistantChatList();
     });
 }
 
@@ -623,12 +634,17 @@ void HomeChatController::closePreviewConversation()
         EventManager::fireEvent(SelectAiAssistantEvent{assistant, true, false, false});
 }
 
-void HomeChatController::_resetForSignOut()
+void HomeChatController::_dropRunningReply()
 {
-    ++s_requestToken; // the running reply's late events no longer apply
+    ++s_requestToken; // its late events no longer apply
     StreamUtils::closeStream(); // also one held by a stop under way
     chatStatus.set(ChatStatusType::IDLE);
     isStopping = false;
+}
+
+void HomeChatController::_resetForSignOut()
+{
+    _dropRunningReply();
     m_pendingQuestion.reset();
     msgList.set(std::make_shared<ChatMsgList>());
     attachments.clear();

@@ -135,6 +135,10 @@ private:
     void resetStatus(bool keepComposer = false);
     void _checkNeedRemoveFirstMsg();
     void _onReceiveMsgCompelete(bool stopByUser = false);
+    // A reply the stop gate cut for a change of conversation or assistant is a stopped one.
+    void _markCutReply();
+    // A reply the user stopped shows the server's copy of it.
+    void _takeKeptReply();
     // Saves `title` for the conversation of `item` and shows it wherever that conversation is
     // listed, unless the user has renamed it since the count `renames`.
     void _saveTitle(const QString &title, const ChatItem &item, int renames);
@@ -143,6 +147,9 @@ private:
     bool _checkSendAllowed(const QString &text, bool hasFiles, bool resend) const;
     bool _attachmentsReady() const;
     void _upload(const Attachment &attachment);
+    void _deleteConversation(const QString &groupDate, const ChatItem &item);
+    // The running reply ends here, without a stop request: nothing of it is followed.
+    void _dropRunningReply();
     // Sign-out: the running reply is closed and nothing of the user's chat stays.
     void _resetForSignOut();
 

@@ -176,6 +176,10 @@ void HomeChatController::stopRequestMsg(bool isStopByUser, Callback onSuccess, C
             close();
             dismissLoading();
             _onReceiveMsgCompelete(isStopByUser);
+            if (isStopByUser)
+                _takeKeptReply();
+            else
+                _markCutReply();
             isStopping = false;
             chatStatus.set(ChatStatusType::IDLE);
             if (onSuccess)
@@ -231,6 +235,46 @@ void HomeChatController::_onReceiveMsgCompelete(bool stopByUser)
                                           if (!model.title.isEmpty() && m_userRenames.value(chatId) == renames)
                                               _saveTitle(model.title, chat, renames);
                                       });
+}
+
+void HomeChatController::_markCutReply()
+{
+    const ChatMsgListPtr list = msgList();
+    if (list->empty())
+        return;
+    if (const auto &newest = list->front(); !newest->isMe) {
+        newest->stopByUser = true;
+        msgList.refresh();
+    }
+    // The server kept what it had written when the stop reached it, more than the reply
+    // held at the cut shows: coming back fetches its copy.
+    if (m_appSetting->curChat.value())
+        m_appSetting->aiCache.removeChatMsgModelList(curChatId());
+}
+
+void HomeChatController::_takeKeptReply()
+{
+    const ChatMsgListPtr list = msgList();
+    if (list->empty() || list->front()->isMe || list->front()->msgId <= 0 || !m_appSetting->curChat.value())
+        return;
+    // The server kept what it had written when the stop reached it, a little more than the
+    // reply held at the click: the reply takes the server's copy, in the cache too.
+    const std::shared_ptr<ChatMsgModel> reply = list->front();
+    m_homeService.getConversationChatList(
+        this, 1, curChatId(),
+        [this, reply](const ApiPageResult<ConversationListModel> &page) {
+            for (const auto &record : page.records) {
+                const auto kept = record.id == reply->msgId ? KavriUtils::convertMsg(record) : nullptr;
+                if (!kept)
+                    continue;
+                reply->text = kept->text;
+                reply->references = kept->references;
+                reply->stopByUser = true;
+                msgList.refresh();
+                return;
+            }
+        },
+        {});
 }
 
 void HomeChatController::regenerateChat()

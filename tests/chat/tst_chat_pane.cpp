@@ -1,9 +1,8 @@
 // The chat page as the user meets it: the real pane, composer and message items over the
 // chat and side-panel controllers, against the local service.
 
-#include "chat_world.h"
+#include "chat_page.h"
 #include "support/scoped_value.h"
-#include "support/widget_steps.h"
 
 #include "assistant/select_ai_assistant_controller.h"
 #include "base/durations.h"
@@ -206,36 +205,9 @@ private:
         return true;
     }
 
-    void putControllers()
-    {
-        Registry::put(new SelectAiAssistantController);
-        m_drawer = Registry::put(new NewHomeChatDrawerController);
-    }
-
-    // The chat page in a window.
-    void showWindow()
-    {
-        m_window = std::make_unique<ShellWindow>(
-            std::vector<PageRouter::Route>{{"/home", [](const QVariant &) { return new QWidget; }, {}}},
-            QStringLiteral("/home"));
-        Navigator::install(m_window->router());
-        m_window->resize(1280, 800);
-        m_window->show();
-        QWidget *host = m_window->router()->currentPage();
-        m_page = new NewPcChatView(host);
-        m_page->setGeometry(NewPcChatView::kLeftMenuWidth, 0, host->width() - NewPcChatView::kLeftMenuWidth,
-                            host->height());
-        m_page->show();
-    }
-
-    DrawerConversationItem *drawerItem(qint64 id) const
-    {
-        for (DrawerConversationItem *i : m_page->drawer()->conversationItems()) {
-            if (i->chatId() == id)
-                return i;
-        }
-        return nullptr;
-    }
+    void putControllers() { m_drawer = chat_page::putControllers(); }
+    void showWindow() { m_page = chat_page::show(m_window); }
+    DrawerConversationItem *drawerItem(qint64 id) const { return chat_page::drawerItem(m_page, id); }
 
     ChatMessageListView *list() const { return pane()->messageList(); }
     int viewTop() const { return list()->verticalScrollBar()->value(); }
@@ -347,14 +319,7 @@ private:
         return QTest::qWaitFor([this] { return chat()->attachments[0]->status == ChatUploadFileStatus::SUC; });
     }
 
-    // Chooses the assistant of the drawer menu's entry `index` with a click.
-    void chooseAssistant(int index)
-    {
-        click(m_page->drawer()->assistantButton());
-        DrawerAssistantMenu *menu = nullptr;
-        QTRY_VERIFY((menu = m_window->findChild<DrawerAssistantMenu *>()) && menu->isVisible());
-        click(menu->entries().at(size_t(index)));
-    }
+    void chooseAssistant(int index) { chat_page::chooseAssistant(m_window.get(), m_page, index); }
 
     void typeAndEnter(const QString &text)
     {
@@ -1123,26 +1088,37 @@ private slots:
     }
 
     // A generated title belongs to the conversation it was asked for: it names it also when
-    // the user left it during the reply (a click in the drawer), and a rename the user made
-    // before it came wins. The drawer shows the name the conversation keeps.
+    // the user left it during the reply (a click in the drawer), or when its list was fetched
+    // again and another assistant's list is shown when it comes. A rename the user made before
+    // it came wins; of two renames the last, also when the first one's save answers last. The
+    // drawer shows the name the conversation keeps once every answer has come.
     void aGeneratedTitleNamesItsOwnConversation_data()
     {
         QTest::addColumn<QString>("meanwhile");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("left during the reply") << "leave" << QStringLiteral("生成的标题");
-        QTest::newRow("renamed before it came") << "rename" << QStringLiteral("我起的名");
+        QTest::addColumn<QStringList>("saved"); // the titles saved, in order
+        const QString generated = QStringLiteral("生成的标题");
+        QTest::newRow("left during the reply") << "leave" << QStringList{generated};
+        QTest::newRow("listed again, another assistant shown") << "elsewhere" << QStringList{generated};
+        QTest::newRow("renamed before it came") << "rename" << QStringList{QStringLiteral("我起的名")};
+        QTest::newRow("renamed twice, the first save answering last")
+            << "rename" << QStringList{QStringLiteral("第一个名"), QStringLiteral("第二个名")};
     }
     void aGeneratedTitleNamesItsOwnConversation()
     {
         QFETCH(QString, meanwhile);
-        QFETCH(QString, title);
-        QVERIFY(openChat(false, 1));
+        QFETCH(QStringList, saved);
+        const QString title = saved.last();
+        const ScopedDuration gate(Durations::selectAssistantGate, Durations::ms(0));
+        QVERIFY(openChat(false, 1, {}, {assistantJson(2, "另一位")}));
         const qint64 asked = m_world->curChatId();
         Reply reply = Reply::lines({tokenLine("答", {{"user_msg_id", 501}, {"ai_msg_id", 502}})});
         if (meanwhile == "leave")
             reply.open();
         m_world->ai().script(chat_paths::send, reply);
-        m_world->ai().script(chat_paths::title, envelope({{"title", "生成的标题"}}).after(300ms));
+        // It comes after what the user does meanwhile has been sent, and before the user's
+        // own saves answer.
+        const auto titleDelay = meanwhile == "elsewhere" ? 2500ms : 600ms;
+        m_world->ai().script(chat_paths::title, envelope({{"title", "生成的标题"}}).after(titleDelay));
         typeAndEnter(QStringLiteral("你好"));
         QTRY_COMPARE(m_world->msgs().front()->text, QStringLiteral("答"));
         const qint64 other = asked == 12 ? 13 : 12;
@@ -1151,29 +1127,55 @@ private slots:
             click(drawerItem(other));
             QTRY_COMPARE(m_world->curChatId(), other);
             QTRY_COMPARE(m_world->sent(chat_paths::title).size(), size_t(1));
+        } else if (meanwhile == "elsewhere") {
+            QTRY_COMPARE(m_world->sent(chat_paths::title).size(), size_t(1));
+            // A new conversation has the list fetched again; then the user turns to another
+            // assistant, whose list holds none of these conversations.
+            m_world->ai().script(chat_paths::create, envelope({{"id", 21}, {"title", nullptr}}));
+            m_world->ai().scriptOnce(chat_paths::chats, chatListReply({{"今天", {21, 13, 12}}, {"昨天", {11}}}, 4));
+            m_world->ai().scriptOnce(chat_paths::chats, chatListReply({{"今天", {31}}}, 1));
+            click(m_page->drawer()->newChatButton());
+            QTRY_VERIFY(m_world->curChatId() == 21 && !chat()->isLoading());
+            chooseAssistant(1);
+            QTRY_VERIFY(m_world->curChatId() == 31 && !chat()->isLoading());
+            QTRY_COMPARE(m_world->sent(chat_paths::editTitle).size(), size_t(1));
+            QTRY_COMPARE(m_world->fs.service.ai.pendingCount(), 0);
+            chooseAssistant(0);
+            QTRY_VERIFY(m_world->curAssistantId() == 1 && m_world->curChatId() == 21 && !chat()->isLoading());
         } else {
             QTRY_COMPARE(m_world->sent(chat_paths::title).size(), size_t(1)); // on its way
-            click(drawerItem(asked)->editIcon());
-            QTRY_VERIFY(drawerItem(asked) && drawerItem(asked)->titleField() && drawerItem(asked)->titleField()->hasFocus());
-            QLineEdit *field = drawerItem(asked)->titleField();
-            field->selectAll();
-            field->insert(title);
-            QTest::keyClick(field, Qt::Key_Return);
-            QTRY_COMPARE(m_world->sent(chat_paths::editTitle).size(), size_t(1));
+            // The saves answer after the generated title has come, the first one last.
+            for (qsizetype i = 0; i < saved.size(); ++i)
+                m_world->ai().scriptOnce(chat_paths::editTitle,
+                                         envelope(Json::object()).after(i == 0 && saved.size() > 1 ? 1500ms : 900ms));
+            for (const QString &name : saved) {
+                click(drawerItem(asked)->editIcon());
+                QTRY_VERIFY(drawerItem(asked) && drawerItem(asked)->titleField()
+                            && drawerItem(asked)->titleField()->hasFocus());
+                QLineEdit *field = drawerItem(asked)->titleField();
+                field->selectAll();
+                field->insert(name);
+                QTest::keyClick(field, Qt::Key_Return);
+                QTRY_VERIFY(drawerItem(asked) && !drawerItem(asked)->titleField());
+            }
+            QTRY_COMPARE(m_world->sent(chat_paths::editTitle).size(), size_t(saved.size()));
         }
-        QTRY_COMPARE(m_world->fs.service.ai.pendingCount(), 0); // the generated title has come
-        // It is saved once its answer has been read, which may be after the marker below.
-        if (meanwhile == "leave")
-            QTRY_COMPARE(m_world->sent(chat_paths::editTitle).size(), size_t(1));
-        QVERIFY(m_world->fs.awaitSentRequests());
-        const auto saved = m_world->sent(chat_paths::editTitle);
-        QCOMPARE(saved.size(), size_t(1));
-        QCOMPARE(saved[0].json()->value("chat_id", ""), std::to_string(asked));
-        QCOMPARE(saved[0].json()->value("title", ""), title.toStdString());
         const auto shows = [&](const DrawerConversationItem *row) {
             const auto labels = row ? row->findChildren<QLabel *>() : QList<QLabel *>();
             return std::any_of(labels.begin(), labels.end(), [&](const QLabel *l) { return l->text() == title; });
         };
+        // What the user sees at last: the generated title once its save has answered; their
+        // own name once every save and the generated title have answered.
+        if (meanwhile != "rename")
+            QTRY_VERIFY(shows(drawerItem(asked)));
+        QTRY_COMPARE(m_world->fs.service.ai.pendingCount(), 0);
+        QVERIFY(m_world->fs.awaitSentRequests());
+        QStringList titles;
+        for (const auto &request : m_world->sent(chat_paths::editTitle)) {
+            QCOMPARE(request.json()->value("chat_id", ""), std::to_string(asked));
+            titles << QString::fromStdString(request.json()->value("title", ""));
+        }
+        QCOMPARE(titles, saved);
         QTRY_VERIFY(shows(drawerItem(asked)));
     }
 
@@ -1416,6 +1418,28 @@ private slots:
         QVERIFY(!error->isVisible());
         QVERIFY(pane()->mainLayer()->isVisible());
         QTRY_VERIFY(drawerItem(31) && drawerItem(32) && !drawerItem(13));
+    }
+
+    // A list load that fails after a newer load of the same assistant's list has shown it
+    // (the user went to another assistant, back, and to it again) leaves the newer list in place.
+    void anOlderFailedListLeavesTheNewerOne()
+    {
+        const ScopedDuration gate(Durations::selectAssistantGate, Durations::ms(0));
+        QVERIFY(openChat(false, 2, {}, {assistantJson(2, "另一位")}));
+        QTRY_VERIFY(drawerItem(13));
+        m_world->ai().scriptOnce(chat_paths::chats, Reply::envelope(500, QStringLiteral("服务繁忙")).after(1500ms));
+        m_world->ai().scriptOnce(chat_paths::chats, chatListReply({{"今天", {31, 32}}}, 2));
+        chooseAssistant(1);
+        QTRY_COMPARE(m_world->sent(chat_paths::chats).size(), size_t(2));
+        chooseAssistant(0);
+        QTRY_VERIFY(m_world->curAssistantId() == 1 && m_world->curChatId() == 13 && !chat()->isLoading());
+        chooseAssistant(1);
+        QTRY_VERIFY(m_world->curChatId() == 31 && !chat()->isLoading() && drawerItem(31));
+        QTRY_COMPARE(m_world->toasts(), QStringList{QStringLiteral("服务繁忙")}); // the older load has failed
+        QVERIFY(!chat()->chatListError());
+        QVERIFY(!pane()->errorView()->isVisible());
+        QVERIFY(pane()->mainLayer()->isVisible());
+        QVERIFY(drawerItem(31) && drawerItem(32));
     }
 
     // An uploaded file in the composer, then another conversation opened (a click in the

@@ -204,28 +204,53 @@ private slots:
         QCOMPARE(w.sent(chat_paths::stop).size(), size_t(1));
     }
 
-    // Deleting the conversation being answered asks to stop; refused, the conversation is
-    // gone all the same and its reply is not followed into the emptied pane.
-    void aRefusedStopOfADeletedConversationDropsItsReply()
+    // Deleting the conversation being answered stops its reply first, while the service still
+    // has the conversation, as the user's stop does (no title for a conversation about to go);
+    // then it is deleted as while idle. A refused stop deletes nothing and the reply goes on.
+    void deletingTheConversationBeingAnsweredStopsItFirst_data()
     {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("stop accepted") << true;
+        QTest::newRow("stop refused") << false;
+    }
+    void deletingTheConversationBeingAnsweredStopsItFirst()
+    {
+        QFETCH(bool, accepted);
         ChatWorld w;
         w.scriptDefaults();
         w.ai().script(chat_paths::deleteChat, envelope(Json::object()));
         w.ai().scriptOnce(chat_paths::send, Reply::stream({{tokenLine("a").dump().append("\n").c_str(), 0ms},
-                                                           {tokenLine("b").dump().append("\n").c_str(), 200ms}}));
-        w.ai().script(chat_paths::stop, Reply::envelope(500, "busy"));
+                                                           {tokenLine("b").dump().append("\n").c_str(), 300ms}}));
+        if (!accepted)
+            w.ai().script(chat_paths::stop, Reply::envelope(500, "busy"));
         QVERIFY(w.open());
         w.chat->sendRequestMsg("q");
         QTRY_COMPARE(w.msgs()[0]->text, "a");
         const auto answer = w.msgs()[0];
         const auto &group = w.chat->chatListModel()->records.front();
+        w.ai().script(chat_paths::chats, chatListReply({{"今天", {12}}, {"昨天", {11}}}, 2));
         w.chat->deleteConversation(group.date, group.list.front());
-        QTRY_COMPARE(w.toasts(), QStringList{"busy"});
-        QVERIFY(w.idle());
-        QTRY_COMPARE(w.fs.service.ai.pendingCount(), 0);
+        if (accepted) {
+            QTRY_VERIFY(w.curChatId() == 12 && !w.chat->isLoading() && !w.msgs().empty());
+            QVERIFY(w.toasts().isEmpty());
+            QVERIFY(answer->stopByUser);
+            QCOMPARE(answer->text, "a");
+            QStringList order;
+            for (const auto &r : w.fs.service.ai.requests()) {
+                if (r.path == chat_paths::stop || r.path == chat_paths::deleteChat)
+                    order << r.path;
+            }
+            QCOMPARE(order, (QStringList{chat_paths::stop, chat_paths::deleteChat}));
+        } else {
+            QTRY_COMPARE(w.toasts(), QStringList{"busy"});
+            QVERIFY(w.idle());
+            QCOMPARE(answer->text, "ab");
+            QCOMPARE(w.curChatId(), 13);
+        }
         QVERIFY(w.fs.awaitSentRequests());
-        QVERIFY(w.msgs().empty());
-        QCOMPARE(answer->text, "a");
+        QCOMPARE(w.sent(chat_paths::deleteChat).size(), size_t(accepted ? 1 : 0));
+        if (accepted)
+            QVERIFY(w.sent(chat_paths::title).empty());
     }
 
     // Regenerate removes the newest question and its answer and sends it again, with its
