@@ -699,6 +699,56 @@ private slots:
             QVERIFY2(block->selectedText().isEmpty(), qPrintable(block->toPlainText()));
     }
 
+    // Copied text keeps an ordered list's numbers, which stand apart from the items' text:
+    // all of the message (Ctrl+A), or a drag through the window from a place to another.
+    // A drag begun inside an item's text copies no number for it.
+    void copiedListsKeepTheirNumbers_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<int>("dragFrom"); // in the first block; -1: Ctrl+A
+        QTest::addColumn<QString>("copied");
+        const QString steps = QStringLiteral("1. 先明确目标：写清楚要什么\n2. 再动手\n");
+        QTest::newRow("all of a list") << steps << -1 << QStringLiteral("1. 先明确目标：写清楚要什么\n2. 再动手");
+        QTest::newRow("a drag over it") << steps << 0 << QStringLiteral("1. 先明确目标：写清楚要什么\n2. 再动手");
+        QTest::newRow("a drag from inside an item") << steps << 2 << QStringLiteral("确目标：写清楚要什么\n2. 再动手");
+        QTest::newRow("from its own number, nested, bullets")
+            << QStringLiteral("前言\n\n3. 三\n   - 子项\n\n     1. 孙项\n4. 四\n\n- 点\n")
+            << -1 << QStringLiteral("前言\n3. 三\n子项\n1. 孙项\n4. 四\n点");
+    }
+    void copiedListsKeepTheirNumbers()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(int, dragFrom);
+        QFETCH(QString, copied);
+        DesktopServices desktop(nullptr);
+        SystemServices::install(&desktop);
+        QGuiApplication::clipboard()->clear();
+        MarkDownView view(markdown);
+        QVERIFY(waitRendered(view));
+        view.resize(640, view.heightForWidth(640));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QWindow *handle = view.windowHandle();
+        std::vector<MarkdownTextBlock *> texts;
+        for (MarkdownTextBlock *block : view.findChildren<MarkdownTextBlock *>())
+            if (block->isSelectable())
+                texts.push_back(block);
+        MarkdownTextBlock *first = texts.front();
+        if (dragFrom < 0) {
+            QTest::mouseClick(handle, Qt::LeftButton, {}, first->mapTo(&view, pointAt(first, 1)));
+            QTest::keyClick(handle, Qt::Key_A, Qt::ControlModifier);
+        } else {
+            MarkdownTextBlock *last = texts.back();
+            const QPoint end = last->mapTo(&view, pointAt(last, last->toPlainText().size(), true));
+            QTest::mousePress(handle, Qt::LeftButton, {}, first->mapTo(&view, pointAt(first, dragFrom, true)));
+            QTest::mouseMove(handle, first->mapTo(&view, first->rect().center()));
+            QTest::mouseMove(handle, end);
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, end);
+        }
+        QTest::keyClick(handle, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    }
+
     // A reply of many blocks holds the documents of the blocks last used only; one let go
     // is written again when needed and comes back the same: its text, its picture, its height
     // at every width, its anchors. A selection keeps its block's document.
