@@ -2,6 +2,7 @@
 #include "base/durations.h"
 #include "base/system_services.h"
 #include "support/loopback_files.h"
+#include "support/markdown_kinds.h"
 #include "support/scoped_value.h"
 #include "ui/desktop_services.h"
 #include "ui/markdown/markdown_block_stream.h"
@@ -486,6 +487,64 @@ private slots:
             QCOMPARE(streamed.size(), fresh.size());
             QVERIFY2(streamed.grab().toImage() == expected, qPrintable(QString("seed %1").arg(seed)));
         }
+    }
+
+    // A reply streamed a character at a time never shows a construct the next characters
+    // turn into another one: every frame's blocks are, kind by kind, what the whole reply
+    // has there, their text a start of its text. A finished block (a blank line after it)
+    // shows at once, and once the reply no longer grows all of it shows.
+    void aStreamedReplyShowsOnlySettledText_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("reply") << kReply;
+        QTest::newRow("table") << QStringLiteral(
+            "方案对比如下：\n\n| 方案 | 优点 | 注意 |\n|--|:-:|--:|\n| 甲 | **快** | 贵 |\n| 乙 | `稳` | 慢 |\n\n结论。\n");
+        QTest::newRow("table after a paragraph line") << QStringLiteral("说明：\n| a | b |\n|---|---|\n| 1 | 2 |\n");
+        QTest::newRow("pipes that make no table") << QStringLiteral("a | b 不是表格\n下一行\n\n| x | y |\n|---|\n完\n");
+        QTest::newRow("emphasis") << QStringLiteral(
+            "这是**加粗**和*斜体*，还有__粗__与_斜_，以及~~删除~~和`代码`、``双`引号``。\n\n**整行加粗**\n\n"
+            "~~删除 *强调 **加粗*** 线~~ 后\n");
+        QTest::newRow("code fences") << QStringLiteral(
+            "代码：\n\n```java\nint a = b || c;\n// | 不是表格 **也不是**\n- 1. # 都不是\n``不是结尾\n```\n\n"
+            "~~~\n~~ x\n~~~~\n\n后文\n");
+        QTest::newRow("lists") << QStringLiteral(
+            "要点：\n- 第一\n- 第二\n\n1. 先明确目标：写清楚\n2. 再动手\n10. 第十\n\n* 星号\n+ 加号\n\n2024年的计划\n");
+        QTest::newRow("headings and rules") << QStringLiteral("# 标题\n\n## 二级\n\n---\n\n***\n\n段落\n");
+        QTest::newRow("links, tags, addresses") << QStringLiteral(
+            "见 [维基](https://zh.wikipedia.org/wiki/快速排序) 和 ![图](https://e.example/a.png)，试试 #写一首诗# 或 "
+            "https://example.com/x 吧。\n\nAT&amp;T 与 &copy; 与 <b>粗</b>\n");
+        QTest::newRow("quote") << QStringLiteral("> 提示：**基准**选得好\n> 效率才高\n");
+        QTest::newRow("more kinds") << QStringLiteral(
+            "**注意**：以下是步骤。\n\n1) 第一步\n2) 第二步\n\n- 外层\n  - 内层 `a|b` 代码\n  - ***粗斜*** 文字\n\n"
+            "\\*不是强调\\* 和 5 \\# 号，3~5 天后 C# 语言\n\n> - 引用里的列表\n> - 第二项 **粗**\n\n### 标题 ###\n\n"
+            "[链接](https://a.example \"标题\") 与 ![图](https://b.example/x.png)\n\n行尾两个空格  \n下一行\n\n😀 表情 👍🏽 结束\n");
+        QTest::newRow("code in items, comments") << QStringLiteral(
+            "段落\n\n    缩进代码 **不是**\n\n<!-- 注释 -->\n\n1. 项\n\n   ```python\n   print('a | b')\n   ```\n\n2. 项二\n");
+    }
+    void aStreamedReplyShowsOnlySettledText()
+    {
+        QFETCH(QString, reply);
+        ScopedDuration everyUpdate(Durations::markdownFrame, std::chrono::milliseconds(0));
+        MarkDownView view{QString()};
+        view.resize(600, 100);
+        view.setGrowing(true);
+        for (qsizetype at = 1; at <= reply.size(); ++at) {
+            const QString given = reply.left(at);
+            view.setText(given);
+            QVERIFY(waitRendered(view));
+            const QString shown = view.shownText();
+            QVERIFY(given.startsWith(shown));
+            const QString difference = markdown_kinds::firstDifference(shown, reply);
+            QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("given \"%1\", shown \"%2\": %3").arg(given, shown, difference)));
+            if (given.endsWith(QLatin1String("\n\n")))
+                QCOMPARE(shown, given);
+        }
+        view.setGrowing(false);
+        view.flush();
+        QCOMPARE(view.shownText(), reply);
+        MarkDownView fresh(reply);
+        QVERIFY(waitRendered(fresh));
+        QCOMPARE(view.blockWidgets().size(), fresh.blockWidgets().size());
     }
 
     // Every way of cutting a text in two parses as the whole text does.
