@@ -1,4 +1,8 @@
 // Markdown view speed, one row per case:
+//  - a reply of about 20,000 characters fed a token at a time into a view that knows it grows,
+//    as a streamed reply's is: how many of its frames show a block, or a piece of a block,
+//    of another kind than the whole reply has there (a table row still a paragraph, an open
+//    "**" raw); there must be none.
 //  - replies of about 20,000 and 100,000 characters fed token by token into one view: each
 //    update renders at once (no frame coalescing), lays the view out and paints its last
 //    800 px, as the message list following the reply would. The UI thread's CPU time per
@@ -16,10 +20,12 @@
 //    whole to a new view; the longest stretch the UI thread was busy, which must stay under
 //    100 ms.
 // Text is drawn with the app's theme and fonts.
-//   bench_markdown_stream [20k] [100k] [anchors] [inlines] [1mb] [10mb] [hard] [table] [list] [tags]   (all
+//   bench_markdown_stream [settled] [20k] [100k] [anchors] [inlines] [1mb] [10mb] [hard] [table] [list] [tags]   (all
 //   rows when none is named; `table`, `list` and `tags` are those rows of `hard` alone)
 #include "bench_probes.h"
 #include "long_reply.h"
+
+#include "support/markdown_kinds.h"
 
 #include "app/app_theme.h"
 #include "base/durations.h"
@@ -75,6 +81,7 @@ void perUpdate(const char *name, const QString &text)
     warmUp();
     Durations::markdownFrame = std::chrono::milliseconds(0);
     MarkDownView view{QString()};
+    view.setGrowing(true);
     view.resize(kWidth, 400);
     view.show();
     std::vector<double> costs;
@@ -94,6 +101,8 @@ void perUpdate(const char *name, const QString &text)
         costs.push_back(bench::threadCpuMs() - start);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    view.setGrowing(false);
+    view.flush();
     const size_t window = std::max<size_t>(1, costs.size() / 10);
     const Window early = summarize({costs.begin(), costs.begin() + long(window)});
     const Window late = summarize({costs.end() - long(window), costs.end()});
@@ -103,6 +112,30 @@ void perUpdate(const char *name, const QString &text)
     std::printf("  %-22s %10.3f %10.3f %10.3f\n", "first 10% of updates", early.mean, early.median, early.max);
     std::printf("  %-22s %10.3f %10.3f %10.3f\n", "last 10% of updates", late.mean, late.median, late.max);
     std::printf("  last / first (mean): %.2f\n", early.mean > 0 ? late.mean / early.mean : 0.0);
+    Durations::markdownFrame = std::chrono::milliseconds(16);
+}
+
+// Token by token into a growing view; every frame's blocks compared with the whole text's.
+void settled(const char *name, const QString &text)
+{
+    Durations::markdownFrame = std::chrono::milliseconds(0);
+    MarkDownView view{QString()};
+    view.setGrowing(true);
+    view.resize(kWidth, 400);
+    static const int sizes[] = {2, 3, 1, 4, 2, 2, 3};
+    int frames = 0, differing = 0;
+    QString first;
+    for (qsizetype at = 0, k = 0; at < text.size(); ++k) {
+        at = qMin(text.size(), at + sizes[k % 7]);
+        view.setText(text.left(at));
+        view.flush();
+        ++frames;
+        const QString difference = markdown_kinds::firstDifference(view.shownText(), text);
+        if (!difference.isEmpty() && differing++ == 0)
+            first = difference;
+    }
+    std::printf("%s: %d frames, %d of them differ in kind from the whole reply%s%s\n", name, frames, differing,
+                differing ? ", the first: " : "", qPrintable(first));
     Durations::markdownFrame = std::chrono::milliseconds(16);
 }
 
@@ -143,13 +176,16 @@ void streamed(const char *name, const QString &text, qsizetype chunk)
     QTimer feed;
     feed.setInterval(1);
     qsizetype at = 0;
+    view->setGrowing(true);
     QObject::connect(&feed, &QTimer::timeout, [&] {
         at = qMin(text.size(), at + chunk);
         shown = text.left(at);
         view->setText(shown);
         list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
-        if (at == text.size())
+        if (at == text.size()) {
             feed.stop();
+            view->setGrowing(false);
+        }
     });
     quitWhenRendered(view, [&] { return at == text.size(); });
     bench::StallProbe probe;
@@ -269,9 +305,11 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppTheme::apply(); // the app's fonts: what a reply is shaped with
-    // Rows to run (all when none is named): 20k 100k anchors inlines 1mb 10mb hard table list tags
+    // Rows to run (all when none is named): settled 20k 100k anchors inlines 1mb 10mb hard table list tags
     QStringList rows = app.arguments().mid(1);
     const auto wanted = [&](const char *row) { return rows.isEmpty() || rows.contains(QLatin1String(row)); };
+    if (wanted("settled"))
+        settled("reply of 20k, settled frames", bench::longReply(20'000));
     if (wanted("20k"))
         perUpdate("reply of 20k", bench::longReply(20'000));
     if (wanted("100k"))

@@ -30,6 +30,9 @@ public:
     static QString substringBetweenThinkTags(const QString &text);
     // The answer part of a reply.
     static QString substringAfterCloseThink(const QString &text);
+    // The text without a trailing start of "</think>" ("<", "</t", …): while thinking
+    // streams in, what may still become the closing tag waits for the next tokens.
+    static QString withoutPartialCloseThink(const QString &text);
     static QString removeLeadingDoubleNewline(const QString &text);
     static QString removeTrailingNewline(const QString &text);
 

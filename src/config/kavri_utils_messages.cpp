@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 const QString kThinkOpen = QStringLiteral("<think>");
 const QString kThinkClose = QStringLiteral("</think>");
@@ -69,6 +71,14 @@ QString KavriUtils::substringAfterCloseThink(const QString &text)
         return text.mid(text.indexOf(kThinkClose) + kThinkClose.size());
     if (onlyContainsThink(text))
         return QString();
+    return text;
+}
+
+QString KavriUtils::withoutPartialCloseThink(const QString &text)
+{
+    for (qsizetype length = std::min(kThinkClose.size() - 1, text.size()); length > 0; --length)
+        if (text.endsWith(QStringView(kThinkClose).left(length)))
+            return text.left(text.size() - length);
     return text;
 }
 

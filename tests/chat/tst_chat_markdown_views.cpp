@@ -1,9 +1,13 @@
 #include "base/clock.h"
+#include "base/durations.h"
 #include "base/system_services.h"
 #include "model/chat/chat_msg_model.h"
 #include "chat/messages/message_utils.h"
 #include "chat/view/ai_think_view.h"
+#include "chat/view/chat_reply_body.h"
 #include "chat/view/code_wrapper_widget.h"
+#include "support/markdown_kinds.h"
+#include "support/scoped_value.h"
 #include "support/test_fakes.h"
 #include "ui/markdown/java_syntax_highlighter.h"
 #include "ui/markdown/markdown_text_block.h"
@@ -181,6 +185,11 @@ private slots:
         QTest::newRow("finished while thinking") << "<think>想" << "" << 0 << "finished" << false << "思考中..." << "想"
                                                  << false;
         QTest::newRow("closing tag only") << "想</think>答" << "" << 0 << "" << false << "" << "" << true;
+        // What may still become the closing tag waits while the reply streams, not after.
+        QTest::newRow("a closing tag coming") << "<think>想</th" << "" << 0 << "" << false << "思考中..." << "想" << true;
+        QTest::newRow("its first character") << "<think>想<" << "" << 0 << "" << false << "思考中..." << "想" << true;
+        QTest::newRow("stopped before it came") << "<think>想" << "<think>想</th" << 100 << "stopped" << false
+                                                << "思考中..." << "想</th" << false;
     }
     void thinkBlock()
     {
@@ -213,6 +222,37 @@ private slots:
         QCOMPARE(view.label(), label);
         QCOMPARE(view.bodyText(), body);
         QCOMPARE(view.isProgressShown(), ring && !empty);
+    }
+
+    // A reply streamed a character at a time, its thinking part first: the thinking text
+    // never ends in a start of the closing tag, the answer never shows a start of a tag or
+    // a construct the next characters turn into another one; the finished reply shows all.
+    void aStreamedReplyShowsNoUnfinishedTagOrConstruct()
+    {
+        ScopedDuration everyUpdate(Durations::markdownFrame, std::chrono::milliseconds(0));
+        const QString thinking = QStringLiteral("先想 a<b 的情况");
+        const QString answer = QStringLiteral("方案如下：\n\n| 方案 | 优点 |\n|--|--|\n| 甲 | **快** |\n\n```\ncode\n```\n<think> 不算\n");
+        const QString text = QStringLiteral("<think>") + thinking + QStringLiteral("</think>") + answer;
+        auto msg = reply(QString());
+        ChatReplyBody body(msg, {});
+        body.resize(500, 400);
+        for (qsizetype at = 1; at <= text.size(); ++at) {
+            msg->text = text.left(at);
+            body.sync();
+            MarkDownView *view = body.answerView();
+            QTRY_VERIFY(!view->hasPendingText());
+            const QString shown = view->isVisibleTo(&body) ? view->shownText() : QString();
+            QVERIFY2(answer.startsWith(shown), qPrintable(msg->text));
+            const QString difference = markdown_kinds::firstDifference(shown, answer);
+            QVERIFY2(difference.isEmpty(), qPrintable(msg->text + QStringLiteral(": ") + difference));
+            const QString thought = body.thinkView()->bodyText();
+            QVERIFY2(thinking.startsWith(thought), qPrintable(msg->text + QStringLiteral(": ") + thought));
+        }
+        msg->isFinishGenerateMsg = true;
+        body.sync();
+        body.answerView()->flush();
+        QCOMPARE(body.answerView()->shownText(), answer);
+        QCOMPARE(body.thinkView()->bodyText(), thinking);
     }
 
     void timesAreStoredOnce()

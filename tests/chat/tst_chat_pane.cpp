@@ -35,6 +35,7 @@
 #include "ui/widgets/new_ai_btn_view.h"
 #include "ui/widgets/new_send_btn_view.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
@@ -666,6 +667,63 @@ private slots:
         const QRect bubble = item->userView()->bubble()->geometry();
         QVERIFY2(bubble.contains(text->geometry().translated(bubble.topLeft())), "the text sticks out of its bubble");
         QVERIFY(bubble.height() < 2 * text->fontMetrics().lineSpacing() + 20);
+    }
+
+    // A long text pasted with Ctrl+V arrives whole; the field, at its greatest height, wraps
+    // it across its whole width up to one gap before the send button (the same width as
+    // before it scrolled), and wherever it is scrolled, no line stands cut at its edges.
+    void aLongPasteWrapsUpToTheSendButtonInWholeLines()
+    {
+        QVERIFY(openChat(false, 2, exchangeReply(QStringLiteral("问题"))));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        GrowingTextEdit *field = composer()->textField();
+        click(composer()->inputBox());
+        QTRY_VERIFY(field->hasFocus());
+        const int emptyWidth = field->viewport()->width();
+        QString text;
+        while (text.size() < 30'000)
+            text += QStringLiteral("这是一段从别处复制来的很长的文字，里面有 English words 和数字 12345。");
+        text.truncate(30'000);
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->toPlainText(), text);
+        QCOMPARE(chat()->inputController(), text);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(field->verticalScrollBar()->maximum() > 0);
+
+        QWidget *viewport = field->viewport();
+        QCOMPARE(viewport->width(), emptyWidth);
+        const int textRight = viewport->mapTo(m_window.get(), QPoint(viewport->width(), 0)).x();
+        QCOMPARE(composer()->sendButton()->mapTo(m_window.get(), QPoint()).x() - textRight, 50);
+        const QTextLayout *layout = field->document()->firstBlock().layout();
+        qreal widest = 0;
+        for (int i = 0; i < layout->lineCount(); ++i)
+            widest = std::max(widest, layout->lineAt(i).naturalTextWidth());
+        QVERIFY2(widest > viewport->width() - 2 * field->fontMetrics().horizontalAdvance(QStringLiteral("这")),
+                 qPrintable(QStringLiteral("lines of %1 in %2").arg(widest).arg(viewport->width())));
+        const QRect box = composer()->inputBox()->rect();
+        QVERIFY(box.contains(QRect(field->mapTo(composer()->inputBox(), QPoint()), field->size())));
+
+        // Each line in view shows whole, or at most a sliver of its edge.
+        const auto linesShowWhole = [&] {
+            const QTextBlock block = field->document()->firstBlock();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                QTextCursor at(block);
+                at.setPosition(block.position() + layout->lineAt(i).textStart());
+                const QRect line = field->cursorRect(at);
+                const int shown = std::min(line.bottom(), viewport->height() - 1) - std::max(line.top(), 0) + 1;
+                if (shown > 2 && shown < line.height())
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(linesShowWhole()); // at the end, where the caret is
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(field->verticalScrollBar()->value(), 0);
+        QVERIFY(linesShowWhole());
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_PageDown);
+        QVERIFY(field->verticalScrollBar()->value() > 0);
+        QVERIFY(linesShowWhole());
     }
 
     // A right click on a message's text opens its menu with every entry drawn, light on the

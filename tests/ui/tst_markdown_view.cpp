@@ -2,6 +2,7 @@
 #include "base/durations.h"
 #include "base/system_services.h"
 #include "support/loopback_files.h"
+#include "support/markdown_kinds.h"
 #include "support/scoped_value.h"
 #include "ui/desktop_services.h"
 #include "ui/markdown/markdown_block_stream.h"
@@ -488,6 +489,64 @@ private slots:
         }
     }
 
+    // A reply streamed a character at a time never shows a construct the next characters
+    // turn into another one: every frame's blocks are, kind by kind, what the whole reply
+    // has there, their text a start of its text. A finished block (a blank line after it)
+    // shows at once, and once the reply no longer grows all of it shows.
+    void aStreamedReplyShowsOnlySettledText_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("reply") << kReply;
+        QTest::newRow("table") << QStringLiteral(
+            "方案对比如下：\n\n| 方案 | 优点 | 注意 |\n|--|:-:|--:|\n| 甲 | **快** | 贵 |\n| 乙 | `稳` | 慢 |\n\n结论。\n");
+        QTest::newRow("table after a paragraph line") << QStringLiteral("说明：\n| a | b |\n|---|---|\n| 1 | 2 |\n");
+        QTest::newRow("pipes that make no table") << QStringLiteral("a | b 不是表格\n下一行\n\n| x | y |\n|---|\n完\n");
+        QTest::newRow("emphasis") << QStringLiteral(
+            "这是**加粗**和*斜体*，还有__粗__与_斜_，以及~~删除~~和`代码`、``双`引号``。\n\n**整行加粗**\n\n"
+            "~~删除 *强调 **加粗*** 线~~ 后\n");
+        QTest::newRow("code fences") << QStringLiteral(
+            "代码：\n\n```java\nint a = b || c;\n// | 不是表格 **也不是**\n- 1. # 都不是\n``不是结尾\n```\n\n"
+            "~~~\n~~ x\n~~~~\n\n后文\n");
+        QTest::newRow("lists") << QStringLiteral(
+            "要点：\n- 第一\n- 第二\n\n1. 先明确目标：写清楚\n2. 再动手\n10. 第十\n\n* 星号\n+ 加号\n\n2024年的计划\n");
+        QTest::newRow("headings and rules") << QStringLiteral("# 标题\n\n## 二级\n\n---\n\n***\n\n段落\n");
+        QTest::newRow("links, tags, addresses") << QStringLiteral(
+            "见 [维基](https://zh.wikipedia.org/wiki/快速排序) 和 ![图](https://e.example/a.png)，试试 #写一首诗# 或 "
+            "https://example.com/x 吧。\n\nAT&amp;T 与 &copy; 与 <b>粗</b>\n");
+        QTest::newRow("quote") << QStringLiteral("> 提示：**基准**选得好\n> 效率才高\n");
+        QTest::newRow("more kinds") << QStringLiteral(
+            "**注意**：以下是步骤。\n\n1) 第一步\n2) 第二步\n\n- 外层\n  - 内层 `a|b` 代码\n  - ***粗斜*** 文字\n\n"
+            "\\*不是强调\\* 和 5 \\# 号，3~5 天后 C# 语言\n\n> - 引用里的列表\n> - 第二项 **粗**\n\n### 标题 ###\n\n"
+            "[链接](https://a.example \"标题\") 与 ![图](https://b.example/x.png)\n\n行尾两个空格  \n下一行\n\n😀 表情 👍🏽 结束\n");
+        QTest::newRow("code in items, comments") << QStringLiteral(
+            "段落\n\n    缩进代码 **不是**\n\n<!-- 注释 -->\n\n1. 项\n\n   ```python\n   print('a | b')\n   ```\n\n2. 项二\n");
+    }
+    void aStreamedReplyShowsOnlySettledText()
+    {
+        QFETCH(QString, reply);
+        ScopedDuration everyUpdate(Durations::markdownFrame, std::chrono::milliseconds(0));
+        MarkDownView view{QString()};
+        view.resize(600, 100);
+        view.setGrowing(true);
+        for (qsizetype at = 1; at <= reply.size(); ++at) {
+            const QString given = reply.left(at);
+            view.setText(given);
+            QVERIFY(waitRendered(view));
+            const QString shown = view.shownText();
+            QVERIFY(given.startsWith(shown));
+            const QString difference = markdown_kinds::firstDifference(shown, reply);
+            QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("given \"%1\", shown \"%2\": %3").arg(given, shown, difference)));
+            if (given.endsWith(QLatin1String("\n\n")))
+                QCOMPARE(shown, given);
+        }
+        view.setGrowing(false);
+        view.flush();
+        QCOMPARE(view.shownText(), reply);
+        MarkDownView fresh(reply);
+        QVERIFY(waitRendered(fresh));
+        QCOMPARE(view.blockWidgets().size(), fresh.blockWidgets().size());
+    }
+
     // Every way of cutting a text in two parses as the whole text does.
     void streamKeepsOnlyWhatCannotChange_data()
     {
@@ -697,6 +756,56 @@ private slots:
         QVERIFY(elsewhere->hasFocus());
         for (MarkdownTextBlock *block : view->findChildren<MarkdownTextBlock *>())
             QVERIFY2(block->selectedText().isEmpty(), qPrintable(block->toPlainText()));
+    }
+
+    // Copied text keeps an ordered list's numbers, which stand apart from the items' text:
+    // all of the message (Ctrl+A), or a drag through the window from a place to another.
+    // A drag begun inside an item's text copies no number for it.
+    void copiedListsKeepTheirNumbers_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<int>("dragFrom"); // in the first block; -1: Ctrl+A
+        QTest::addColumn<QString>("copied");
+        const QString steps = QStringLiteral("1. 先明确目标：写清楚要什么\n2. 再动手\n");
+        QTest::newRow("all of a list") << steps << -1 << QStringLiteral("1. 先明确目标：写清楚要什么\n2. 再动手");
+        QTest::newRow("a drag over it") << steps << 0 << QStringLiteral("1. 先明确目标：写清楚要什么\n2. 再动手");
+        QTest::newRow("a drag from inside an item") << steps << 2 << QStringLiteral("确目标：写清楚要什么\n2. 再动手");
+        QTest::newRow("from its own number, nested, bullets")
+            << QStringLiteral("前言\n\n3. 三\n   - 子项\n\n     1. 孙项\n4. 四\n\n- 点\n")
+            << -1 << QStringLiteral("前言\n3. 三\n子项\n1. 孙项\n4. 四\n点");
+    }
+    void copiedListsKeepTheirNumbers()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(int, dragFrom);
+        QFETCH(QString, copied);
+        DesktopServices desktop(nullptr);
+        SystemServices::install(&desktop);
+        QGuiApplication::clipboard()->clear();
+        MarkDownView view(markdown);
+        QVERIFY(waitRendered(view));
+        view.resize(640, view.heightForWidth(640));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QWindow *handle = view.windowHandle();
+        std::vector<MarkdownTextBlock *> texts;
+        for (MarkdownTextBlock *block : view.findChildren<MarkdownTextBlock *>())
+            if (block->isSelectable())
+                texts.push_back(block);
+        MarkdownTextBlock *first = texts.front();
+        if (dragFrom < 0) {
+            QTest::mouseClick(handle, Qt::LeftButton, {}, first->mapTo(&view, pointAt(first, 1)));
+            QTest::keyClick(handle, Qt::Key_A, Qt::ControlModifier);
+        } else {
+            MarkdownTextBlock *last = texts.back();
+            const QPoint end = last->mapTo(&view, pointAt(last, last->toPlainText().size(), true));
+            QTest::mousePress(handle, Qt::LeftButton, {}, first->mapTo(&view, pointAt(first, dragFrom, true)));
+            QTest::mouseMove(handle, first->mapTo(&view, first->rect().center()));
+            QTest::mouseMove(handle, end);
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, end);
+        }
+        QTest::keyClick(handle, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
     }
 
     // A reply of many blocks holds the documents of the blocks last used only; one let go

@@ -113,6 +113,8 @@ void AiThinkView::rebuild()
             msg.thinkStartMs = Clock::nowMs();
         label = QStringLiteral("思考中...");
         body = KavriUtils::substringAfterThink(text);
+        if (msg.isGenerating())
+            body = KavriUtils::withoutPartialCloseThink(body);
     } else if (both) {
         if (msg.thinkEndMs < 0)
             msg.thinkEndMs = Clock::nowMs();
@@ -129,7 +131,7 @@ void AiThinkView::rebuild()
     if (m_bodyText->text() != body)
         m_bodyText->setText(body);
     m_body->setVisible(showBody);
-    m_progress->setVisible(m_expanded && !both && !msg.stopByUser && !msg.isError && !msg.isFinishGenerateMsg);
+    m_progress->setVisible(m_expanded && !both && msg.isGenerating());
 }
 
 void AiThinkView::_toggle()

@@ -184,7 +184,9 @@ QWidget *ChatComposer::_buildInputBox()
     });
     fieldColumn->addWidget(m_field);
     row->addLayout(fieldColumn, 1);
-    row->addSpacing(kSendGap - row->spacing());
+    // The text wraps one gap before the send button; the field's scroll bar stands in the gap
+    // (the layout puts its spacing before the spacer, none after it).
+    row->addSpacing(kSendGap - row->spacing() - GrowingTextEdit::kBarWidth);
 
     m_send = new NewSendBtnView(false, false, [this] { submit(); }, [this] {
         if (m_chat)

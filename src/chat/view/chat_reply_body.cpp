@@ -22,15 +22,18 @@ ChatReplyBody::ChatReplyBody(std::shared_ptr<ChatMsgModel> message, Options opti
     markdown.onLinkTap = m_options.onLinkTap;
     markdown.onTagTap = m_options.onTagTap;
     markdown.codeFrameBuilder = CodeWrapperWidget::frameBuilder();
-    m_answer = new MarkDownView(answerText(), std::move(markdown), this);
+    // A reply that streams shows only what its next tokens cannot turn into something else.
+    m_answer = new MarkDownView(QString(), std::move(markdown), this);
     column->addWidget(m_answer);
-    m_answer->setVisible(!answerText().isEmpty());
+    sync();
+    m_answer->flush();
 }
 
 void ChatReplyBody::sync()
 {
     m_think->rebuild();
     const QString answer = answerText();
+    m_answer->setGrowing(m_message->isGenerating());
     m_answer->setText(answer);
     m_answer->setVisible(!answer.isEmpty());
 }

@@ -2,14 +2,16 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QtMath>
 
 GrowingTextEdit::GrowingTextEdit(int pixelSize, int maxHeight, QWidget *parent)
     : QPlainTextEdit(parent), m_maxHeight(maxHeight)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabChangesFocus(true);
     // Files come in through the add-file button only, never by dropping them.
     setAcceptDrops(false);
@@ -19,16 +21,30 @@ GrowingTextEdit::GrowingTextEdit(int pixelSize, int maxHeight, QWidget *parent)
     document()->setDocumentMargin(2);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: white; border: none; }"
-                                 "QScrollBar:vertical { width: 6px; background: transparent; }"
+                                 "QScrollBar:vertical { width: %1px; background: transparent; }"
                                  "QScrollBar::handle:vertical { background: #555; border-radius: 3px; }"
-                                 "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
+                                 "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
+                      .arg(kBarWidth));
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int most) { _showBar(most > 0); });
+    _showBar(false);
+    // Lines are counted once laid out, which may come after the change.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &GrowingTextEdit::_fitHeight);
     connect(this, &QPlainTextEdit::textChanged, this, &GrowingTextEdit::_fitHeight);
     _fitHeight();
 }
 
+void GrowingTextEdit::_showBar(bool scrolls)
+{
+    if (scrolls == m_barShown)
+        return;
+    m_barShown = scrolls;
+    verticalScrollBar()->setStyleSheet(scrolls ? QString() : QStringLiteral("QScrollBar::handle:vertical { background: transparent; }"));
+}
+
 void GrowingTextEdit::setMaxLines(int lines)
 {
-    m_maxHeight = fontMetrics().lineSpacing() * lines + int(document()->documentMargin() * 2) + 4;
+    m_maxHeight = fontMetrics().lineSpacing() * lines + int(document()->documentMargin());
     _fitHeight();
 }
 
@@ -70,12 +86,28 @@ void GrowingTextEdit::resizeEvent(QResizeEvent *event)
 
 void GrowingTextEdit::_fitHeight()
 {
-    // Plain-text layouts count lines per block; wrapped lines count too.
-    int lines = 0;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
-    const int content = lines * fontMetrics().lineSpacing() + int(document()->documentMargin() * 2) + 4;
-    const int height = std::clamp(content, fontMetrics().lineSpacing() + 8, m_maxHeight);
+    // The lines as laid out (a line of Chinese text in a Latin font is taller than the
+    // font's own line), up to the greatest height; a block not laid out yet counts one line.
+    const int margin = int(document()->documentMargin());
+    qreal lines = 0;
+    qreal line = fontMetrics().lineSpacing();
+    for (QTextBlock block = document()->begin(); block.isValid() && lines < m_maxHeight; block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        if (!layout || layout->lineCount() == 0) {
+            lines += fontMetrics().lineSpacing();
+            continue;
+        }
+        for (int i = 0; i < layout->lineCount() && lines < m_maxHeight; ++i) {
+            lines += layout->lineAt(i).height();
+            line = std::max(line, layout->lineAt(i).height());
+        }
+    }
+    const int content = qCeil(lines) + 2 * margin + 4;
+    // Scrolling, it shows whole lines: the field is as high as the lines that fit (the text
+    // scrolls by lines, the first one below the top margin).
+    const int scrolling = std::max(1, int((m_maxHeight - margin) / line)) * qCeil(line) + margin;
+    const int least = fontMetrics().lineSpacing() + 8;
+    const int height = std::clamp(content, least, std::max(least, scrolling));
     if (height != this->height())
         setFixedHeight(height);
 }

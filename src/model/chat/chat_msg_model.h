@@ -28,6 +28,9 @@ struct ChatMsgModel {
     qint64 thinkEndMs = -1;
     std::vector<ChatReferModel> references{}; // always replaced as a whole
     std::vector<ChatApiUploadFileModel> uploadFileList{};
+
+    // A reply still coming in: not finished, stopped or failed.
+    bool isGenerating() const { return !isFinishGenerateMsg && !stopByUser && !isError; }
 };
 
 // A conversation's messages, newest first; the list object itself is shared with the cache.

@@ -77,6 +77,17 @@ private:
     MarkdownBlockGroups m_rows;
 };
 
+// The first text a reader meets in `block`.
+MarkdownTextBlock *firstSelectable(QWidget *block)
+{
+    if (auto *text = qobject_cast<MarkdownTextBlock *>(block); text && text->isSelectable())
+        return text;
+    for (MarkdownTextBlock *text : block->findChildren<MarkdownTextBlock *>())
+        if (text->isSelectable())
+            return text;
+    return nullptr;
+}
+
 QString bulletOf(int depth)
 {
     static const QString bullets[] = {QStringLiteral("•"), QStringLiteral("◦"), QStringLiteral("▪")};
@@ -467,9 +478,13 @@ QWidget *MarkdownBlockBuilder::listRow(const MdNode &list, size_t index, int lis
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     rowLayout->addWidget(label, 0, Qt::AlignTop);
     // An item of one block needs no column around it.
-    rowLayout->addWidget(item.children.size() == 1 ? buildBlock(item.children.front(), listDepth + 1)
-                                                   : column(item.children, spacing, listDepth + 1),
-                         1);
+    QWidget *content = item.children.size() == 1 ? buildBlock(item.children.front(), listDepth + 1)
+                                                 : column(item.children, spacing, listDepth + 1);
+    rowLayout->addWidget(content, 1);
+    // The number is not selectable, but a copy of the item's text keeps it.
+    if (list.ordered)
+        if (MarkdownTextBlock *text = firstSelectable(content))
+            text->setCopyPrefix(marker + QLatin1Char(' ') + text->copyPrefix());
     return row;
 }
 

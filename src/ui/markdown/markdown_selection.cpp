@@ -156,9 +156,11 @@ QString MarkdownSelection::text() const
     QStringList parts;
     const std::vector<MarkdownTextBlock *> &blocks = _blocks();
     for (int i = first; i <= last; ++i) {
-        const QString part = blocks[size_t(i)]->textBetween(i == first ? firstAt : 0, i == last ? lastAt : -1);
+        const MarkdownTextBlock *block = blocks[size_t(i)];
+        const int from = i == first ? firstAt : 0;
+        const QString part = block->textBetween(from, i == last ? lastAt : -1);
         if (!part.isEmpty() || (i != first && i != last))
-            parts << part;
+            parts << (from == 0 && !part.isEmpty() ? block->copyPrefix() + part : part);
     }
     return parts.join(QLatin1Char('\n'));
 }

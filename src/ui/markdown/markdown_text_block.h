@@ -52,6 +52,10 @@ public:
     QString textBetween(int from, int to) const;
     // The part drawn selected.
     QString selectedText() const;
+    // What a copy puts before the block's text when it takes the text from its start (the
+    // number of an ordered list's item, which stands in a block of its own).
+    void setCopyPrefix(const QString &prefix) { m_copyPrefix = prefix; }
+    const QString &copyPrefix() const { return m_copyPrefix; }
     // Draws the text from `from` to `to` selected (-1 is the end); the selection sets it.
     void setHighlight(int from, int to);
     // The place in the text nearest `point`.
@@ -131,6 +135,7 @@ private:
         std::function<void()> action;
     };
     std::vector<Anchor> m_anchors;
+    QString m_copyPrefix;
     int m_images = 0;
     mutable std::array<std::pair<int, int>, 2> m_heights{{{-1, 0}, {-1, 0}}}; // width, height
 };

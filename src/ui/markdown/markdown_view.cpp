@@ -174,15 +174,28 @@ void MarkDownView::_removeLast()
     old->deleteLater();
 }
 
-QString MarkDownView::shownText() const
+void MarkDownView::setGrowing(bool growing)
 {
-    if (m_text.size() <= shownLimit)
-        return m_text;
-    // Never half a surrogate pair.
-    qsizetype cut = shownLimit;
-    if (cut > 0 && m_text.at(cut - 1).isHighSurrogate())
-        --cut;
-    return m_text.left(cut);
+    if (growing == m_growing)
+        return;
+    m_growing = growing;
+    m_stale = true;
+    _schedule();
+}
+
+QString MarkDownView::shownText()
+{
+    QString shown = m_text;
+    if (shown.size() > shownLimit) {
+        // Never half a surrogate pair.
+        qsizetype cut = shownLimit;
+        if (cut > 0 && m_text.at(cut - 1).isHighSurrogate())
+            --cut;
+        shown = m_text.left(cut);
+    }
+    if (m_growing)
+        shown.truncate(m_settled.settledLength(shown));
+    return shown;
 }
 
 void MarkDownView::_render(bool whole)

@@ -4,6 +4,7 @@
 #include "ui/markdown/markdown_block_stream.h"
 #include "ui/markdown/markdown_options.h"
 #include "ui/markdown/markdown_selection.h"
+#include "ui/markdown/markdown_settled_text.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
@@ -43,6 +44,14 @@ public:
     void setText(const QString &text);
     // The latest text given, rendered or about to be.
     const QString &text() const { return m_text; }
+    // While the text grows (a reply streams in), the view shows its settled part only: a
+    // tail that the text to come may turn into something else waits for it. Once it no
+    // longer grows, all of it shows.
+    void setGrowing(bool growing);
+    bool isGrowing() const { return m_growing; }
+    // The text the view shows: the text given, cut at shownLimit, its settled part while
+    // it grows.
+    QString shownText();
     // Whether text, or the layout of a table, waits for later frames; rendered() comes when
     // some of it is done.
     bool hasPendingText() const;
@@ -80,10 +89,11 @@ private:
     void _track(QWidget *block);
     bool _isGone(const QWidget *table) const;
     void _removeLast();
-    QString shownText() const;
 
     QString m_text;
     MarkDownOptions m_options;
+    MarkdownSettledText m_settled;
+    bool m_growing = false;
     MarkdownBlockStream m_stream; // away on the worker while a parse runs
     QFutureWatcher<Parse> *m_parse;
     MarkdownColumnLayout *m_layout;
