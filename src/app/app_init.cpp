@@ -4,6 +4,7 @@
 #include "assistant/new_home_chat_drawer_role_setting_controller.h"
 #include "app/app_pages.h"
 #include "app/app_theme.h"
+#include "app/toolkit_translations.h"
 #include "app/sorvel_application.h"
 #include "base/error_zone.h"
 #include "base/file_picker.h"
@@ -135,6 +136,7 @@ void AppInit::installErrorHandling()
 ShellWindow *_getAppWidget()
 {
     AppTheme::apply();
+    ToolkitTranslations::install();
     AppPages::registerPageClasses();
     auto *window = new ShellWindow(AppPages::newPcRoutes(), AppPages::initialRoute);
     prepareWindowForWebViews(window);

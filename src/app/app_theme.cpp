@@ -1,10 +1,10 @@
 #include "app/app_theme.h"
 
 #include "ui/shell/ex_theme.h"
+#include "ui/widgets/custom_context_menu.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QLocale>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -46,6 +46,6 @@ void AppTheme::apply()
         " image: url(:/assets/images/ic_check.svg); }")
                             .arg(ExTheme::unselectedWidgetColor().name(), ExTheme::themePrimaryColor().name()));
 
-    // The toolkit's own texts (context menus and the like) are English; ours are Chinese.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Qt's own menus (a text field's, a label's) in the dark look of the app's menus.
+    styleToolkitMenus();
 }

@@ -10,12 +10,20 @@
 #include <QFile>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 const QString kAddSlot;
 
 bool hasAddSlot(const RxList<QString> &list) { return !list.isEmpty() && list.items().back().isEmpty(); }
 
 qsizetype pictureCount(const RxList<QString> &list) { return list.size() - (hasAddSlot(list) ? 1 : 0); }
+
+// A prompt of blanks (spaces, tabs, line breaks, full-width spaces) asks for nothing.
+bool asksForSomething(const QString &prompt)
+{
+    return std::any_of(prompt.begin(), prompt.end(), [](QChar c) { return !c.isSpace(); });
+}
 
 // The request text of a choice, nothing for none.
 template <class E>
@@ -46,13 +54,13 @@ void NewPainEditController::onInit()
     if (const AiPaintStyleModeEnum *style = getStyleEnumFromString(arguments.value(QStringLiteral("style")).toString()))
         setCurStyleMode(style);
     // The counter starts from the route's prompt too, so it never shows 0 over a filled box.
-    hasPrompt.set(!promptController().isEmpty());
+    hasPrompt.set(asksForSomething(promptController()));
     promptLength.set(int(promptController().size()));
     mixImageList.assignAll({kAddSlot});
     imageToTxtList.assignAll({kAddSlot});
     imageList.assignAll({kAddSlot});
     promptController.listen(this, [this] {
-        hasPrompt.set(!promptController().isEmpty());
+        hasPrompt.set(asksForSomething(promptController()));
         promptLength.set(int(promptController().size()));
     });
 }

@@ -15,7 +15,6 @@
 #include "support/widget_steps.h"
 #include "ui/shell/kavri_error_view.h"
 #include "ui/shell/shell_window.h"
-#include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/new_ai_btn_view.h"
 
@@ -160,7 +159,7 @@ private slots:
         QCOMPARE(tabs->currentIndex(), 0);
     }
 
-    // A name longer than any line is cut before it is measured: its tab shows the start and
+    // A name longer than any tab is cut before it is measured: its tab shows the start and
     // an ellipsis.
     void aLongCategoryNameIsCutOnItsTab()
     {
@@ -170,7 +169,12 @@ private slots:
         m_select->getListInfo();
         QVERIFY(replaced.wait());
         auto *square = open<NewPcSquareView>();
-        QCOMPARE(square->panel()->tabs()->tabBar()->tabText(0), name.left(kLongestShownLine) + QChar(0x2026));
+        // Cut to a tab's width, not a line's: the bar measures its labels on every layout.
+        QTabBar *bar = square->panel()->tabs()->tabBar();
+        const QString shown = bar->tabText(0);
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(name.startsWith(shown.chopped(1)));
+        QVERIFY2(shown.size() < 30, qPrintable(shown));
     }
 
     void ownAssistants()

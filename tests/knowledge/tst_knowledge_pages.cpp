@@ -17,6 +17,7 @@
 #include "knowledge/view/hit_content_test_item_view.h"
 #include "knowledge_pages.h"
 #include "knowledge_world.h"
+#include "support/drawn_text.h"
 #include "ui/shell/kavri_error_view.h"
 #include "ui/viewers/ai_pdf_viewer.h"
 #include "ui/viewers/ai_txt_viewer.h"
@@ -40,6 +41,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 
@@ -52,6 +54,8 @@ using widget_steps::click;
 
 namespace {
 const QString kList = QStringLiteral("/api/v1/chat/get-datasets/");
+const QString kHits = QStringLiteral("/api/v1/chat/test-dataset-hits/");
+const QString kEllipsis(QChar(0x2026));
 
 Json dataset(qint64 id, const char *name, const char *description = "d")
 {
@@ -646,6 +650,67 @@ private slots:
         Registry::find<NewFilePanelController>()->getListInfo();
         QTRY_COMPARE(tab->grid()->cells().size(), qsizetype(5));
         checkCardsApart(tab->grid(), 2.1);
+    }
+
+    // At the window's least size the cards are no lower than one line of description needs.
+    void atTheLeastWindowEveryCardKeepsALineOfItsDescription()
+    {
+        const char *description = "用于回答客户关于产品安装、使用和保修的问题，内容来自最新的产品手册和常见问题整理。";
+        m_fake->ai().script(kList, Reply::envelope(200, "ok", Json::array({dataset(1, "甲", description),
+                                                                           dataset(2, "乙", description),
+                                                                           dataset(3, "丙", description)})));
+        FileDataSetListView *tab = openTab();
+        QVERIFY(tab);
+        m_window->resize(ShellWindow::minimumWindowSize);
+        QTRY_COMPARE(m_window->size(), ShellWindow::minimumWindowSize);
+        QTRY_COMPARE(cards(tab).size(), qsizetype(4));
+        for (DataSetFileItemView *card : cards(tab).mid(1)) {
+            QTRY_VERIFY(card->width() < 300);
+            const QStringList lines = drawn_text::linesOf(card);
+            const auto described = std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
+                return line.size() > 1 && QString::fromUtf8(description).startsWith(QString(line).remove(kEllipsis));
+            });
+            QVERIFY2(described, qPrintable(lines.join(QLatin1Char('|'))));
+        }
+    }
+
+    // The score keeps its whole text beside a long name, however narrow the cards; the
+    // name is cut instead.
+    void theHitScoreIsNeverCut_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("least window") << ShellWindow::minimumWindowSize;
+        QTest::newRow("1366 x 768 at 125 %") << QSize(1093, 614);
+        QTest::newRow("1600 x 1000") << QSize(1600, 1000);
+    }
+    void theHitScoreIsNeverCut()
+    {
+        QFETCH(QSize, window);
+        const auto hit = [](double score) {
+            return Json{{"content", "产品的保修期为两年。"}, {"score", score}, {"file_name", "f.pdf"},
+                        {"dataset_name", "客户服务与售后支持常见问题知识库（二零二六年版）"}};
+        };
+        m_fake->ai().script(kHits, Reply::envelope(200, "ok", Json{{"hits", Json::array({hit(0.5), hit(1.0), hit(0.8734)})}}));
+        FileDataSetListView *tab = openTab();
+        QVERIFY(tab);
+        m_window->resize(window);
+        click(tab->hitTestButton());
+        QTRY_COMPARE(route(), QStringLiteral("/hit_content_test"));
+        auto *page = currentPage<HitContentTestView>(*m_window);
+        click(page->dataSetRows()[0]);
+        typeText(page->questionBox(), QStringLiteral("保修"));
+        QTest::keyClick(page->questionBox(), Qt::Key_Return);
+        QTRY_COMPARE(page->hitGrid()->cells().size(), qsizetype(3));
+        const QStringList scores{QStringLiteral("命中率：50.0%"), QStringLiteral("命中率：100.0%"),
+                                 QStringLiteral("命中率：87.3%")};
+        for (qsizetype i = 0; i < scores.size(); ++i) {
+            auto *card = static_cast<HitContentTestItemView *>(page->hitGrid()->cells()[i]);
+            QCOMPARE(card->scoreText(), scores[i]);
+            // The header reads from the left: the name, cut, then the whole score.
+            const auto header = [card] { return drawn_text::linesOf(card).value(0); };
+            QTRY_VERIFY2(header().endsWith(scores[i]), qPrintable(header()));
+            QVERIFY2(header().startsWith(QStringLiteral("知识库：客户")) && header().contains(kEllipsis), qPrintable(header()));
+        }
     }
 
     void theHitTestKeepsItsStateBetweenVisits()

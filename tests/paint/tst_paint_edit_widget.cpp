@@ -92,6 +92,8 @@ class TestPaintEditWidget : public QObject
 private slots:
     void tabsSwitch();
     void promptEnablesButtonsAndCounts();
+    void aPromptOfBlanksIsEmpty_data();
+    void aPromptOfBlanksIsEmpty();
     void chipsAndTilesSelect();
     void styleTilesShowTheirPictures();
     void chosenRatioIsBroughtIntoView();
@@ -144,6 +146,47 @@ void TestPaintEditWidget::promptEnablesButtonsAndCounts()
     // Text written into the editor from elsewhere (the pane's examples) shows in the box.
     d.widget->controller()->promptController.set(QStringLiteral("一只非洲雄狮"));
     QCOMPARE(tab->promptBox()->text(), QStringLiteral("一只非洲雄狮"));
+}
+
+void TestPaintEditWidget::aPromptOfBlanksIsEmpty_data()
+{
+    // Each key, with its text: the key-click helper knows ASCII keys, an input method gives the rest.
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("texts");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("one blank") << QList<int>{Qt::Key_Space} << QString() << false;
+    QTest::newRow("blanks and a line break")
+        << QList<int>{Qt::Key_Space, Qt::Key_Space, Qt::Key_Return, Qt::Key_Space} << QString() << false;
+    QTest::newRow("a full-width blank") << QList<int>{} << QStringLiteral("\u3000") << false;
+    QTest::newRow("a word between blanks") << QList<int>{Qt::Key_Space} << QStringLiteral("猫\u3000") << true;
+}
+
+void TestPaintEditWidget::aPromptOfBlanksIsEmpty()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, texts);
+    QFETCH(bool, asks);
+    PaintEditorWorld w;
+    Drawer d(w);
+    PaintTabWidget *tab = d.widget->paintTab();
+    QTextEdit *field = tab->promptBox()->textEdit();
+    click(field);
+    QTRY_VERIFY(field->hasFocus());
+    for (int key : keys)
+        QTest::keyClick(field, Qt::Key(key));
+    for (QChar c : texts)
+        typeText(field, QString(c));
+    const int typed = int(keys.size() + texts.size());
+    QCOMPARE(d.widget->controller()->promptController().size(), qsizetype(typed));
+    QCOMPARE(tab->counter()->text(), QString::number(typed) + QStringLiteral("/2000"));
+    QCOMPARE(tab->imagineButton()->isEnable(), asks);
+    QCOMPARE(tab->shortenButton()->isEnable(), asks);
+    if (asks)
+        return;
+    click(tab->imagineButton());
+    click(tab->shortenButton());
+    QVERIFY(w.world.awaitSentRequests());
+    QVERIFY(w.world.ai().requests().empty());
 }
 
 void TestPaintEditWidget::chipsAndTilesSelect()

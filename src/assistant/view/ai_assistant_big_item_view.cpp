@@ -171,7 +171,7 @@ void AiAssistantBigItemView::paintEvent(QPaintEvent *)
     briefFont.setPixelSize(14);
     const QFontMetrics nameMetrics(nameFont);
     const QFontMetrics briefMetrics(briefFont);
-    const QStringList brief = elidedLines(m_assistant->brief_intro, briefMetrics, textWidth, 2);
+    const QStringList brief = elidedLines(m_assistant->brief_intro, briefFont, textWidth, 2);
     const int briefLine = briefMetrics.lineSpacing() + 3;
     const int deleteRoom = _offersDelete() ? 35 : 0;
     const int blockHeight = nameMetrics.height() + kNameBriefGap + int(brief.size()) * briefLine + deleteRoom;

@@ -6,7 +6,7 @@
 #include "base/registry.h"
 #include "ui/shell/kavri_error_view.h"
 #include "ui/widgets/card_grid.h"
-#include "ui/widgets/elided_lines.h"
+#include "ui/widgets/tab_label.h"
 
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -42,7 +42,7 @@ void SquareRecommendListPanel::_rebuild()
     const QString hovered = m_select->curSquareHoverChatId();
     for (qsizetype i = 0; i < m_select->categoryList.size(); ++i) {
         const ScenarioCategoriesModel &category = m_select->categoryList[i];
-        labels << shownLine(category.name);
+        labels << tabLabel(category.name);
         auto *grid = new CardGrid;
         QList<QWidget *> cells;
         // A category without a list shows an empty page, as one with an empty list does.

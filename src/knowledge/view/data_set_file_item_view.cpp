@@ -10,7 +10,6 @@
 #include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/raised_card.h"
-#include "ui/widgets/text_fit.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +21,8 @@ constexpr int kRoom = 6; // around the card, for the shadow
 constexpr qreal kRadius = 20;
 constexpr int kPadding = 20;
 constexpr int kFooter = 40;
+constexpr int kName = 26;
+constexpr int kGap = 8; // under the name and above the footer
 constexpr int kLine = 20;
 constexpr int kDeleteSize = 18;
 const QColor kGround(0x29, 0x29, 0x29);
@@ -31,6 +32,9 @@ const QColor kGrey(0xBA, 0xBA, 0xBA);
 const QColor kFooterGround(0, 0, 0, 70);
 
 } // namespace
+
+// QRect's bottom is its last row: one more than the parts.
+const int DataSetFileItemView::kLeastHeight = 2 * kRoom + kRise + kPadding + kName + kGap + kLine + kGap + kFooter + 1;
 
 DataSetFileItemView::DataSetFileItemView(std::shared_ptr<DataSetListModel> item, std::function<void()> onTap,
                                          QWidget *parent)
@@ -59,8 +63,8 @@ QRectF DataSetFileItemView::_card() const
 QRect DataSetFileItemView::_descriptionRect() const
 {
     const QRect card = _card().toRect();
-    const int top = card.top() + kPadding + 26 + 8;
-    return {card.left() + kPadding, top, card.width() - 2 * kPadding, card.bottom() - kFooter - 8 - top};
+    const int top = card.top() + kPadding + kName + kGap;
+    return {card.left() + kPadding, top, card.width() - 2 * kPadding, card.bottom() - kFooter - kGap - top};
 }
 
 QStringList DataSetFileItemView::descriptionLines() const
@@ -69,7 +73,7 @@ QStringList DataSetFileItemView::descriptionLines() const
         return {};
     const QRect area = _descriptionRect();
     const int maxLines = area.height() > 0 ? area.height() / kLine : 0;
-    return linesThatFit(m_item->description, pixelFont(font(), 14), area.width(), maxLines);
+    return elidedLines(m_item->description, pixelFont(font(), 14), area.width(), maxLines);
 }
 
 void DataSetFileItemView::_layout()
@@ -78,7 +82,7 @@ void DataSetFileItemView::_layout()
         return;
     const QRect card = _card().toRect();
     m_delete->adjustSize();
-    m_delete->move(card.right() - kPadding + 6 - m_delete->width(), card.top() + kPadding + 13 - m_delete->height() / 2);
+    m_delete->move(card.right() - kPadding + 6 - m_delete->width(), card.top() + kPadding + kName / 2 - m_delete->height() / 2);
     m_delete->setVisible(m_hovered);
 }
 
@@ -116,7 +120,7 @@ void DataSetFileItemView::paintEvent(QPaintEvent *)
     const int nameWidth = inner.width() - kDeleteSize - 16;
     p.setFont(nameFont);
     p.setPen(Qt::white);
-    p.drawText(QRect(inner.left(), inner.top(), nameWidth, 26), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRect(inner.left(), inner.top(), nameWidth, kName), Qt::AlignLeft | Qt::AlignVCenter,
                elidedLine(m_item->name, QFontMetrics(nameFont), nameWidth));
 
     const QRect description = _descriptionRect();

@@ -26,6 +26,8 @@ public:
     InkWellIcon *deleteIcon() const { return m_delete; }
     // The description's lines as drawn, the last one cut with an ellipsis when it does not fit.
     QStringList descriptionLines() const;
+    // The least height at which a card still shows a line of its description.
+    static const int kLeastHeight;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -22,6 +22,7 @@ CardGrid::Shape gridShape()
 {
     CardGrid::Shape shape;
     shape.aspect = 2.1;
+    shape.leastHeight = DataSetFileItemView::kLeastHeight;
     shape.margins = {kSide, 0, kSide, 20};
     shape.cellOutset = {};
     return shape;

@@ -3,12 +3,14 @@
 #include "knowledge/hit_content_controller.h"
 #include "ui/plain_tool_tip.h"
 #include "ui/widgets/elided_label.h"
-#include "ui/widgets/text_fit.h"
+#include "ui/widgets/elided_lines.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 constexpr qreal kRadius = 20;
@@ -55,10 +57,14 @@ void HitContentTestItemView::resizeEvent(QResizeEvent *event)
 
 void HitContentTestItemView::_fitContent()
 {
-    const int available = height() - m_header->sizeHint().height() - 15 - kInner;
+    // The score keeps its whole text; the knowledge base's name gives way. Only a score
+    // wider than the card itself (no server's real one) is cut.
     QFont f = font();
     f.setPixelSize(14);
-    m_content->setText(linesThatFit(m_hit.content, f, width() - 2 * kInner, available / kLine).join(QLatin1Char('\n')));
+    const int scoreWidth = qCeil(QFontMetricsF(f).horizontalAdvance(scoreText())) + 1;
+    m_score->setMinimumWidth(qMin(scoreWidth, qMax(0, width() - 2 * kInner)));
+    const int available = height() - m_header->sizeHint().height() - 15 - kInner;
+    m_content->setText(elidedLines(m_hit.content, f, width() - 2 * kInner, available / kLine).join(QLatin1Char('\n')));
     m_content->setToolTip(plainToolTip(m_hit.content));
 }
 

@@ -4,6 +4,7 @@
 #include "paint/paint_recommend_list_controller.h"
 #include "paint/view/paint_recommend_list_item_view.h"
 #include "ui/plain_mnemonic_text.h"
+#include "ui/widgets/tab_label.h"
 #include "ui/shell/no_scroll_behavior.h"
 #include "ui/shell/page_swipe.h"
 
@@ -18,22 +19,6 @@ namespace {
 constexpr int kColumns = 4;
 constexpr int kSide = 38;
 constexpr int kBottomSpace = 100;
-constexpr int kTabFontSize = 17;
-// Room for some fourteen characters of a name: every real category shows whole, and a
-// name that never ends leaves several other tabs in view.
-constexpr int kTabMaxWidth = 240;
-// More than a tab of kTabMaxWidth can show; eliding looks no further.
-constexpr int kTabMaxChars = 200;
-
-// A category's name as its tab shows it, cut with an ellipsis past kTabMaxWidth (measured
-// bold, the wider of the two looks).
-QString tabText(const QString &name)
-{
-    QFont font;
-    font.setPixelSize(kTabFontSize);
-    font.setBold(true);
-    return QFontMetrics(font).elidedText(name.left(kTabMaxChars), Qt::ElideRight, kTabMaxWidth);
-}
 
 QScrollArea *transparentScroll(QWidget *content, Qt::Orientation orientation)
 {
@@ -137,7 +122,7 @@ void PaintRecommendListPanel::_rebuild()
         w->deleteLater();
     }
     for (size_t i = 0; i < categories.size(); ++i) {
-        auto *tab = new QPushButton(plainMnemonicText(tabText(categories[i].name.value_or(QString()))));
+        auto *tab = new QPushButton(plainMnemonicText(tabLabel(categories[i].name.value_or(QString()))));
         tab->setObjectName(QStringLiteral("paintRecommendTab"));
         tab->setFlat(true);
         tab->setCursor(Qt::PointingHandCursor);

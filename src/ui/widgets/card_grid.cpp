@@ -59,7 +59,7 @@ QSize CardGrid::cellSize(int width) const
     const QMargins &m = m_shape.margins;
     const int columns = m_shape.columns;
     const int cellWidth = qMax(1, (width - m.left() - m.right() - (columns - 1) * m_shape.columnGap) / columns);
-    return {cellWidth, int(cellWidth / m_shape.aspect)};
+    return {cellWidth, qMax(m_shape.leastHeight, int(cellWidth / m_shape.aspect))};
 }
 
 QRect CardGrid::cellRect(qsizetype index) const

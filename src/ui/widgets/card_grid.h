@@ -25,6 +25,7 @@ public:
     struct Shape {
         int columns = kColumns;
         double aspect = 2.63125; // cell width over height
+        int leastHeight = 0; // of a cell, in a narrow window where the aspect would make it lower
         QMargins margins{38, 30, 38, 20};
         int rowGap = 16;
         int columnGap = 9;

@@ -1,8 +1,10 @@
 #include "ui/widgets/custom_context_menu.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,6 +67,24 @@ private:
     }
     QAction *m_action;
 };
+
+// Styles a menu as it is polished, before it measures its entries and places itself.
+class ToolkitMenuStyler : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            auto *menu = qobject_cast<QMenu *>(watched);
+            if (menu && menu->styleSheet().isEmpty())
+                styleTextMenu(menu);
+        }
+        return false;
+    }
+};
 } // namespace
 
 CustomContextMenuItem::CustomContextMenuItem(ContentFactory content, std::function<void()> onSelected,
@@ -95,4 +115,13 @@ void styleTextMenu(QMenu *menu)
         "QMenu::item:selected { background: #3a3a3e; }"
         "QMenu::item:disabled { color: #7a7a7a; }"
         "QMenu::separator { height: 1px; background: #3a3a3e; margin: 4px 8px; }"));
+}
+
+void styleToolkitMenus()
+{
+    static QPointer<ToolkitMenuStyler> styler;
+    if (styler)
+        return;
+    styler = new ToolkitMenuStyler(qApp);
+    qApp->installEventFilter(styler);
 }

@@ -33,3 +33,7 @@ public:
 // ground. The menu's own style sheet decides its look: the style sheets of the widgets it
 // opens from reach it too (a list's transparent ground would leave it see-through).
 void styleTextMenu(QMenu *menu);
+
+// From now on every menu Qt makes without a look of its own (the right-click menus of text
+// fields and selectable labels) takes the look of styleTextMenu.
+void styleToolkitMenus();

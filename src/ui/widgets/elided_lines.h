@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QStringList>
 
@@ -14,9 +15,10 @@ QString shownLine(const QString &text);
 // `text` in one line of `width`, an ellipsis at its end when it is cut.
 QString elidedLine(const QString &text, const QFontMetrics &metrics, int width);
 
-// At most `maxLines` lines of `text` (whitespace folded) in `width`, filled character by
-// character as Chinese text wraps; the last one ends in an ellipsis when the text is cut.
-QStringList elidedLines(const QString &text, const QFontMetrics &metrics, int width, int maxLines);
+// At most `maxLines` lines of `text` in `width`, broken where the text's line-breaking rules
+// allow (between Chinese characters, never before closing punctuation such as "，") and at
+// its own line breaks; the last one ends in an ellipsis when the text goes on.
+QStringList elidedLines(const QString &text, const QFont &font, int width, int maxLines);
 
 class QPainter;
 // Draws as many lines of `text` as whole lines of `lineHeight` fit in `area`, in the
