@@ -134,8 +134,11 @@ private slots:
         }
         ask(QStringLiteral("how do I plan a week"));
         // Its answer has begun: the thinking part is written.
-        QTRY_VERIFY_WITH_TIMEOUT(KavriUtils::substringAfterCloseThink(m_world->msgs().front()->text).size() > 4,
-                                 kReplyMs);
+        const auto answerBegun = [this] {
+            const QString text = m_world->msgs().front()->text;
+            return KavriUtils::containsBothThinkTags(text) && KavriUtils::substringAfterCloseThink(text).size() > 4;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(answerBegun(), kReplyMs);
         QVERIFY(chat()->chatStatus() == ChatStatusType::GENERATING);
 
         const auto comeBack = [&](int visit) {
