@@ -7,6 +7,7 @@
 #include "support/fake_service.h"
 #include "support/scoped_value.h"
 #include "support/widget_steps.h"
+#include "ui/desktop_services.h"
 #include "ui/shell/ex_theme.h"
 #include "ui/widgets/common_image_view.h"
 
@@ -189,7 +190,8 @@ private slots:
         Navigator::install(nullptr);
     }
 
-    // Escape closes a work's own page as its × does, back to the gallery as it was left.
+    // Escape closes a work's own page as its × does, back to the gallery as it was left; over
+    // the page, the picture's preview closes first and leaves the keys with the page.
     void escapeClosesTheWorksPage()
     {
         ScopedDuration slide(Durations::pageSlide, Durations::ms(0));
@@ -209,6 +211,16 @@ private slots:
         QTest::mouseClick(firstImage(panel->page(1)), Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<PaintRecommendDetailPage *>(window->router()->currentPage())
                     && window->router()->currentPage()->isVisible());
+        DesktopServices desktop(window.get());
+        SystemServices::install(&desktop);
+        const auto uninstall = qScopeGuard([] { SystemServices::install(nullptr); });
+        auto *image = window->router()->currentPage()->findChild<CommonImageView *>(QStringLiteral("paintDetailImage"));
+        QVERIFY(image);
+        QTest::mouseClick(image, Qt::LeftButton);
+        QTRY_COMPARE(window->router()->dialogCount(), 1);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QTRY_COMPARE(window->router()->dialogCount(), 0);
+        QCOMPARE(window->router()->currentRoute(), QStringLiteral("/paint_recommend_detail_page"));
 
         QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
         QTRY_COMPARE(window->router()->currentRoute(), QStringLiteral("/home"));
