@@ -327,6 +327,12 @@ private:
         }
     }
 
+    // Line `line` of a reply streamed by growingReply has come.
+    bool lineArrived(int line) const
+    {
+        return m_world->msgs().front()->text.contains(QStringLiteral("第%1行").arg(line));
+    }
+
     // Every item in view draws its message.
     bool inViewDrawn() const
     {
@@ -986,10 +992,7 @@ private slots:
         auto allowed = std::make_shared<int>(5);
         m_world->ai().script(chat_paths::send, growingReply(allowed));
         typeAndEnter(QStringLiteral("写长一点"));
-        const auto arrived = [this](int line) {
-            return m_world->msgs().front()->text.contains(QStringLiteral("第%1行").arg(line));
-        };
-        QTRY_VERIFY(arrived(5));
+        QTRY_VERIFY(lineArrived(5));
         ChatMsgWidget *reply = list()->itemFor(m_world->msgs().front().get());
         QVERIFY(reply);
         const auto replyEndInView = [this, reply] {
@@ -997,7 +1000,7 @@ private slots:
             return reply->geometry().bottom() < viewTop() + list()->viewport()->height();
         };
         *allowed = 8;
-        QTRY_VERIFY(arrived(8));
+        QTRY_VERIFY(lineArrived(8));
         QTRY_VERIFY(replyEndInView());
         QVERIFY(!composer()->backToBottomButton()->isVisible());
 
@@ -1009,7 +1012,7 @@ private slots:
         const int before = older->y() - viewTop();
         QVERIFY(before >= 0 && before < list()->viewport()->height());
         *allowed = 28; // twenty lines more
-        QTRY_VERIFY(arrived(28));
+        QTRY_VERIFY(lineArrived(28));
         settle();
         QVERIFY(qAbs(older->y() - viewTop() - before) <= 1);
         QVERIFY(composer()->backToBottomButton()->isVisible());
@@ -1018,7 +1021,7 @@ private slots:
         QTRY_VERIFY(replyEndInView());
         QTRY_VERIFY(!composer()->backToBottomButton()->isVisible());
         *allowed = 34;
-        QTRY_VERIFY(arrived(34));
+        QTRY_VERIFY(lineArrived(34));
         QTRY_VERIFY(replyEndInView());
         *allowed = -1;
         QVERIFY(m_world->idle());
@@ -1653,10 +1656,7 @@ private slots:
         auto allowed = std::make_shared<int>(60);
         m_world->ai().script(chat_paths::send, growingReply(allowed));
         typeAndEnter(QStringLiteral("写长一点"));
-        const auto arrived = [this](int line) {
-            return m_world->msgs().front()->text.contains(QStringLiteral("第%1行").arg(line));
-        };
-        QTRY_VERIFY(arrived(60));
+        QTRY_VERIFY(lineArrived(60));
         ChatMsgWidget *reply = list()->itemFor(m_world->msgs().front().get());
         QVERIFY(reply);
         const int view = list()->viewport()->height();
@@ -1667,7 +1667,7 @@ private slots:
         QVERIFY(before < 0 && reply->geometry().bottom() >= viewTop() + view); // the view inside the reply
         SeenItem seen(list(), reply);
         *allowed = 80;
-        QTRY_VERIFY(arrived(80));
+        QTRY_VERIFY(lineArrived(80));
         settle();
         QVERIFY(!seen.heights.isEmpty());
         for (const int offset : std::as_const(seen.offsets))
