@@ -16,6 +16,7 @@
 #include "ui/widgets/ink_well.h"
 
 #include <memory>
+#include <vector>
 
 namespace chat_page {
 
@@ -26,10 +27,11 @@ inline NewHomeChatDrawerController *putControllers()
     return Registry::put(new NewHomeChatDrawerController);
 }
 
-// The chat page in `window`, a shown main window made here.
-inline NewPcChatView *show(std::unique_ptr<ShellWindow> &window)
+// The chat page in `window`, a shown main window made here with `routes` besides its own.
+inline NewPcChatView *show(std::unique_ptr<ShellWindow> &window, std::vector<PageRouter::Route> routes = {})
 {
-    window = widget_steps::openWindow({widget_steps::emptyRoute("/home")}, QStringLiteral("/home"));
+    routes.insert(routes.begin(), widget_steps::emptyRoute("/home"));
+    window = widget_steps::openWindow(std::move(routes), QStringLiteral("/home"));
     QWidget *host = window->router()->currentPage();
     auto *page = new NewPcChatView(host);
     page->setGeometry(NewPcChatView::kLeftMenuWidth, 0, host->width() - NewPcChatView::kLeftMenuWidth,

@@ -25,18 +25,24 @@
 #include "chat/view/new_home_conversation_list_view.h"
 #include "chat/view/new_home_role_edit_drawer.h"
 #include "chat/view/new_pc_chat_view.h"
+#include "account/view/feed_back_page.h"
+#include "app/app_pages.h"
 #include "config/pref_keys.h"
 #include "ui/markdown/markdown_text_block.h"
+#include "ui/desktop_services.h"
 #include "ui/markdown/markdown_view.h"
 #include "ui/material_icons.h"
 #include "ui/shell/kavri_error_view.h"
 #include "ui/shell/shell_window.h"
+#include "ui/widgets/ai_input_view.h"
+#include "ui/widgets/ai_title_view.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/new_ai_btn_view.h"
 #include "ui/widgets/new_send_btn_view.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -49,8 +55,11 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QVariantAnimation>
+#include <QWindow>
 
 #include <algorithm>
+#include <string_view>
 
 using namespace std::chrono_literals;
 
@@ -120,6 +129,22 @@ private:
     ChatMessageListView *m_list;
     ChatMsgWidget *m_item;
 };
+
+// A reply streamed a line at a time ("第N行…"), as many lines as `*allowed` lets out; it
+// ends once `*allowed` is negative.
+Reply growingReply(std::shared_ptr<int> allowed)
+{
+    auto written = std::make_shared<int>(0);
+    Reply stream = Reply::lines({tokenLine("第0行\n\n", {{"user_msg_id", 901}, {"ai_msg_id", 902}})});
+    stream.more = [allowed, written]() -> std::optional<devserver::StreamStep> {
+        if (*written >= *allowed)
+            return *allowed < 0 ? std::nullopt : std::optional(devserver::StreamStep{{}, 5ms});
+        ++*written;
+        const std::string line = "第" + std::to_string(*written) + "行，回答又长了一行。\n\n";
+        return devserver::StreamStep{QByteArray::fromStdString(tokenLine(line).dump()) + '\n', 5ms};
+    };
+    return stream;
+}
 
 class RecordingServices final : public SystemServices
 {
@@ -207,7 +232,16 @@ private:
     }
 
     void putControllers() { m_drawer = chat_page::putControllers(); }
-    void showWindow() { m_page = chat_page::show(m_window); }
+    // The chat page in a window, with the feedback form to push over it.
+    void showWindow()
+    {
+        std::vector<PageRouter::Route> routes;
+        for (PageRouter::Route &r : AppPages::newPcRoutes()) {
+            if (r.name == QLatin1String("/feed_back"))
+                routes.push_back(std::move(r));
+        }
+        m_page = chat_page::show(m_window, std::move(routes));
+    }
     DrawerConversationItem *drawerItem(qint64 id) const { return chat_page::drawerItem(m_page, id); }
 
     ChatMessageListView *list() const { return pane()->messageList(); }
@@ -272,17 +306,28 @@ private:
         }
     }
 
+    // Line `line` of a reply streamed by growingReply has come.
+    bool lineArrived(int line) const
+    {
+        return m_world->msgs().front()->text.contains(QStringLiteral("第%1行").arg(line));
+    }
+
+    // Every item in view draws its message.
+    bool inViewDrawn() const
+    {
+        return std::ranges::all_of(list()->items(), [this](ChatMsgWidget *item) {
+            const bool inView = item->geometry().bottom() >= viewTop() && item->y() < viewTop() + list()->viewport()->height();
+            return !inView || drawnText(item) == item->chatMsgModel()->text;
+        });
+    }
+
     // Pages to an end as the user does, each page's items drawn in view.
     void pageToEnd(Qt::Key key)
     {
         for (int i = 0; i < 500; ++i) {
             const int value = viewTop();
             QTest::keyClick(list(), key);
-            QTRY_VERIFY(std::ranges::all_of(list()->items(), [this](ChatMsgWidget *item) {
-                const bool inView = item->geometry().bottom() >= viewTop()
-                                    && item->y() < viewTop() + list()->viewport()->height();
-                return !inView || drawnText(item) == item->chatMsgModel()->text;
-            }));
+            QTRY_VERIFY(inViewDrawn());
             if (viewTop() == value)
                 return;
         }
@@ -321,6 +366,19 @@ private:
     }
 
     void chooseAssistant(int index) { chat_page::chooseAssistant(m_window.get(), m_page, index); }
+
+    // Opens the editor of `question` as the user does: the pointer over it, its edit icon.
+    [[nodiscard]] bool openEditor(ChatMsgWidget *question)
+    {
+        QTest::mouseMove(question->userView()->bubble());
+        if (!QTest::qWaitFor([question] { return question->userView()->editIcon()->isVisible(); }))
+            return false;
+        click(question->userView()->editIcon());
+        return QTest::qWaitFor([question] {
+            const ChatMsgEditor *editor = question->userView()->editor();
+            return editor && editor->field()->hasFocus();
+        });
+    }
 
     void typeAndEnter(const QString &text)
     {
@@ -867,12 +925,16 @@ private slots:
     void aDragPastTheEdgeScrollsAndSelects_data()
     {
         QTest::addColumn<bool>("down");
-        QTest::newRow("down, past the bottom") << true;
-        QTest::newRow("up, past the top") << false;
+        QTest::addColumn<int>("by"); // pixels past the edge
+        QTest::newRow("down, past the bottom") << true << 100;
+        QTest::newRow("up, past the top") << false << 100;
+        QTest::newRow("down, one pixel past the bottom") << true << 1;
+        QTest::newRow("up, one pixel past the top") << false << 1;
     }
     void aDragPastTheEdgeScrollsAndSelects()
     {
         QFETCH(bool, down);
+        QFETCH(int, by);
         ScopedDuration tick(Durations::dragScrollTick, Durations::ms(1));
         std::string answer = "第一段文字，从这里开始按下鼠标，一直向下拖过列表、代码和表格。\n\n"
                              "- 列表第一项\n- 列表第二项\n\n```java\nint x = 1;\n```\n\n| 名称 | 数值 |\n|---|---|\n";
@@ -903,16 +965,26 @@ private slots:
         QPoint pointer = inWindow(pressed, at);
         QTest::mousePress(m_window->windowHandle(), Qt::LeftButton, {}, pointer);
         // Straight down (up) over the rest of the view, then past its edge.
-        const int beyond = down ? view.bottom() + 100 : view.top() - 100;
+        const int beyond = down ? view.bottom() + by : view.top() - by;
         while (pointer.y() != beyond) {
             pointer.ry() = down ? std::min(pointer.y() + 15, beyond) : std::max(pointer.y() - 15, beyond);
             QTest::mouseMove(m_window->windowHandle(), pointer);
         }
-        QTRY_COMPARE(bar->value(), down ? bar->maximum() : 0);
+        if (by > 1)
+            QTRY_COMPARE(bar->value(), down ? bar->maximum() : 0);
+        else // just past the edge the list creeps on
+            QTRY_VERIFY(qAbs(bar->value() - startValue) >= 30);
         QVERIFY(bar->value() != startValue);
         QTest::mouseRelease(m_window->windowHandle(), Qt::LeftButton, {}, pointer);
         QTest::keyClick(m_window->windowHandle(), Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(m_services.clipboard, expected);
+        if (by > 1) {
+            QCOMPARE(m_services.clipboard, expected);
+        } else {
+            // From the press to where the creep left the pointer.
+            const QString copied = m_services.clipboard;
+            QVERIFY(!copied.isEmpty() && copied.size() < expected.size());
+            QVERIFY(down ? expected.startsWith(copied) : expected.endsWith(copied));
+        }
         // The pointer let go, the list stays where the drag left it.
         const int endValue = bar->value();
         QTest::mouseMove(m_window->windowHandle(), beyond < 0 ? QPoint(pointer.x(), 0) : pointer);
@@ -947,21 +1019,9 @@ private slots:
         QTRY_VERIFY(list()->verticalScrollBar()->maximum() > 0);
         // Lines go out as the test lets them.
         auto allowed = std::make_shared<int>(5);
-        auto written = std::make_shared<int>(0);
-        Reply stream = Reply::lines({tokenLine("第0行\n\n", {{"user_msg_id", 901}, {"ai_msg_id", 902}})});
-        stream.more = [allowed, written]() -> std::optional<devserver::StreamStep> {
-            if (*written >= *allowed)
-                return *allowed < 0 ? std::nullopt : std::optional(devserver::StreamStep{{}, 5ms});
-            ++*written;
-            const std::string line = "第" + std::to_string(*written) + "行，回答又长了一行。\n\n";
-            return devserver::StreamStep{QByteArray::fromStdString(tokenLine(line).dump()) + '\n', 5ms};
-        };
-        m_world->ai().script(chat_paths::send, stream);
+        m_world->ai().script(chat_paths::send, growingReply(allowed));
         typeAndEnter(QStringLiteral("写长一点"));
-        const auto arrived = [this](int line) {
-            return m_world->msgs().front()->text.contains(QStringLiteral("第%1行").arg(line));
-        };
-        QTRY_VERIFY(arrived(5));
+        QTRY_VERIFY(lineArrived(5));
         ChatMsgWidget *reply = list()->itemFor(m_world->msgs().front().get());
         QVERIFY(reply);
         const auto replyEndInView = [this, reply] {
@@ -969,7 +1029,7 @@ private slots:
             return reply->geometry().bottom() < viewTop() + list()->viewport()->height();
         };
         *allowed = 8;
-        QTRY_VERIFY(arrived(8));
+        QTRY_VERIFY(lineArrived(8));
         QTRY_VERIFY(replyEndInView());
         QVERIFY(!composer()->backToBottomButton()->isVisible());
 
@@ -981,7 +1041,7 @@ private slots:
         const int before = older->y() - viewTop();
         QVERIFY(before >= 0 && before < list()->viewport()->height());
         *allowed = 28; // twenty lines more
-        QTRY_VERIFY(arrived(28));
+        QTRY_VERIFY(lineArrived(28));
         settle();
         QVERIFY(qAbs(older->y() - viewTop() - before) <= 1);
         QVERIFY(composer()->backToBottomButton()->isVisible());
@@ -990,7 +1050,7 @@ private slots:
         QTRY_VERIFY(replyEndInView());
         QTRY_VERIFY(!composer()->backToBottomButton()->isVisible());
         *allowed = 34;
-        QTRY_VERIFY(arrived(34));
+        QTRY_VERIFY(lineArrived(34));
         QTRY_VERIFY(replyEndInView());
         *allowed = -1;
         QVERIFY(m_world->idle());
@@ -1397,6 +1457,292 @@ private slots:
         QVERIFY(composer()->textField()->toPlainText().isEmpty());
     }
 
+    // After a send the composer keeps the keys, however the question went out: what the user
+    // types while the reply streams waits in the field, Enter sends nothing until the reply
+    // has ended, and then sends it.
+    void theComposerKeepsTheKeysAfterASend_data()
+    {
+        QTest::addColumn<QString>("sending");
+        QTest::newRow("Enter") << "enter";
+        QTest::newRow("the send button") << "button";
+        QTest::newRow("an edited question") << "editor";
+    }
+    void theComposerKeepsTheKeysAfterASend()
+    {
+        QFETCH(QString, sending);
+        QVERIFY(openChat(false, 2));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto allowed = std::make_shared<int>(0);
+        m_world->ai().script(chat_paths::send, growingReply(allowed));
+        QWindow *window = m_window->windowHandle();
+        if (sending == "editor") {
+            ChatMsgWidget *question = list()->items()[0];
+            QVERIFY(openEditor(question));
+            click(question->userView()->editor()->sendButton());
+        } else {
+            click(composer()->textField());
+            QTest::keyClick(window, 'q');
+            if (sending == "enter")
+                QTest::keyClick(window, Qt::Key_Return);
+            else
+                click(composer()->sendButton());
+        }
+        QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(1));
+        QTRY_VERIFY(m_world->msgs().front()->text.startsWith(QStringLiteral("第0行")));
+        QCOMPARE(chat()->chatStatus(), ChatStatusType::GENERATING);
+        for (const char key : std::string_view("next"))
+            QTest::keyClick(window, key);
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(composer()->textField()->hasFocus());
+        QCOMPARE(composer()->textField()->toPlainText(), QStringLiteral("next"));
+
+        *allowed = -1;
+        QVERIFY(m_world->idle());
+        QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(1));
+        m_world->ai().script(chat_paths::send, Reply::lines({tokenLine("好", {{"user_msg_id", 905}, {"ai_msg_id", 906}})}));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(2));
+        QCOMPARE(m_world->sent(chat_paths::send)[1].json()->at("message"), "next");
+        QVERIFY(m_world->idle());
+    }
+
+    // Whatever took the keys from the composer, coming back to the chat gives them back: a
+    // conversation opened in the drawer, the reference panel or the add-file dialog closed,
+    // back from a pushed page, the question editor left by Escape. The letter typed then
+    // lands in the composer.
+    void everyReturnToTheChatGivesTheComposerTheKeys_data()
+    {
+        QTest::addColumn<QString>("away");
+        QTest::newRow("a click in the drawer") << "drawer";
+        QTest::newRow("the reference panel closed") << "reference";
+        QTest::newRow("the add-file dialog cancelled") << "file dialog";
+        QTest::newRow("back from a pushed page") << "pushed";
+        QTest::newRow("Escape in the question editor") << "editor";
+    }
+    void everyReturnToTheChatGivesTheComposerTheKeys()
+    {
+        QFETCH(QString, away);
+        ScopedDuration slide(Durations::pageSlide, Durations::ms(0));
+        const Json references = Json::array({{{"url", "https://d/a.pdf"}, {"file_name", "a.pdf"}}});
+        const Json records = Json::array({{{"id", 902}, {"sender", 2}, {"content", "回答的文字"}, {"reference", references}},
+                                          {{"id", 901}, {"sender", 1}, {"content", "问题"}}});
+        QVERIFY(openChat(false, 2, envelope({{"current", 1}, {"pages", 1}, {"total", 2}, {"size", 60}, {"records", records}})));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QWindow *window = m_window->windowHandle();
+        // The keys elsewhere first: a click in the reply's text.
+        MarkdownTextBlock *text = blockStarting(list()->items().last(), QStringLiteral("回答"));
+        QVERIFY(text);
+        QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(text, QPoint(2, 8)));
+        QVERIFY(!composer()->textField()->hasFocus());
+
+        if (away == "drawer") {
+            QTRY_VERIFY(drawerItem(12));
+            click(drawerItem(12));
+            QTRY_VERIFY(m_world->curChatId() == 12 && !chat()->isLoading() && !m_world->msgs().empty());
+        } else if (away == "reference") {
+            QTRY_VERIFY(!list()->items().last()->aiView()->referenceRows().isEmpty());
+            click(list()->items().last()->aiView()->referenceRows().front());
+            QVERIFY(m_drawer->showRightDrawer());
+            click(m_page->referencePanel()->closeButton());
+            QVERIFY(!m_drawer->showRightDrawer());
+        } else if (away == "file dialog") {
+            DesktopServices desktop(m_window.get());
+            FilePicker::install(&desktop);
+            const auto uninstall = qScopeGuard([] { FilePicker::install(nullptr); });
+            click(composer()->addFileButton());
+            QPointer<QFileDialog> dialog;
+            QTRY_VERIFY((dialog = m_window->findChild<QFileDialog *>()) && dialog->isVisible());
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            QTRY_VERIFY(!dialog);
+            // The window comes to the front again, as the desktop brings it back after its dialog.
+            m_window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+            QVERIFY(chat()->attachments.isEmpty());
+        } else if (away == "pushed") {
+            nav().toNamed(QStringLiteral("/feed_back"));
+            FeedBackPage *feedback = nullptr;
+            QTRY_VERIFY((feedback = qobject_cast<FeedBackPage *>(m_window->router()->currentPage())) && feedback->isVisible());
+            click(feedback->contentInput()->field());
+            QTest::keyClick(window, 'z');
+            QCOMPARE(feedback->contentInput()->textEdit()->toPlainText(), QStringLiteral("z"));
+            click(feedback->findChild<AiTitleView *>()->backButton());
+            QTRY_COMPARE(m_window->router()->currentRoute(), QStringLiteral("/home"));
+        } else if (away == "editor") {
+            ChatMsgWidget *question = list()->items()[0];
+            QVERIFY(openEditor(question));
+            QTest::keyClick(window, 'x');
+            QTest::keyClick(window, Qt::Key_Escape);
+            QCOMPARE(chat()->msgEditing(), qint64(0));
+            QTRY_VERIFY(!question->userView()->editor() && question->userView()->bubble()->isVisible());
+            QCOMPARE(question->userView()->bubbleText()->toPlainText(), QStringLiteral("问题"));
+            QCOMPARE(m_world->msgs()[1]->editText, QStringLiteral("问题x"));
+        }
+        QTest::keyClick(window, 'k');
+        QTRY_VERIFY(composer()->textField()->hasFocus());
+        QCOMPARE(composer()->textField()->toPlainText(), QStringLiteral("k"));
+        QVERIFY(m_world->fs.awaitSentRequests());
+        QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(0));
+    }
+
+    // Tab from the composer never leaves the keys on an icon or card button, which draw no
+    // focus mark: Space and Enter then press none of them.
+    void tabNeverLandsOnAButton()
+    {
+        QVERIFY(openChat(false, 2));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QWindow *window = m_window->windowHandle();
+        click(composer()->textField());
+        QList<QWidget *> reached;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QVERIFY2(!qobject_cast<InkWell *>(focus), focus->metaObject()->className());
+            if (!reached.contains(focus))
+                reached << focus;
+            QTest::keyClick(window, Qt::Key_Space);
+        }
+        QVERIFY(reached.contains(composer()->textField()));
+        QVERIFY(m_world->fs.awaitSentRequests());
+        QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(0));
+        QCOMPARE(m_world->sent(chat_paths::create).size(), size_t(0));
+        QVERIFY(m_drawer->showLeftDrawer() && !m_drawer->showRightDrawer());
+    }
+
+    // In the message list End goes to the newest message and Home to the oldest one loaded,
+    // with Ctrl as well; what comes into view is drawn.
+    void endAndHomeGoToTheEnds_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("ctrl");
+        QTest::newRow("End") << int(Qt::Key_End) << false;
+        QTest::newRow("Ctrl+End") << int(Qt::Key_End) << true;
+        QTest::newRow("Home") << int(Qt::Key_Home) << false;
+        QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << true;
+    }
+    void endAndHomeGoToTheEnds()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, ctrl);
+        const bool end = key == Qt::Key_End;
+        QVERIFY(openChat(false, 40, longMsgsReply(40)));
+        QScrollBar *bar = list()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 3 * list()->viewport()->height());
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QWindow *window = m_window->windowHandle();
+        // The keys in the list: a click in a reply's text, pages away from the end asked for.
+        for (int i = 0; i < 3 && end; ++i)
+            QTest::keyClick(list(), Qt::Key_PageUp);
+        QTRY_VERIFY(onlyNearItemsBuilt());
+        settle();
+        MarkdownTextBlock *text = nullptr;
+        for (ChatMsgWidget *item : list()->items()) {
+            MarkdownTextBlock *block = item->chatMsgModel()->isMe ? nullptr : blockStarting(item, QStringLiteral("这是"));
+            if (block && list()->viewport()->rect().contains(block->mapTo(list()->viewport(), QPoint(2, 8)))) {
+                text = block;
+                break;
+            }
+        }
+        QVERIFY(text);
+        QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(text, QPoint(2, 8)));
+        QVERIFY(text->hasFocus());
+        QVERIFY(bar->value() != (end ? bar->maximum() : 0));
+
+        QTest::keyClick(window, Qt::Key(key), ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        QTRY_VERIFY(inViewDrawn());
+        settle();
+        QTRY_COMPARE(bar->value(), end ? bar->maximum() : 0);
+        ChatMsgWidget *shown = end ? list()->items().last() : list()->items().first();
+        QCOMPARE(shown, end ? firstInView(true) : firstInView());
+        QCOMPARE(drawnText(shown), shown->chatMsgModel()->text);
+        QCOMPARE(composer()->backToBottomButton()->isVisible(), !end);
+    }
+
+    // The way back to the newest message shows as soon as its end leaves the view: not while
+    // the list shows only less of the free space under it.
+    void theWayBackShowsOnceTheNewestEndLeavesTheView_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("one line up") << 1 << false;
+        QTest::newRow("two lines up: the end at the view's edge") << 2 << false;
+        QTest::newRow("three lines up") << 3 << true;
+    }
+    void theWayBackShowsOnceTheNewestEndLeavesTheView()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, shown);
+        QVERIFY(openChat(false, 20, longMsgsReply(20)));
+        QScrollBar *bar = list()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        settle();
+        const QWidget *newest = list()->items().last();
+        const int freeBelow = list()->widget()->height() - newest->geometry().bottom() - 1;
+        QCOMPARE(freeBelow, 2 * bar->singleStep()); // two lines of the arrow key
+        for (int i = 0; i < lines; ++i)
+            QTest::keyClick(list(), Qt::Key_Up);
+        settle();
+        QCOMPARE(bar->value(), bar->maximum() - lines * bar->singleStep());
+        const int endInView = newest->geometry().bottom() - bar->value();
+        QCOMPARE(endInView < list()->viewport()->height(), !shown);
+        QCOMPARE(composer()->backToBottomButton()->isVisible(), shown);
+    }
+
+    // The wheel turned while the list runs back to the newest message ends the run: the list
+    // stays where the wheel took it.
+    void theWheelStopsTheWayBack()
+    {
+        QVERIFY(openChat(false, 20, longMsgsReply(20)));
+        QScrollBar *bar = list()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 1000);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        widget_steps::wheel(list()->viewport(), 10);
+        settle();
+        QTRY_VERIFY(composer()->backToBottomButton()->isVisible());
+        auto *run = list()->findChild<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(run);
+        click(composer()->backToBottomButton());
+        QCOMPARE(run->state(), QAbstractAnimation::Running);
+        const int before = bar->value();
+        widget_steps::wheel(list()->viewport(), 1);
+        const int wheeled = bar->value();
+        QVERIFY(wheeled < before);
+        QTRY_COMPARE(run->state(), QAbstractAnimation::Stopped);
+        settle();
+        QCOMPARE(bar->value(), wheeled);
+        QVERIFY(composer()->backToBottomButton()->isVisible());
+    }
+
+    // Read in the middle of the newest reply, whose top has gone past the view's top, the
+    // text stays still at every frame as the reply grows at its end below the view.
+    void theNewestReplyReadInItsMiddleStaysStill()
+    {
+        QVERIFY(openChat(false, 2));
+        auto allowed = std::make_shared<int>(60);
+        m_world->ai().script(chat_paths::send, growingReply(allowed));
+        typeAndEnter(QStringLiteral("写长一点"));
+        QTRY_VERIFY(lineArrived(60));
+        ChatMsgWidget *reply = list()->itemFor(m_world->msgs().front().get());
+        QVERIFY(reply);
+        const int view = list()->viewport()->height();
+        QTRY_VERIFY((settle(), reply->y() < viewTop() - view));
+        widget_steps::wheel(list()->viewport(), 2);
+        settle();
+        const int before = reply->y() - viewTop();
+        QVERIFY(before < 0 && reply->geometry().bottom() >= viewTop() + view); // the view inside the reply
+        SeenItem seen(list(), reply);
+        *allowed = 80;
+        QTRY_VERIFY(lineArrived(80));
+        settle();
+        QVERIFY(!seen.heights.isEmpty());
+        for (const int offset : std::as_const(seen.offsets))
+            QCOMPARE(offset, before);
+        QCOMPARE(reply->y() - viewTop(), before);
+        *allowed = -1;
+        QVERIFY(m_world->idle());
+    }
+
     // Shift+Enter starts a new line in the composer; Enter alone sends the lines.
     void shiftEnterBreaksTheLine()
     {
@@ -1597,10 +1943,7 @@ private slots:
         m_world->ai().script(chat_paths::send, Reply::lines({tokenLine("再答", {{"user_msg_id", 903}})}));
         if (edited) {
             ChatMsgWidget *question = list()->items()[0];
-            QTest::mouseMove(question->userView()->bubble());
-            QTRY_VERIFY(question->userView()->editIcon()->isVisible());
-            click(question->userView()->editIcon());
-            QTRY_VERIFY(question->userView()->editor());
+            QVERIFY(openEditor(question));
             click(question->userView()->editor()->sendButton());
         } else {
             click(list()->items().last()->aiView()->regenerateIcon());

@@ -1,13 +1,18 @@
+#include "base/durations.h"
 #include "base/registry.h"
 #include "paint/paint_recommend_list_controller.h"
 #include "paint/view/paint_recommend_detail_page.h"
 #include "paint/view/paint_recommend_list_item_view.h"
 #include "paint/view/paint_recommend_list_panel.h"
 #include "support/fake_service.h"
+#include "support/scoped_value.h"
+#include "support/widget_steps.h"
+#include "ui/desktop_services.h"
 #include "ui/shell/ex_theme.h"
 #include "ui/widgets/common_image_view.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -183,6 +188,44 @@ private slots:
         QVERIFY(shot.pixelColor(corner + QPoint(drawn.width() / 2, drawn.height() / 2)) != ground);
         page.reset();
         Navigator::install(nullptr);
+    }
+
+    // Escape closes a work's own page as its × does, back to the gallery as it was left; over
+    // the page, the picture's preview closes first and leaves the keys with the page.
+    void escapeClosesTheWorksPage()
+    {
+        ScopedDuration slide(Durations::pageSlide, Durations::ms(0));
+        auto *controller = Registry::put(new PaintRecommendListController);
+        QPointer<PaintRecommendListPanel> panel;
+        const auto forget = qScopeGuard([] { Navigator::install(nullptr); });
+        auto window = widget_steps::openWindow(
+            {{QStringLiteral("/home"),
+              [&](const QVariant &) -> QWidget * { return panel = new PaintRecommendListPanel(controller); }, {}},
+             {QStringLiteral("/paint_recommend_detail_page"),
+              [](const QVariant &) -> QWidget * { return makePage<PaintRecommendDetailPage>(); }, {}}},
+            QStringLiteral("/home"));
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTRY_COMPARE(panel->tabs().size(), 3);
+        QTest::mouseClick(panel->tabs()[1], Qt::LeftButton);
+        QTRY_VERIFY(!panel->page(1)->cells().empty());
+        QTest::mouseClick(firstImage(panel->page(1)), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<PaintRecommendDetailPage *>(window->router()->currentPage())
+                    && window->router()->currentPage()->isVisible());
+        DesktopServices desktop(window.get());
+        SystemServices::install(&desktop);
+        const auto uninstall = qScopeGuard([] { SystemServices::install(nullptr); });
+        auto *image = window->router()->currentPage()->findChild<CommonImageView *>(QStringLiteral("paintDetailImage"));
+        QVERIFY(image);
+        QTest::mouseClick(image, Qt::LeftButton);
+        QTRY_COMPARE(window->router()->dialogCount(), 1);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QTRY_COMPARE(window->router()->dialogCount(), 0);
+        QCOMPARE(window->router()->currentRoute(), QStringLiteral("/paint_recommend_detail_page"));
+
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QTRY_COMPARE(window->router()->currentRoute(), QStringLiteral("/home"));
+        QVERIFY(panel && panel->isVisible());
+        QCOMPARE(panel->currentIndex(), 1);
     }
 
     void failedLoadSetsTheErrorUntilASuccess()

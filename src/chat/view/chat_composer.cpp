@@ -149,6 +149,8 @@ QWidget *ChatComposer::_buildInputBox()
     row->setSpacing(10);
 
     m_addFile = new InkWellIcon(MaterialIcons::addBox, [this] {
+        // The window gives the field the keys back when the file dialog closes.
+        m_field->setFocus(Qt::OtherFocusReason);
         if (m_chat)
             m_chat->pickUploadFile();
     }, 20, true, 4, QColor(0x3A, 0x3A, 0x3E), Qt::white, m_box);
@@ -201,18 +203,18 @@ void ChatComposer::submit()
     if (!m_chat || !m_chat->canSendMsg())
         return;
     const QString text = m_chat->inputController();
-    m_field->clearFocus();
+    // The keys stay here: the next question is typed while the reply streams.
+    m_field->setFocus(Qt::OtherFocusReason);
     m_chat->sendRequestMsg(text);
 }
 
 void ChatComposer::submitTag(const QString &text)
 {
     setComposerText(text);
+    m_field->setFocus(Qt::OtherFocusReason);
     // A tag is sent even where the send button would be dimmed, but never over a reply.
-    if (m_chat && m_chat->chatStatus() == ChatStatusType::IDLE) {
-        m_field->clearFocus();
+    if (m_chat && m_chat->chatStatus() == ChatStatusType::IDLE)
         m_chat->sendRequestMsg(text);
-    }
 }
 
 void ChatComposer::setComposerText(const QString &text)

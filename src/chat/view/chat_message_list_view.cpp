@@ -7,6 +7,7 @@
 #include "ui/widgets/drag_edge_scroll.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -176,6 +177,20 @@ void ChatMessageListView::_itemResized(ChatMsgWidget *item, const QResizeEvent &
     if (!first && grown != 0 && event.oldSize().isValid() && pixelsFromBottom() > 0 && below)
         keepViewOver(grown);
     _schedulePlace();
+}
+
+void ChatMessageListView::keyPressEvent(QKeyEvent *event)
+{
+    // End goes to the newest message, Home to the oldest one loaded; with Ctrl as well, as
+    // in a document.
+    const bool end = event->key() == Qt::Key_End;
+    if ((end || event->key() == Qt::Key_Home)
+        && !(event->modifiers() & ~(Qt::ControlModifier | Qt::KeypadModifier))) {
+        event->accept();
+        userScrollTo(end ? verticalScrollBar()->maximum() : 0);
+        return;
+    }
+    ReversedScrollArea::keyPressEvent(event);
 }
 
 void ChatMessageListView::resizeEvent(QResizeEvent *event)

@@ -6,6 +6,7 @@
 #include "ui/widgets/new_ai_btn_view.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -21,7 +22,7 @@ constexpr int kBubbleInset = 15;
 
 ChatMsgEditor::ChatMsgEditor(std::shared_ptr<ChatMsgModel> message, std::function<void()> onCancel,
                              std::function<void(const QString &)> onSend, QWidget *parent)
-    : QWidget(parent), m_message(std::move(message)), m_onSend(std::move(onSend))
+    : QWidget(parent), m_message(std::move(message)), m_onCancel(std::move(onCancel)), m_onSend(std::move(onSend))
 {
     setMinimumHeight(40);
     setContentsMargins(kBubbleInset, 0, 0, 0);
@@ -42,7 +43,7 @@ ChatMsgEditor::ChatMsgEditor(std::shared_ptr<ChatMsgModel> message, std::functio
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     buttons->addStretch(1);
-    m_cancel = new NewAiBtnView(std::move(onCancel), QStringLiteral("取消"), kButtonHeight,
+    m_cancel = new NewAiBtnView([this] { _cancel(); }, QStringLiteral("取消"), kButtonHeight,
                                 NewAiBtnView::style(14, false), false, QColor(0xFF3A3A3D), this);
     m_send = new NewAiBtnView([this] { _send(); }, QStringLiteral("发送"), kButtonHeight, NewAiBtnView::style(14, false),
                               true, QColor(0xFF3A3A3D), this);
@@ -63,6 +64,23 @@ void ChatMsgEditor::_send()
     }
     if (m_onSend)
         m_onSend(text);
+}
+
+void ChatMsgEditor::_cancel()
+{
+    if (m_onCancel)
+        m_onCancel();
+}
+
+void ChatMsgEditor::keyPressEvent(QKeyEvent *event)
+{
+    // Escape leaves the editor as "取消" does; the typed text stays for the next opening.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        _cancel();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ChatMsgEditor::showEvent(QShowEvent *event)

@@ -24,13 +24,16 @@ public:
     NewAiBtnView *sendButton() const { return m_send; }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    void _cancel();
     void _send();
 
     std::shared_ptr<ChatMsgModel> m_message;
+    std::function<void()> m_onCancel;
     std::function<void(const QString &)> m_onSend;
     GrowingTextEdit *m_field;
     NewAiBtnView *m_cancel;

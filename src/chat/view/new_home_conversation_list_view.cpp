@@ -19,6 +19,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QShowEvent>
+
+#include <utility>
 
 namespace {
 constexpr int kTopGap = 30;
@@ -85,9 +88,12 @@ NewHomeConversationListView::NewHomeConversationListView(QWidget *parent)
     m_footer->adjustSize();
 
     if (m_chat) {
-        connect(m_chat, &HomeChatController::conversationOpened, this, [this] {
-            m_focusComposer = true;
-            _focusComposerWhenShown();
+        connect(m_chat, &HomeChatController::conversationOpened, this, [this] { _focusComposer(); });
+        // The question editor closed (cancelled, Escape or sent); its field, still shown until
+        // the list redraws, no longer holds what is typed.
+        m_chat->msgEditing.listen(this, [this] {
+            if (std::exchange(m_editing, m_chat->msgEditing() != 0) && !m_editing)
+                _focusComposer(true);
         });
         m_chat->isLoading.listen(this, [this] { _syncVisibility(); });
         m_chat->assistantListError.listen(this, [this] { _syncVisibility(); });
@@ -98,12 +104,35 @@ NewHomeConversationListView::NewHomeConversationListView(QWidget *parent)
         });
     }
     if (m_drawer) {
-        m_drawer->showLeftDrawer.listen(this, [this] { _syncVisibility(); });
-        m_drawer->showRightDrawer.listen(this, [this] { _syncVisibility(); });
+        m_drawer->showLeftDrawer.listen(this, [this] { _syncPanels(); });
+        m_drawer->showRightDrawer.listen(this, [this] { _syncPanels(); });
     }
     if (m_setting)
-        m_setting->showMoreSetting.listen(this, [this] { _syncVisibility(); });
+        m_setting->showMoreSetting.listen(this, [this] { _syncPanels(); });
+    m_sidePanelOpen = _sidePanelOpen();
     _syncVisibility();
+}
+
+bool NewHomeConversationListView::_sidePanelOpen() const
+{
+    return (m_drawer && m_drawer->showRightDrawer()) || (m_setting && m_setting->showMoreSetting());
+}
+
+void NewHomeConversationListView::_syncPanels()
+{
+    // The reference panel or the role settings closed: the keys come back to the composer.
+    const bool closed = std::exchange(m_sidePanelOpen, _sidePanelOpen()) && !m_sidePanelOpen;
+    _syncVisibility();
+    // A field of the closed panel, still sliding out, no longer holds what is typed either.
+    if (closed)
+        _focusComposer(true);
+}
+
+void NewHomeConversationListView::_focusComposer(bool overOtherFields)
+{
+    m_focusComposer = true;
+    m_focusOverFields = m_focusOverFields || overOtherFields;
+    _focusComposerWhenShown();
 }
 
 int NewHomeConversationListView::leftInset() const
@@ -136,7 +165,9 @@ void NewHomeConversationListView::_focusComposerWhenShown()
     m_focusComposer = false;
     // Unless the user went on typing in another field meanwhile (the title being renamed).
     const QWidget *typing = QApplication::focusWidget();
-    if (typing && typing != field && typing->testAttribute(Qt::WA_InputMethodEnabled))
+    const bool overFields = std::exchange(m_focusOverFields, false);
+    if (!overFields && typing && typing != field && typing->isVisible()
+        && typing->testAttribute(Qt::WA_InputMethodEnabled))
         return;
     field->setFocus(Qt::OtherFocusReason);
 }
@@ -172,6 +203,10 @@ void NewHomeConversationListView::resizeEvent(QResizeEvent *) { _layout(); }
 void NewHomeConversationListView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The chat page came to the front: back from a pushed page or another menu entry. A
+    // window restored from the task bar keeps the keys where they were.
+    if (!event->spontaneous())
+        m_focusComposer = true;
     _focusComposerWhenShown();
 }
 

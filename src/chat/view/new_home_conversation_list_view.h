@@ -44,8 +44,14 @@ protected:
 
 private:
     void _syncVisibility();
+    // The reference panel or the role settings is open.
+    bool _sidePanelOpen() const;
+    void _syncPanels();
     void _layout();
-    // Gives the composer's field the keyboard once it shows, if a conversation opened since.
+    // The composer takes the keys: now, or once it shows; unless another field has them,
+    // when not `overOtherFields`.
+    void _focusComposer(bool overOtherFields = false);
+    // Gives the composer's field the keyboard once it shows, if it was asked for since.
     void _focusComposerWhenShown();
 
     QPointer<HomeChatController> m_chat;
@@ -59,4 +65,7 @@ private:
     InkWellIconTextBtn *m_expand;
     QLabel *m_footer;
     bool m_focusComposer = false;
+    bool m_focusOverFields = false;
+    bool m_editing = false; // a question is being edited
+    bool m_sidePanelOpen = false;
 };

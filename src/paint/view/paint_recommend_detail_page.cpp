@@ -13,7 +13,9 @@
 #include "ui/widgets/loading_image_view.h"
 #include "ui/widgets/new_ai_btn_view.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace {
@@ -123,4 +125,21 @@ QWidget *PaintRecommendDetailPage::buildRealContent()
     close->move(30, 30);
     close->raise();
     return page;
+}
+
+void PaintRecommendDetailPage::onPageVisibilityChanged(bool appeared)
+{
+    // The page in front has the keys, unless one of its own widgets took them.
+    if (appeared && !isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
+}
+
+void PaintRecommendDetailPage::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        nav().back();
+        return;
+    }
+    PageLifeCyclePage::keyPressEvent(event);
 }

@@ -3,11 +3,12 @@
 #include "base/my_log.h"
 #include "ui/shell/page_router.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
 DialogFrame::DialogFrame(QWidget *content, DialogOptions options, QWidget *parent)
-    : QWidget(parent), m_content(content), m_options(std::move(options)),
+    : QWidget(parent), m_content(content), m_options(std::move(options)), m_focusBefore(QApplication::focusWidget()),
       m_fitHint(!content->testAttribute(Qt::WA_Resized))
 {
     setFocusPolicy(Qt::StrongFocus);

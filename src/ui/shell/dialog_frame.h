@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -23,6 +24,8 @@ public:
 
     QWidget *content() const { return m_content; }
     const DialogOptions &options() const { return m_options; }
+    // What had the keys when the dialog opened; they go back there when it closes.
+    QWidget *focusBefore() const { return m_focusBefore; }
 
 signals:
     // The user asked to dismiss (barrier press or Esc).
@@ -40,6 +43,7 @@ private:
 
     QWidget *m_content;
     DialogOptions m_options;
+    QPointer<QWidget> m_focusBefore;
     // Content that was not sized by its maker takes its size hint.
     bool m_fitHint;
 };

@@ -347,6 +347,8 @@ void PageRouter::closeDialog(QWidget *widget)
             frame->hide();
             frame->deleteLater();
             syncLayers();
+            if (dialogs.empty() && frame->focusBefore() && frame->focusBefore()->isVisible())
+                frame->focusBefore()->setFocus(Qt::OtherFocusReason);
             if (frame->options().onClosed)
                 ErrorZone::run(frame->options().onClosed);
             return;

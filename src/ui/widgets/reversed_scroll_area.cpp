@@ -60,6 +60,12 @@ void ReversedScrollArea::_animateTo(double offset, int durationMs)
     m_scroll->start();
 }
 
+void ReversedScrollArea::userScrollTo(int value)
+{
+    m_scroll->stop();
+    verticalScrollBar()->setValue(value);
+}
+
 void ReversedScrollArea::wheelEvent(QWheelEvent *event)
 {
     const int before = verticalScrollBar()->value();

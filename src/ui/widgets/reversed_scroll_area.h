@@ -24,6 +24,8 @@ public:
     void keepViewOver(int pixels);
 
 protected:
+    // The user's own move of the view to the scroll bar's `value`; it ends an animation under way.
+    void userScrollTo(int value);
     // The user's own scroll ends an animation under way.
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
