@@ -123,6 +123,7 @@ void settled(const char *name, const QString &text)
     view.setGrowing(true);
     view.resize(kWidth, 400);
     static const int sizes[] = {2, 3, 1, 4, 2, 2, 3};
+    const MdNode whole = parseMarkdown(text);
     int frames = 0, differing = 0;
     QString first;
     for (qsizetype at = 0, k = 0; at < text.size(); ++k) {
@@ -130,7 +131,7 @@ void settled(const char *name, const QString &text)
         view.setText(text.left(at));
         view.flush();
         ++frames;
-        const QString difference = markdown_kinds::firstDifference(view.shownText(), text);
+        const QString difference = markdown_kinds::firstDifference(parseMarkdown(view.shownText()), whole);
         if (!difference.isEmpty() && differing++ == 0)
             first = difference;
     }
