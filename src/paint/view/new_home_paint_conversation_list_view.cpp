@@ -61,7 +61,7 @@ NewHomePaintConversationListView::NewHomePaintConversationListView(HomePaintChat
     auto *body = new QWidget;
     m_stack = new QStackedLayout(body);
     QPointer<HomePaintChatController> c(controller);
-    const auto onAction = [c, this](const PaintChatMsgWidget::Card &card, const QString &customId, bool isModal,
+    const auto onAction = [c](const PaintChatMsgWidget::Card &card, const QString &customId, bool isModal,
                                     const QString &modalPrompt) {
         if (!c)
             return;
