@@ -38,13 +38,14 @@ QString shown(const QAction *action)
 }
 
 // Right-clicks the middle of `w` through its window, as the mouse does, and returns the
-// menu that opens.
+// menu that opens, or none when no menu opens.
 QMenu *rightClick(QWidget *w)
 {
     const QPoint at = w->mapTo(w->window(), w->rect().center());
     QTest::mouseClick(w->window()->windowHandle(), Qt::RightButton, {}, at);
     QMenu *menu = nullptr;
-    QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; });
+    if (!QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }))
+        return nullptr;
     return menu;
 }
 } // namespace
