@@ -7,14 +7,10 @@
 #include "bench_probes.h"
 #include "long_reply.h"
 
-#include "assistant/select_ai_assistant_controller.h"
 #include "base/durations.h"
-#include "base/navigator.h"
-#include "chat/new_home_chat_drawer_controller.h"
+#include "chat/chat_page.h"
 #include "chat/view/chat_message_list_view.h"
 #include "chat/view/new_home_conversation_list_view.h"
-#include "chat/view/new_pc_chat_view.h"
-#include "ui/shell/shell_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,21 +30,13 @@ int main(int argc, char **argv)
 
     ChatWorld world;
     world.scriptDefaults();
-    Registry::put(new SelectAiAssistantController);
-    Registry::put(new NewHomeChatDrawerController);
+    chat_page::putControllers();
     if (!world.open()) {
         std::fprintf(stderr, "the conversation did not open\n");
         return 1;
     }
-    ShellWindow window(std::vector<PageRouter::Route>{{"/home", [](const QVariant &) { return new QWidget; }, {}}},
-                       QStringLiteral("/home"));
-    Navigator::install(window.router());
-    window.resize(1280, 800);
-    window.show();
-    QWidget *host = window.router()->currentPage();
-    auto *page = new NewPcChatView(host);
-    page->setGeometry(NewPcChatView::kLeftMenuWidth, 0, host->width() - NewPcChatView::kLeftMenuWidth, host->height());
-    page->show();
+    std::unique_ptr<ShellWindow> window;
+    chat_page::show(window);
 
     const std::vector<Json> lines = bench::longReplyLines(chars, 501, 502);
     world.ai().script(chat_paths::send, Reply::lines(lines, kTokenPause));

@@ -5,16 +5,12 @@
 //   bench_composer_paste
 #include "bench_probes.h"
 
-#include "assistant/select_ai_assistant_controller.h"
 #include "base/durations.h"
-#include "base/navigator.h"
-#include "chat/chat_world.h"
-#include "chat/new_home_chat_drawer_controller.h"
+#include "chat/chat_page.h"
 #include "chat/view/chat_composer.h"
 #include "chat/view/growing_text_edit.h"
 #include "chat/view/new_home_conversation_list_view.h"
 #include "chat/view/new_pc_chat_view.h"
-#include "ui/shell/shell_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -66,21 +62,13 @@ int main(int argc, char **argv)
 
     ChatWorld world;
     world.scriptDefaults();
-    Registry::put(new SelectAiAssistantController);
-    Registry::put(new NewHomeChatDrawerController);
+    chat_page::putControllers();
     if (!world.open()) {
         std::fprintf(stderr, "the conversation did not open\n");
         return 1;
     }
-    ShellWindow window(std::vector<PageRouter::Route>{{"/home", [](const QVariant &) { return new QWidget; }, {}}},
-                       QStringLiteral("/home"));
-    Navigator::install(window.router());
-    window.resize(1280, 800);
-    window.show();
-    QWidget *host = window.router()->currentPage();
-    auto *page = new NewPcChatView(host);
-    page->setGeometry(NewPcChatView::kLeftMenuWidth, 0, host->width() - NewPcChatView::kLeftMenuWidth, host->height());
-    page->show();
+    std::unique_ptr<ShellWindow> window;
+    NewPcChatView *page = chat_page::show(window);
     GrowingTextEdit *field = page->pane()->composer()->textField();
     field->setFocus();
     QCoreApplication::processEvents();
