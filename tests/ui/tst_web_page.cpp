@@ -346,10 +346,9 @@ void TestWebPage::otherSchemesNeverReachTheSystem()
         userClick(web.webView(), QPoint(100, row * kRow + kRow / 2));
         QCOMPARE(web.webView()->url().path(), QStringLiteral("/schemes.html"));
     }
-    QSignalSpy loaded(web.webView()->page(), &QWebEnginePage::loadFinished);
+    // The page a refused link leaves behind may still report its load: wait for the web link's page.
     userClick(web.webView(), QPoint(100, (int(hrefs.size()) - 1) * kRow + kRow / 2));
-    QVERIFY(loaded.wait(20000));
-    QCOMPARE(web.webView()->url().path(), QStringLiteral("/marker.html"));
+    QTRY_COMPARE_WITH_TIMEOUT(web.webView()->url().path(), QStringLiteral("/marker.html"), 20000);
     QCOMPARE(sink.opened, QList<QUrl>());
 }
 

@@ -2,12 +2,12 @@
 
 #include "base/durations.h"
 #include "ui/material_icons.h"
+#include "ui/widgets/elided_lines.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPauseAnimation>
 #include <QSequentialAnimationGroup>
-#include <QTextLayout>
 #include <QVariantAnimation>
 
 namespace {
@@ -82,42 +82,10 @@ void ToastView::layoutText(const QString &text)
     const QFont font = textFont();
     const QFontMetrics fm(font);
     m_lineHeight = fm.height();
-    QString flowing = text;
-    flowing.replace(QLatin1Char('\n'), QChar::LineSeparator);
-
-    QTextLayout layout(flowing, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
+    m_lines = elidedLines(text, font, kMaxTextWidth, kMaxLines);
     int width = 0;
-    int restStart = -1;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(kMaxTextWidth);
-        if (m_lines.size() == kMaxLines - 1) {
-            restStart = line.textStart();
-            break;
-        }
-        QString piece = flowing.mid(line.textStart(), line.textLength());
-        piece.remove(QChar::LineSeparator);
-        m_lines << piece;
-        width = qMax(width, qCeil(line.naturalTextWidth()));
-    }
-    layout.endLayout();
-
-    if (restStart >= 0) {
-        // The last line holds whatever is left, cut with an ellipsis when more follows.
-        QString rest = flowing.mid(restStart);
-        const int lineBreak = int(rest.indexOf(QChar::LineSeparator));
-        QString last = fm.elidedText(lineBreak >= 0 ? rest.left(lineBreak) : rest, Qt::ElideRight, kMaxTextWidth);
-        if (lineBreak >= 0 && !last.endsWith(QChar(0x2026)))
-            last = fm.elidedText(last + QChar(0x2026), Qt::ElideRight, kMaxTextWidth);
-        m_lines << last;
-        width = qMax(width, fm.horizontalAdvance(last));
-    }
+    for (const QString &line : std::as_const(m_lines))
+        width = qMax(width, fm.horizontalAdvance(line));
     if (m_lines.isEmpty())
         m_lines << QString();
     m_textWidth = qMin(width, kMaxTextWidth);
