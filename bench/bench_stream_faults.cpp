@@ -209,9 +209,7 @@ void blankLines(FakeService &f)
 {
     ScopedDuration silence(Durations::streamLineTimeout, 300ms);
     int blanks = 0;
-    QElapsedTimer since;
-    since.start();
-    PacedServer server([blanks, since]() mutable -> QByteArray {
+    PacedServer server([blanks]() mutable -> QByteArray {
         if (blanks > 15)
             return {};
         if (blanks == 15)
