@@ -1,5 +1,5 @@
 # The service origins built into the program. Development builds (Debug, RelWithDebInfo) default
-# to the local service; a build that ships (Release, and every install) must name the real
+# to the local service; a build that ships (Release or MinSizeRel, and every install) must name the real
 # service: an https origin of a host name for each side, never loopback.
 set(SORVEL_AI_HOST "http://127.0.0.1:8000" CACHE STRING "AI-side origin (scheme://host[:port])")
 set(SORVEL_BUSINESS_HOST "http://127.0.0.1:8088" CACHE STRING "Business-server origin")
@@ -22,7 +22,9 @@ builds, for development, default to the local service and are not installed.")
 
 get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
 if(NOT SORVEL_HOSTS_SHIP)
-  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  # Build types are named in any case ("release" is Release); MinSizeRel ships as well.
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+  if(build_type STREQUAL "RELEASE" OR build_type STREQUAL "MINSIZEREL")
     message(FATAL_ERROR "${SORVEL_HOSTS_MESSAGE}")
   endif()
   # Nothing is installed from such a build, whatever its type.
@@ -32,8 +34,8 @@ if(NOT SORVEL_HOSTS_SHIP)
     string(REPLACE ">" "$<ANGLE-R>" echoed "${SORVEL_HOSTS_MESSAGE}")
     string(REPLACE "," "$<COMMA>" echoed "${echoed}")
     add_custom_target(sorvel_hosts_check ALL
-      COMMAND "$<$<CONFIG:Release>:${CMAKE_COMMAND};-E;echo;${echoed}>"
-      COMMAND "$<$<CONFIG:Release>:${CMAKE_COMMAND};-E;false>"
+      COMMAND "$<$<CONFIG:Release,MinSizeRel>:${CMAKE_COMMAND};-E;echo;${echoed}>"
+      COMMAND "$<$<CONFIG:Release,MinSizeRel>:${CMAKE_COMMAND};-E;false>"
       COMMAND_EXPAND_LISTS VERBATIM)
   endif()
 endif()

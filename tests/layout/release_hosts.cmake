@@ -1,5 +1,5 @@
 # A Release configure stops, naming both host options, unless both are https origins of host
-# names; with such origins it passes. One scratch build folder, configured four times.
+# names; with such origins it passes. One scratch build folder, configured again for each case.
 # cmake -DSETTINGS=<the release_hosts_settings.cmake the test build wrote> -P release_hosts.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${SETTINGS}) # SOURCE_DIR, SCRATCH_DIR, CONFIGURE_ARGS
@@ -23,6 +23,8 @@ function(configure expectation)
 endfunction()
 
 configure(stops)
+configure(stops -DCMAKE_BUILD_TYPE=release)
+configure(stops -DCMAKE_BUILD_TYPE=MinSizeRel)
 configure(stops -DSORVEL_AI_HOST=https://ai.example.com -DSORVEL_BUSINESS_HOST=http://biz.example.com)
 configure(stops -DSORVEL_AI_HOST=https://127.0.0.1 -DSORVEL_BUSINESS_HOST=https://localhost:8088)
 configure(stops -DSORVEL_AI_HOST=https://ai.example.com/ -DSORVEL_BUSINESS_HOST=https://biz.example.com)
