@@ -29,14 +29,11 @@ int main(int argc, char **argv)
     Durations::drawerSlide = Durations::ms(0);
 
     ChatWorld world;
-    world.scriptDefaults();
-    chat_page::putControllers();
-    if (!world.open()) {
+    std::unique_ptr<ShellWindow> window;
+    if (!chat_page::openConversation(world, window)) {
         std::fprintf(stderr, "the conversation did not open\n");
         return 1;
     }
-    std::unique_ptr<ShellWindow> window;
-    chat_page::show(window);
 
     const std::vector<Json> lines = bench::longReplyLines(chars, 501, 502);
     world.ai().script(chat_paths::send, Reply::lines(lines, kTokenPause));

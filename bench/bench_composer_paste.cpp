@@ -61,14 +61,12 @@ int main(int argc, char **argv)
     Durations::drawerSlide = Durations::ms(0);
 
     ChatWorld world;
-    world.scriptDefaults();
-    chat_page::putControllers();
-    if (!world.open()) {
+    std::unique_ptr<ShellWindow> window;
+    NewPcChatView *page = chat_page::openConversation(world, window);
+    if (!page) {
         std::fprintf(stderr, "the conversation did not open\n");
         return 1;
     }
-    std::unique_ptr<ShellWindow> window;
-    NewPcChatView *page = chat_page::show(window);
     GrowingTextEdit *field = page->pane()->composer()->textField();
     field->setFocus();
     QCoreApplication::processEvents();

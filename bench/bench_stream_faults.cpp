@@ -2,7 +2,9 @@
 // as the client reads): the longest stretch the UI thread went without its event loop, the
 // peak of the resident memory above its level before the question, and how the reply ended.
 //   held stop:      endless short lines; the reply held 10 s (a slow stop), then released for 3 s
-//   open line:      one line in one-byte chunks until it passes the 16 MiB line limit
+//   open line:      one line in 16-byte chunks until it passes the 16 MiB line limit (in
+//                   one-byte chunks Qt's HTTP thread takes minutes to bring that much; the line
+//                   layer gets the same small reads either way)
 //   long lines:     70 KB lines for 10 s
 //   one-byte chunks: a 2.2 MB reply in one-byte chunks, then the same in one chunk
 //   blank lines:    blank keep-alive lines every 100 ms for 1.5 s, the line time-out 300 ms
@@ -89,18 +91,33 @@ private:
     QThread m_thread;
 };
 
+// The reply's text is taken as it comes, so the figures are the transport's and the line
+// layer's, not those of a reply hundreds of megabytes long.
 struct Run {
-    std::shared_ptr<ChatMsgModel> aiMsg;
     int events = 0;
     int errors = 0;
+    qint64 characters = 0;
     bool done = false;
 
     void start()
     {
         auto question = std::make_shared<ChatMsgModel>(ChatMsgModel{.text = QStringLiteral("问题"), .isMe = true});
+        const auto take = [this](const std::shared_ptr<ChatMsgModel> &m) {
+            characters += m->text.size();
+            m->text.clear();
+        };
         StreamUtils::getStream(
-            1, question, 1, [this](const auto &m, qint64) { aiMsg = m; }, [this](const auto &, qint64) { ++events; },
-            [this](qint64) { ++errors; }, [this](const auto &, qint64) { done = true; }, QString());
+            1, question, 1, [](const auto &, qint64) {},
+            [this, take](const auto &m, qint64) {
+                ++events;
+                take(m);
+            },
+            [this](qint64) { ++errors; },
+            [this, take](const auto &m, qint64) {
+                take(m);
+                done = true;
+            },
+            QString());
     }
     const char *end() const { return !done ? "still open" : errors ? "error" : "finished"; }
 };
@@ -112,10 +129,36 @@ void serveFor(std::chrono::milliseconds time, const std::function<bool()> &until
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
 }
 
-void print(const char *row, double stallMs, double rssMb, const Run &run, const QString &more = {})
+// The longest stall, the memory's peak above its level at the start, and the time taken.
+struct Figures {
+    double stallMs = 0;
+    double rssMb = 0;
+    qint64 ms = 0;
+};
+
+// Starts `run` and serves it for `limit`, or until it ends when `toTheEnd`.
+Figures serveRun(Run &run, std::chrono::milliseconds limit, bool toTheEnd = true)
 {
-    std::printf("%-16s longest stall %4d ms, RSS +%4d MB, %s%s\n", row, int(std::lround(stallMs)),
-                int(std::lround(rssMb)), run.end(), qPrintable(more));
+    RssPeak rss;
+    bench::StallProbe probe;
+    QElapsedTimer time;
+    time.start();
+    run.start();
+    serveFor(limit, [&] { return toTheEnd && run.done; });
+    return {probe.longestMs(), rss.aboveBase(), time.elapsed()};
+}
+
+// Stops what is left of `run` and lets it end.
+void closeRun(const Run &run)
+{
+    StreamUtils::closeStream();
+    serveFor(5s, [&] { return run.done; });
+}
+
+void print(const char *row, const Figures &figures, const Run &run, const QString &more = {})
+{
+    std::printf("%-16s longest stall %4d ms, RSS +%4d MB, %s%s\n", row, int(std::lround(figures.stallMs)),
+                int(std::lround(figures.rssMb)), run.end(), qPrintable(more));
     std::fflush(stdout);
 }
 
@@ -137,10 +180,9 @@ void heldStop(FakeService &f)
     StreamUtils::releaseStream();
     bench::StallProbe probe;
     serveFor(3s);
-    const double stall = std::max(probe.longestMs(), heldProbe.longestMs());
-    StreamUtils::closeStream();
-    serveFor(5s, [&] { return run.done; });
-    print("held stop", stall, heldRss, run,
+    const Figures figures{std::max(probe.longestMs(), heldProbe.longestMs()), heldRss};
+    closeRun(run);
+    print("held stop", figures, run,
           QStringLiteral(" (RSS while held; %1 MB sent while held, %2 events)").arg(sentHeld >> 20).arg(run.events));
 }
 
@@ -151,18 +193,12 @@ void openLine(FakeService &f)
         if (!std::exchange(opened, true))
             return QByteArray("{\"code\":200,\"msg\":\"ok\",\"data\":{\"token\":\"");
         return QByteArray(64 * 1024, 'x');
-    }, 1);
+    }, 16);
     f.pointAiAt(server.origin());
-    RssPeak rss;
-    bench::StallProbe probe;
-    QElapsedTimer time;
-    time.start();
     Run run;
-    run.start();
-    serveFor(120s, [&] { return run.done; });
-    print("open line", probe.longestMs(), rss.aboveBase(), run, QStringLiteral(" after %1 s").arg(time.elapsed() / 1000.0));
-    StreamUtils::closeStream();
-    serveFor(5s, [&] { return run.done; });
+    const Figures figures = serveRun(run, 120s);
+    print("open line", figures, run, QStringLiteral(" after %1 s").arg(double(figures.ms) / 1000.0));
+    closeRun(run);
 }
 
 void longLines(FakeService &f)
@@ -170,14 +206,10 @@ void longLines(FakeService &f)
     const QByteArray line = envelopeLine(std::string(70 * 1024, 'y'));
     PacedServer server([line] { return line; }, 64 * 1024);
     f.pointAiAt(server.origin());
-    RssPeak rss;
-    bench::StallProbe probe;
     Run run;
-    run.start();
-    serveFor(10s);
-    StreamUtils::closeStream();
-    serveFor(5s, [&] { return run.done; });
-    print("long lines", probe.longestMs(), rss.aboveBase(), run, QStringLiteral(" (%1 lines)").arg(run.events));
+    const Figures figures = serveRun(run, 10s, false);
+    closeRun(run);
+    print("long lines", figures, run, QStringLiteral(" (%1 lines)").arg(run.events));
 }
 
 void oneByteChunks(FakeService &f)
@@ -189,18 +221,12 @@ void oneByteChunks(FakeService &f)
         PacedServer server([body, sent]() mutable { return std::exchange(sent, true) ? QByteArray() : body; },
                            chunkBytes);
         f.pointAiAt(server.origin());
-        RssPeak rss;
-        bench::StallProbe probe;
-        QElapsedTimer time;
-        time.start();
         Run run;
-        run.start();
-        serveFor(120s, [&] { return run.done; });
-        ms[chunkBytes == 1 ? 0 : 1] = double(time.elapsed());
-        print(chunkBytes == 1 ? "one-byte chunks" : "one chunk", probe.longestMs(), rss.aboveBase(), run,
-              QStringLiteral(" in %1 ms, %2 characters").arg(time.elapsed()).arg(run.aiMsg->text.size()));
-        StreamUtils::closeStream();
-        serveFor(5s, [&] { return run.done; });
+        const Figures figures = serveRun(run, 120s);
+        ms[chunkBytes == 1 ? 0 : 1] = double(figures.ms);
+        print(chunkBytes == 1 ? "one-byte chunks" : "one chunk", figures, run,
+              QStringLiteral(" in %1 ms, %2 characters").arg(figures.ms).arg(run.characters));
+        closeRun(run);
     }
     std::printf("%-16s %.1fx the time of one chunk\n", "", ms[0] / std::max(1.0, ms[1]));
 }
@@ -218,12 +244,8 @@ void blankLines(FakeService &f)
         return ++blanks, QByteArray("\n");
     }, 64 * 1024);
     f.pointAiAt(server.origin());
-    bench::StallProbe probe;
-    RssPeak rss;
     Run run;
-    run.start();
-    serveFor(10s, [&] { return run.done; });
-    print("blank lines", probe.longestMs(), rss.aboveBase(), run, QStringLiteral(", %1 time-outs").arg(run.errors));
+    print("blank lines", serveRun(run, 10s), run, QStringLiteral(", %1 time-outs").arg(run.errors));
 }
 } // namespace
 

@@ -141,10 +141,9 @@ void FaultServer::answer(QTcpSocket *socket)
     }
     case Fault::paced:
         socket->write(kChunkedHead);
-        connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket](qint64 bytes) {
-            m_sent += bytes;
-            writePaced(socket);
-        });
+        // bytesWritten is not emitted for writes made inside its own handler, so the bytes
+        // are counted as they are written.
+        connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { writePaced(socket); });
         writePaced(socket);
         return;
     case Fault::garbage:
@@ -170,8 +169,9 @@ void FaultServer::writePaced(QTcpSocket *socket)
         out.reserve(piece.size() + piece.size() / m_chunkBytes * 8 + 16);
         for (qsizetype at = 0; at < piece.size(); at += m_chunkBytes)
             out += chunk(piece.mid(at, m_chunkBytes));
-        socket->write(out);
-        socket->flush();
+        // Not flushed: the socket writes on its own when the loop turns, so the other
+        // side's events in this thread run between the pieces.
+        m_sent += socket->write(out);
     }
 }
 } // namespace devserver

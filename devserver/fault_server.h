@@ -4,6 +4,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,7 +48,8 @@ public:
         m_chunkBytes = chunkBytes;
     }
     int connectionCount() const { return m_connections; }
-    // Bytes the client's socket has taken so far (paced).
+    // Body bytes written towards the client so far, at most 64 KB of them still waiting in
+    // this side's socket (paced); may be read from another thread.
     qint64 sentBytes() const { return m_sent; }
 
     // A local port nothing listens on: connecting to it is refused.
@@ -65,7 +67,7 @@ private:
     QByteArray m_partial;
     std::function<QByteArray()> m_next;
     qsizetype m_chunkBytes = 64 * 1024;
-    qint64 m_sent = 0;
+    std::atomic<qint64> m_sent = 0;
     int m_connections = 0;
     std::vector<std::unique_ptr<QTcpSocket>> m_fillers;
 };

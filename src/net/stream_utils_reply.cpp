@@ -115,11 +115,61 @@ constexpr std::chrono::milliseconds kTurnBudget{8};
 // line is on the worker nothing is read, so TCP holds the sender back.
 constexpr qint64 kReadBufferBytes = 256 * 1024;
 
+// A line as it came, in blocks of at most a megabyte: a long line grows without being
+// copied whole on the UI thread each time its buffer doubles, and is joined where it is read.
+using LinePieces = QByteArrayList;
+constexpr qsizetype kPieceBytes = 1024 * 1024;
+
+qsizetype byteCount(const LinePieces &pieces)
+{
+    qsizetype count = 0;
+    for (const QByteArray &piece : pieces)
+        count += piece.size();
+    return count;
+}
+
+QByteArray joined(const LinePieces &pieces) { return pieces.size() == 1 ? pieces.front() : pieces.join(); }
+
+// The bytes after the last line break.
+class OpenLine
+{
+public:
+    qsizetype size() const { return m_bytes; }
+    void append(QByteArrayView bytes)
+    {
+        m_bytes += bytes.size();
+        while (!bytes.isEmpty()) {
+            if (m_pieces.isEmpty() || m_pieces.back().size() >= kPieceBytes)
+                m_pieces.emplace_back();
+            const qsizetype taken = std::min(bytes.size(), kPieceBytes - m_pieces.back().size());
+            m_pieces.back() += bytes.first(taken);
+            bytes = bytes.sliced(taken);
+        }
+    }
+    LinePieces take()
+    {
+        m_bytes = 0;
+        return std::exchange(m_pieces, {});
+    }
+
+private:
+    LinePieces m_pieces;
+    qsizetype m_bytes = 0;
+};
+
+// Only blanks, as QByteArray::trimmed() counts them.
+bool isBlank(const LinePieces &pieces)
+{
+    return std::all_of(pieces.begin(), pieces.end(), [](const QByteArray &piece) {
+        return std::all_of(piece.begin(), piece.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+    });
+}
+
 // What the request still has to act on, in the order the body brought it.
 struct Step {
     enum class Kind { line, lastLine, failure, end };
     Kind kind = Kind::line;
-    QByteArray line;
+    LinePieces line;
     QString failure;
     std::optional<LineRead> read; // a long line already read on the worker
 };
@@ -135,7 +185,7 @@ public:
     std::function<void()> markFinished;
 
     QPointer<QNetworkReply> reply;
-    QByteArray open;        // the bytes after the last line break, one buffer
+    OpenLine open;
     std::deque<Step> steps; // at most one slice's lines
     bool readingApart = false;
     QTimer headTimer;
@@ -266,7 +316,7 @@ void readApart(StreamRequest *request, Step step)
     request->readingApart = true;
     request->lineTimer.start();
     auto *watcher = new QFutureWatcher<LineRead>(request);
-    const QByteArray line = step.line;
+    const LinePieces line = step.line;
     QObject::connect(watcher, &QFutureWatcherBase::finished, request, [request, watcher, step = std::move(step)]() mutable {
         watcher->deleteLater();
         request->readingApart = false;
@@ -275,7 +325,7 @@ void readApart(StreamRequest *request, Step step)
         request->steps.push_front(std::move(step)); // acted on in its turn, held or not
         pump(request);
     });
-    watcher->setFuture(QtConcurrent::run(readLine, line));
+    watcher->setFuture(QtConcurrent::run([line] { return readLine(joined(line)); }));
 }
 
 // Acts on the first step; a long line goes to the worker first.
@@ -294,10 +344,10 @@ void takeStep(StreamRequest *request)
     case Step::Kind::lastLine:
         if (step.read)
             applyStep(request, step.kind, *step.read);
-        else if (step.line.size() > kReadApartBytes)
+        else if (byteCount(step.line) > kReadApartBytes)
             readApart(request, std::move(step));
         else
-            applyStep(request, step.kind, readLine(step.line));
+            applyStep(request, step.kind, readLine(joined(step.line)));
         break;
     }
 }
@@ -308,13 +358,13 @@ void breakStream(StreamRequest *request, const QString &text)
 {
     request->dropReply();
     request->bodyEnded = request->endTaken = true;
-    request->open.clear();
+    request->open.take();
     request->steps.push_back({Step::Kind::failure, {}, text, {}});
     request->steps.push_back({Step::Kind::end, {}, {}, {}});
     pump(request);
 }
 
-// Splits the next slice of the reply into lines; the open line grows in its one buffer.
+// Splits the next slice of the reply into lines; the open line grows by pieces.
 // False when the stream broke.
 bool readSlice(StreamRequest *request)
 {
@@ -326,15 +376,15 @@ bool readSlice(StreamRequest *request)
             continue;
         if (request->open.size() + i - start > StreamUtils::maxLineBytes)
             break;
-        request->open += QByteArrayView(bytes).sliced(start, i - start);
+        request->open.append(QByteArrayView(bytes).sliced(start, i - start));
         // "\r\n" is one break.
         if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
             ++i;
         start = i + 1;
-        request->steps.push_back({Step::Kind::line, std::exchange(request->open, {}), {}, {}});
+        request->steps.push_back({Step::Kind::line, request->open.take(), {}, {}});
     }
     if (start < bytes.size() && request->open.size() + bytes.size() - start <= StreamUtils::maxLineBytes)
-        request->open += QByteArrayView(bytes).sliced(start);
+        request->open.append(QByteArrayView(bytes).sliced(start));
     else if (start < bytes.size()) {
         breakStream(request, kLineTooLong);
         return false;
@@ -347,7 +397,7 @@ bool readSlice(StreamRequest *request)
 void takeBodyEnd(StreamRequest *request)
 {
     request->endTaken = true;
-    QByteArray rest = std::exchange(request->open, {}).trimmed();
+    LinePieces rest = request->open.take();
     const QNetworkReply *reply = request->reply;
     // The status is not the reply's verdict, the lines are: only a failed transfer counts.
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -355,7 +405,7 @@ void takeBodyEnd(StreamRequest *request)
     const bool statusOnly = status >= 400 && ((error > 200 && error < 300) || (error > 400 && error < 500));
     if (error != QNetworkReply::NoError && !statusOnly)
         request->steps.push_back({Step::Kind::failure, {}, reply->errorString(), {}});
-    else if (!rest.isEmpty())
+    else if (!isBlank(rest))
         request->steps.push_back({Step::Kind::lastLine, std::move(rest), {}, {}});
     request->steps.push_back({Step::Kind::end, {}, {}, {}});
 }
@@ -481,7 +531,11 @@ void StreamUtils::getStream(qint64 chatId, std::shared_ptr<ChatMsgModel> userMsg
         http.setRawHeader(name, value);
     request->reply = client->postStreamed(http, StrictJson::dump(body));
     request->reply->setParent(request);
-    request->reply->setReadBufferSize(kReadBufferBytes);
+    // The access manager's HTTP thread takes a read buffer size only for a request it has
+    // begun: one set before is lost, and one set after body bytes came lets as many again
+    // through for good. So it is set once the request is out, before the answer.
+    QObject::connect(request->reply, &QNetworkReply::requestSent, request,
+                     [request] { request->reply->setReadBufferSize(kReadBufferBytes); });
     QObject::connect(request->reply, &QNetworkReply::metaDataChanged, request, [request] {
         if (request->headArrived || !isCurrent(request))
             return;

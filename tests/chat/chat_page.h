@@ -40,6 +40,17 @@ inline NewPcChatView *show(std::unique_ptr<ShellWindow> &window, std::vector<Pag
     return page;
 }
 
+// The chat page of `world`'s conversation with its default replies, in `window`; none when
+// the conversation does not open.
+inline NewPcChatView *openConversation(ChatWorld &world, std::unique_ptr<ShellWindow> &window)
+{
+    world.scriptDefaults();
+    putControllers();
+    if (!world.open())
+        return nullptr;
+    return show(window);
+}
+
 // The drawer's row of conversation `id`, if it shows one.
 inline DrawerConversationItem *drawerItem(const NewPcChatView *page, qint64 id)
 {

@@ -160,6 +160,7 @@ private slots:
         QTest::newRow("cut inside a line") << a + "{\"code\":200,\"msg\":\"ok\",\"data\":{\"token\":\"b"
                                            << QStringList{"start 7", "data 7", "error 7", "done 7"} << "a" << false;
         QTest::newRow("last line without its break") << a + c.chopped(1) << fine << "ac" << false;
+        QTest::newRow("blanks after the last break") << a + c + " \t " << fine << "ac" << false;
         QTest::newRow("tokens after a stop")
             << a + line(streamLine(200, "ok", Json{{"type", "stop"}, {"token", ""}})) + c + busy << fine << "a" << true;
         QTest::newRow("tokens after a violation")
@@ -171,6 +172,10 @@ private slots:
         QTest::newRow("a long line between short ones")
             << a + longLine + c << QStringList{"start 7", "data 7", "data 7", "data 7", "done 7"} << "a" + longText + "c"
             << false;
+        const QString hugeText(1'500'000, QLatin1Char('h'));
+        QTest::newRow("a line of over a megabyte")
+            << a + line(streamLine(200, "ok", Json{{"type", "text"}, {"token", hugeText.toStdString()}})) + c
+            << QStringList{"start 7", "data 7", "data 7", "data 7", "done 7"} << "a" + hugeText + "c" << false;
         QTest::newRow("a long line after a stop")
             << a + line(streamLine(200, "ok", Json{{"type", "stop"}, {"token", ""}})) + longLine + c << fine << "a" << true;
         QTest::newRow("a long last line without its break") << a + longLine.chopped(1) << fine << "a" + longText << false;
