@@ -245,7 +245,8 @@ void blankLines(FakeService &f)
     }, 64 * 1024);
     f.pointAiAt(server.origin());
     Run run;
-    print("blank lines", serveRun(run, 10s), run, QStringLiteral(", %1 time-outs").arg(run.errors));
+    const Figures figures = serveRun(run, 10s);
+    print("blank lines", figures, run, QStringLiteral(", %1 time-outs").arg(run.errors));
 }
 } // namespace
 

@@ -141,8 +141,6 @@ void FaultServer::answer(QTcpSocket *socket)
     }
     case Fault::paced:
         socket->write(kChunkedHead);
-        // bytesWritten is not emitted for writes made inside its own handler, so the bytes
-        // are counted as they are written.
         connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { writePaced(socket); });
         writePaced(socket);
         return;
@@ -156,9 +154,12 @@ void FaultServer::answer(QTcpSocket *socket)
     socket->disconnectFromHost();
 }
 
+// One piece at a time, unflushed: the socket writes it when the loop turns and asks for the
+// next with bytesWritten, so a slow piece goes out at once and the other side's events in
+// this thread run between the pieces.
 void FaultServer::writePaced(QTcpSocket *socket)
 {
-    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < kUnsentBytes) {
+    if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < kUnsentBytes) {
         const QByteArray piece = m_next();
         if (piece.isEmpty()) {
             socket->write("0\r\n\r\n");
@@ -169,8 +170,6 @@ void FaultServer::writePaced(QTcpSocket *socket)
         out.reserve(piece.size() + piece.size() / m_chunkBytes * 8 + 16);
         for (qsizetype at = 0; at < piece.size(); at += m_chunkBytes)
             out += chunk(piece.mid(at, m_chunkBytes));
-        // Not flushed: the socket writes on its own when the loop turns, so the other
-        // side's events in this thread run between the pieces.
         m_sent += socket->write(out);
     }
 }

@@ -48,8 +48,8 @@ public:
         m_chunkBytes = chunkBytes;
     }
     int connectionCount() const { return m_connections; }
-    // Body bytes written towards the client so far, at most 64 KB of them still waiting in
-    // this side's socket (paced); may be read from another thread.
+    // Body bytes written towards the client so far, the last piece or so of them still
+    // waiting in this side's socket (paced); may be read from another thread.
     qint64 sentBytes() const { return m_sent; }
 
     // A local port nothing listens on: connecting to it is refused.
