@@ -1508,8 +1508,8 @@ private slots:
 
     // Whatever took the keys from the composer, coming back to the chat gives them back: a
     // conversation opened in the drawer, the reference panel or the add-file dialog closed,
-    // back from a pushed page, the question editor left by Escape. The letter typed then
-    // lands in the composer.
+    // back from a pushed page, the question editor left by Escape, a failed reply asked
+    // again with "重新生成". The letter typed then lands in the composer.
     void everyReturnToTheChatGivesTheComposerTheKeys_data()
     {
         QTest::addColumn<QString>("away");
@@ -1518,6 +1518,7 @@ private slots:
         QTest::newRow("the add-file dialog cancelled") << "file dialog";
         QTest::newRow("back from a pushed page") << "pushed";
         QTest::newRow("Escape in the question editor") << "editor";
+        QTest::newRow("a failed reply asked again") << "regenerate";
     }
     void everyReturnToTheChatGivesTheComposerTheKeys()
     {
@@ -1576,12 +1577,22 @@ private slots:
             QTRY_VERIFY(!question->userView()->editor() && question->userView()->bubble()->isVisible());
             QCOMPARE(question->userView()->bubbleText()->toPlainText(), QStringLiteral("问题"));
             QCOMPARE(m_world->msgs()[1]->editText, QStringLiteral("问题x"));
+        } else if (away == "regenerate") {
+            m_world->ai().script(chat_paths::send, Reply::raw(200, "text/html", QByteArrayLiteral("<html></html>\n")));
+            click(composer()->textField());
+            QTest::keyClick(window, 'q');
+            QTest::keyClick(window, Qt::Key_Return);
+            QTRY_VERIFY(composer()->regenerateButton()->isVisible());
+            m_world->ai().script(chat_paths::send, Reply::lines({tokenLine("好", {{"user_msg_id", 905}, {"ai_msg_id", 906}})}));
+            click(composer()->regenerateButton());
+            QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(2));
+            QVERIFY(m_world->idle());
         }
         QTest::keyClick(window, 'k');
         QTRY_VERIFY(composer()->textField()->hasFocus());
         QCOMPARE(composer()->textField()->toPlainText(), QStringLiteral("k"));
         QVERIFY(m_world->fs.awaitSentRequests());
-        QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(0));
+        QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(away == "regenerate" ? 2 : 0));
     }
 
     // Tab from the composer never leaves the keys on an icon or card button, which draw no

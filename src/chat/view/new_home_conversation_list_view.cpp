@@ -95,6 +95,12 @@ NewHomeConversationListView::NewHomeConversationListView(QWidget *parent)
             if (std::exchange(m_editing, m_chat->msgEditing() != 0) && !m_editing)
                 _focusComposer(true);
         });
+        // Out of the "重新生成" mode: its button, which had the keys, went away.
+        m_regenerating = m_chat->errorFlag();
+        m_chat->errorFlag.listen(this, [this] {
+            if (std::exchange(m_regenerating, m_chat->errorFlag()) && !m_regenerating)
+                _focusComposer();
+        });
         m_chat->isLoading.listen(this, [this] { _syncVisibility(); });
         m_chat->assistantListError.listen(this, [this] { _syncVisibility(); });
         m_chat->chatListError.listen(this, [this] { _syncVisibility(); });
@@ -218,6 +224,8 @@ bool NewHomeConversationListView::eventFilter(QObject *watched, QEvent *event)
                            && (event->type() == QEvent::Resize || event->type() == QEvent::Move));
     if (grown)
         QMetaObject::invokeMethod(this, [this] { _layout(); }, Qt::QueuedConnection);
+    if (watched == m_composer->inputBox() && event->type() == QEvent::Show)
+        _focusComposerWhenShown();
     return QWidget::eventFilter(watched, event);
 }
 

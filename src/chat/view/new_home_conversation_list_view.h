@@ -67,5 +67,6 @@ private:
     bool m_focusComposer = false;
     bool m_focusOverFields = false;
     bool m_editing = false; // a question is being edited
+    bool m_regenerating = false; // the composer offers "重新生成" instead of its field
     bool m_sidePanelOpen = false;
 };
