@@ -176,10 +176,12 @@ void HomeChatController::stopRequestMsg(bool isStopByUser, Callback onSuccess, C
             close();
             dismissLoading();
             _onReceiveMsgCompelete(isStopByUser);
-            if (isStopByUser)
-                _takeKeptReply();
-            else
+            // The user's own stop shows the server's copy of the reply; one that goes on to
+            // something else (the conversation's deletion) leaves it be.
+            if (!isStopByUser)
                 _markCutReply();
+            else if (!onSuccess)
+                _takeKeptReply();
             isStopping = false;
             chatStatus.set(ChatStatusType::IDLE);
             if (onSuccess)

@@ -183,7 +183,7 @@ private slots:
     {
         ChatWorld w;
         w.scriptDefaults();
-        w.ai().scriptOnce(chat_paths::send, Reply::stream({{tokenLine("a").dump().append("\n").c_str(), 0ms},
+        w.ai().scriptOnce(chat_paths::send, Reply::stream({{tokenLine("a", {{"ai_msg_id", 906}}).dump().append("\n").c_str(), 0ms},
                                                            {tokenLine("b").dump().append("\n").c_str(), 100ms},
                                                            {tokenLine("c").dump().append("\n").c_str(), 300ms}}));
         w.ai().script(chat_paths::stop, Reply::envelope(500, "busy").after(200ms));
@@ -219,7 +219,7 @@ private slots:
         ChatWorld w;
         w.scriptDefaults();
         w.ai().script(chat_paths::deleteChat, envelope(Json::object()));
-        w.ai().scriptOnce(chat_paths::send, Reply::stream({{tokenLine("a").dump().append("\n").c_str(), 0ms},
+        w.ai().scriptOnce(chat_paths::send, Reply::stream({{tokenLine("a", {{"ai_msg_id", 906}}).dump().append("\n").c_str(), 0ms},
                                                            {tokenLine("b").dump().append("\n").c_str(), 300ms}}));
         if (!accepted)
             w.ai().script(chat_paths::stop, Reply::envelope(500, "busy"));
@@ -228,6 +228,13 @@ private slots:
         QTRY_COMPARE(w.msgs()[0]->text, "a");
         const auto answer = w.msgs()[0];
         const auto &group = w.chat->chatListModel()->records.front();
+        const auto pagesOf = [&w](qint64 id) {
+            const auto asked = w.sent(chat_paths::msgs);
+            return std::count_if(asked.begin(), asked.end(),
+                                 [id](const auto &r) { return r.queryValue("chat_id") == QString::number(id); });
+        };
+        const qint64 deleted = w.curChatId();
+        const auto pagesBefore = pagesOf(deleted);
         w.ai().script(chat_paths::chats, chatListReply({{"今天", {12}}, {"昨天", {11}}}, 2));
         w.chat->deleteConversation(group.date, group.list.front());
         if (accepted) {
@@ -249,8 +256,12 @@ private slots:
         }
         QVERIFY(w.fs.awaitSentRequests());
         QCOMPARE(w.sent(chat_paths::deleteChat).size(), size_t(accepted ? 1 : 0));
-        if (accepted)
+        if (accepted) {
             QVERIFY(w.sent(chat_paths::title).empty());
+            // Nothing more is read of the conversation that goes: a read racing its deletion
+            // would fail with a toast.
+            QCOMPARE(pagesOf(deleted), pagesBefore);
+        }
     }
 
     // Regenerate removes the newest question and its answer and sends it again, with its
