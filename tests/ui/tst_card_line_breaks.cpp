@@ -102,18 +102,19 @@ private slots:
         }
     }
 
-    // The shared breaking: the text's own line breaks stay, and nothing goes missing
-    // between the lines.
+    // The shared breaking: a message's own line breaks stay, and nothing goes missing
+    // between the lines; an assistant's brief flows on over its breaks and blank lines.
     void linesFollowTheTextAndEndInAnEllipsisWhenCut()
     {
         QFont font;
         font.setPixelSize(14);
-        const QStringList lines = elidedLines(QStringLiteral("第一段，短。\n") + kText, font, 200, 3);
+        const QStringList lines = elidedLines(QStringLiteral("第一段，短。\n") + kText, font, 200, 3, TextBreaks::kept);
         QCOMPARE(lines.size(), qsizetype(3));
         QCOMPARE(lines[0], QStringLiteral("第一段，短。"));
         QCOMPARE(lines[1] + lines[2].chopped(1), kText.left(lines[1].size() + lines[2].size() - 1));
         QVERIFY(lines[2].endsWith(QChar(0x2026)));
         QCOMPARE(elidedLines(QStringLiteral("短，短。"), font, 200, 3), QStringList{QStringLiteral("短，短。")});
+        QCOMPARE(elidedLines(QStringLiteral("  你好\n\n\n欢迎  "), font, 200, 2), QStringList{QStringLiteral("你好 欢迎")});
     }
 };
 

@@ -73,7 +73,7 @@ QStringList DataSetFileItemView::descriptionLines() const
         return {};
     const QRect area = _descriptionRect();
     const int maxLines = area.height() > 0 ? area.height() / kLine : 0;
-    return elidedLines(m_item->description, pixelFont(font(), 14), area.width(), maxLines);
+    return elidedLines(m_item->description, pixelFont(font(), 14), area.width(), maxLines, TextBreaks::kept);
 }
 
 void DataSetFileItemView::_layout()

@@ -64,7 +64,8 @@ void HitContentTestItemView::_fitContent()
     const int scoreWidth = qCeil(QFontMetricsF(f).horizontalAdvance(scoreText())) + 1;
     m_score->setMinimumWidth(qMin(scoreWidth, qMax(0, width() - 2 * kInner)));
     const int available = height() - m_header->sizeHint().height() - 15 - kInner;
-    m_content->setText(elidedLines(m_hit.content, f, width() - 2 * kInner, available / kLine).join(QLatin1Char('\n')));
+    m_content->setText(
+        elidedLines(m_hit.content, f, width() - 2 * kInner, available / kLine, TextBreaks::kept).join(QLatin1Char('\n')));
     m_content->setToolTip(plainToolTip(m_hit.content));
 }
 

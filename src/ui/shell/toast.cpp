@@ -82,7 +82,7 @@ void ToastView::layoutText(const QString &text)
     const QFont font = textFont();
     const QFontMetrics fm(font);
     m_lineHeight = fm.height();
-    m_lines = elidedLines(text, font, kMaxTextWidth, kMaxLines);
+    m_lines = elidedLines(text, font, kMaxTextWidth, kMaxLines, TextBreaks::kept);
     int width = 0;
     for (const QString &line : std::as_const(m_lines))
         width = qMax(width, fm.horizontalAdvance(line));

@@ -23,13 +23,15 @@ QString elidedLine(const QString &text, const QFontMetrics &metrics, int width)
     return metrics.elidedText(shownLine(text), Qt::ElideRight, width);
 }
 
-QStringList elidedLines(const QString &text, const QFont &font, int width, int maxLines)
+QStringList elidedLines(const QString &text, const QFont &font, int width, int maxLines, TextBreaks breaks)
 {
     QStringList lines;
     if (width <= 0 || maxLines <= 0 || text.isEmpty())
         return lines;
     // Only what `maxLines` lines can show is laid out.
     QString flowing = text.size() <= kLongestShownLine * maxLines ? text : cut(text, kLongestShownLine * maxLines);
+    if (breaks == TextBreaks::joined)
+        flowing = flowing.simplified();
     flowing.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
     flowing.replace(QLatin1Char('\n'), QChar::LineSeparator);
 
