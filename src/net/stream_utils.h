@@ -38,8 +38,8 @@ public:
     // Ends the current reply at once (its onDone runs); its late events are dropped.
     static void closeStream();
     // The current reply stops changing: nothing more is read, so over HTTP/1.1 the server is
-    // held back, and its time-outs pause until releaseStream goes on where it was or closeStream drops
-    // it. A stop under way holds the reply.
+    // held back, and its time-outs pause until releaseStream goes on where it was or
+    // closeStream drops it. A stop under way holds the reply.
     static void holdStream();
     static void releaseStream();
 };
