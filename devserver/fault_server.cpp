@@ -15,12 +15,16 @@ QByteArray chunk(const QByteArray &data, const QByteArray &extension = {})
     return QByteArray::number(data.size(), 16) + extension + "\r\n" + data + "\r\n";
 }
 
+// A body cut inside a line keeps that line open: its last piece has no break.
 QByteArrayList linesOf(const QByteArray &body)
 {
     QByteArrayList lines;
-    for (const QByteArray &line : body.split('\n')) {
-        if (!line.isEmpty())
-            lines << line + '\n';
+    qsizetype start = 0;
+    while (start < body.size()) {
+        const qsizetype end = body.indexOf('\n', start);
+        const qsizetype next = end < 0 ? body.size() : end + 1;
+        lines << body.sliced(start, next - start);
+        start = next;
     }
     return lines;
 }
