@@ -484,7 +484,8 @@ private slots:
         QTest::qWait(200); // the worker is done with the line
         QCOMPARE(log.calls, (QStringList{"start 16", "data 16"}));
         StreamUtils::releaseStream();
-        QTRY_VERIFY(log.done());
+        // Four megabytes through a sanitized build on a busy machine take their time.
+        QTRY_VERIFY_WITH_TIMEOUT(log.done(), 30'000);
         QCOMPARE(log.calls, (QStringList{"start 16", "data 16", "data 16", "data 16", "done 16"}));
         QCOMPARE(log.aiMsg->text, "a" + longText + "c");
     }
