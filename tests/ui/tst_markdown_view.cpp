@@ -145,8 +145,14 @@ int linePitch(QWidget *view, const QString &text)
 // `*a **a ` n times, `b`, ` a** a*` n times: emphasis nested 2n deep.
 QString nestedEmphasis(int n) { return QStringLiteral("*a **a ").repeated(n) + "b" + QStringLiteral(" a** a*").repeated(n); }
 
-// A real click in the middle of the anchor's first character.
-void clickAnchor(const Anchor &a) { QTest::mouseClick(a.block, Qt::LeftButton, {}, pointAt(a.block, a.position)); }
+// A real click in the middle of the anchor's first character. The pointer comes over the
+// block first, as a hand's does: a table's chunk measured since it was drawn is laid out
+// again when touched.
+void clickAnchor(const Anchor &a)
+{
+    QTest::mouseMove(a.block, a.block->rect().center());
+    QTest::mouseClick(a.block, Qt::LeftButton, {}, pointAt(a.block, a.position));
+}
 
 // A drag with the left button from one place between characters to another.
 void drag(MarkdownTextBlock *block, int from, int to)
