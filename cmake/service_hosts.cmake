@@ -9,8 +9,13 @@ set(SORVEL_HOSTS_SHIP TRUE)
 set(unfit)
 foreach(host_option SORVEL_AI_HOST SORVEL_BUSINESS_HOST)
   set(origin "${${host_option}}")
+  string(TOLOWER "${origin}" host)
+  string(REGEX REPLACE "^https://([^:/]*).*" "\\1" host "${host}")
+  # Loopback by name (localhost and its subdomains), or a number: resolvers take a host whose
+  # last label is decimal, octal or hex (127.0.0.1, 2130706433, 0177.0.0.1, 0x7f000001) as an
+  # address. Bracketed IPv6 addresses fail the host-name shape.
   if(NOT origin MATCHES "^https://${label}([.]${label})*(:[0-9]+)?$"
-     OR origin MATCHES "^https://[0-9.]+(:[0-9]+)?$" OR origin MATCHES "^https://localhost(:[0-9]+)?$")
+     OR host MATCHES "(^|[.])localhost$" OR host MATCHES "(^|[.])([0-9]+|0x[0-9a-f]*)$")
     set(SORVEL_HOSTS_SHIP FALSE)
     list(APPEND unfit "${host_option}=\"${origin}\"")
   endif()
