@@ -1,0 +1,50 @@
+# The install's last step stops on a folder without Qt's SVG image plugin or icon engine, and on
+# a program or library with an empty run-path entry, naming what is wrong; a sound folder passes.
+# cmake -DCHECK=<cmake/folder_check.cmake> -DSCRATCH_DIR=<folder> [-DREADELF=<readelf> -DPATCHELF=<patchelf>] -P folder_check.cmake
+cmake_minimum_required(VERSION 3.25)
+
+# check(passes|stops <what the message names> <plugin files...>): a folder holding those plugins.
+function(check expectation named)
+  set(folder ${SCRATCH_DIR}/folder)
+  file(REMOVE_RECURSE ${folder})
+  foreach(plugin IN LISTS ARGN)
+    file(WRITE ${folder}/plugins/${plugin} "")
+  endforeach()
+  if(run_path)
+    file(MAKE_DIRECTORY ${folder}/lib)
+    file(COPY_FILE ${READELF} ${folder}/lib/libprobe.so)
+    execute_process(COMMAND ${PATCHELF} --set-rpath ${run_path} ${folder}/lib/libprobe.so COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DPLUGINS_DIR=${folder}/plugins -DREADELF=${READELF}
+      -P ${CHECK}
+    RESULT_VARIABLE result ERROR_VARIABLE err)
+  set(shown "plugins [${ARGN}], run path [${run_path}]")
+  if(expectation STREQUAL "passes" AND NOT result EQUAL 0)
+    message(FATAL_ERROR "A folder with ${shown} was refused:\n${err}")
+  elseif(expectation STREQUAL "stops")
+    string(FIND "${err}" "${named}" at)
+    if(result EQUAL 0 OR at EQUAL -1)
+      message(FATAL_ERROR "A folder with ${shown} must stop the install naming '${named}':\n${err}")
+    endif()
+  endif()
+endfunction()
+
+set(linux imageformats/libqsvg.so iconengines/libqsvgicon.so imageformats/libqjpeg.so)
+set(windows imageformats/qsvg.dll iconengines/qsvgicon.dll)
+set(run_path)
+check(passes "" ${linux})
+check(passes "" ${windows})
+check(passes "" imageformats/qsvgd.dll iconengines/qsvgicond.dll)
+check(stops "imageformats/*qsvg*" imageformats/libqjpeg.so iconengines/libqsvgicon.so)
+check(stops "iconengines/*qsvgicon*" imageformats/qsvg.dll)
+check(stops "imageformats/*qsvg*" platforms/libqxcb.so)
+
+if(READELF AND PATCHELF AND NOT WIN32)
+  foreach(bad "$ORIGIN:" ":$ORIGIN" "$ORIGIN::/opt/x")
+    set(run_path ${bad})
+    check(stops "lib/libprobe.so has an empty run-path entry" ${linux})
+  endforeach()
+  set(run_path "$ORIGIN:$ORIGIN/../lib")
+  check(passes "" ${linux})
+endif()
+file(REMOVE_RECURSE ${SCRATCH_DIR})
