@@ -4,6 +4,7 @@
 #include "config/api_config.h"
 #include "config/pref_keys.h"
 
+#include <QFile>
 #include <QtTest>
 
 #include <qt6keychain/keychain.h>
@@ -190,6 +191,11 @@ private slots:
             QVERIFY(stored.wait(5000));
         }
         const QString file = dir.filePath(PrefKeys::userInfoModel + QStringLiteral(".secret"));
+#ifdef Q_OS_WIN
+        // Qt reads a file's ACL into its permissions only when asked; else group and others
+        // show the owner's bits.
+        const QNtfsPermissionCheckGuard readTheAcl;
+#endif
         const QFile::Permissions perms = QFile::permissions(file);
         QVERIFY(perms.testFlags(QFile::ReadOwner | QFile::WriteOwner));
         QCOMPARE(int(perms & 0x00ff), 0); // nothing for group or others
