@@ -39,9 +39,8 @@ if(DEFINED PLUGINS_DIR)
   foreach(plugin "imageformats/*qsvg*" "iconengines/*qsvgicon*")
     file(GLOB found "${PLUGINS_DIR}/${plugin}")
     if(NOT found)
-      list(APPEND problems "${PLUGINS_DIR}/${plugin} is missing: the building machine's Qt has no SVG \
-plugins (Debian 13: qt6-svg-plugins; Debian 12: libqt6svg6; Qt's installer: the Qt SVG module), and without \
-them the check boxes show no tick")
+      list(APPEND problems "${PLUGINS_DIR}/${plugin} is missing: the Qt this build uses has no SVG plugins \
+(Debian: qt6-svg-plugins, Qt's installer: its Qt SVG module), and without them the check boxes show no tick")
     endif()
   endforeach()
 endif()
