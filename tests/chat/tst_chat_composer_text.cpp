@@ -1,13 +1,23 @@
 // What the user types in the chat's composer, as the user meets it in a shown window: each
-// conversation keeps its unsent text and the caret in it for the run.
+// conversation keeps its unsent text and the caret in it for the run, and the keys typed
+// beside the reference panel land in the composer.
 
 #include "chat_page.h"
+#include "support/scoped_value.h"
 
+#include "base/durations.h"
+#include "chat/view/chat_ai_msg_view.h"
 #include "chat/view/chat_composer.h"
+#include "chat/view/chat_doc_preview_widget.h"
+#include "chat/view/chat_message_list_view.h"
+#include "chat/view/chat_msg_widget.h"
 #include "chat/view/growing_text_edit.h"
 #include "chat/view/new_home_conversation_list_view.h"
+#include "ui/markdown/markdown_text_block.h"
+#include "ui/viewers/ai_txt_viewer.h"
 #include "ui/widgets/ink_well_icon.h"
 
+#include <QTextBrowser>
 #include <QTextCursor>
 #include <QWindow>
 
@@ -141,6 +151,58 @@ private slots:
         QVERIFY(open(12));
         QVERIFY(open(13));
         QCOMPARE(field()->toPlainText(), QString());
+    }
+
+    // With the reference panel open beside the composer, a letter typed goes to the composer:
+    // right after the reference was clicked (the keys were in the reply's text), and after a
+    // click in the document.
+    void keysBesideTheReferencePanelGoToTheComposer_data()
+    {
+        QTest::addColumn<bool>("clickDocument");
+        QTest::newRow("the reference clicked") << false;
+        QTest::newRow("a click in the document") << true;
+    }
+    void keysBesideTheReferencePanelGoToTheComposer()
+    {
+        QFETCH(bool, clickDocument);
+        ScopedDuration noSlide(Durations::drawerSlide, Durations::ms{0});
+        const std::string url = (m_world->ai().origin() + m_world->fs.service.data.notesTxt).toStdString();
+        const Json references = Json::array({{{"url", url}, {"file_name", "笔记.txt"}}});
+        const Json records = Json::array({{{"id", 902}, {"sender", 2}, {"content", "回答的文字"}, {"reference", references}},
+                                          {{"id", 901}, {"sender", 1}, {"content", "问题"}}});
+        QVERIFY(openChat(envelope({{"current", 1}, {"pages", 1}, {"total", 2}, {"size", 60}, {"records", records}})));
+        ChatMessageListView *list = m_page->pane()->messageList();
+        list->syncNow();
+        ChatMsgWidget *reply = nullptr;
+        QTRY_VERIFY((reply = list->items().last()) && !reply->aiView()->referenceRows().isEmpty());
+        // The keys in the reply's text first.
+        MarkdownTextBlock *text = nullptr;
+        for (MarkdownTextBlock *block : reply->findChildren<MarkdownTextBlock *>()) {
+            if (block->toPlainText().startsWith(QStringLiteral("回答")))
+                text = block;
+        }
+        QVERIFY(text);
+        clickOn(text, QPoint(2, 8));
+        QVERIFY(!field()->hasFocus());
+
+        clickOn(reply->aiView()->referenceRows().front());
+        QVERIFY(m_drawer->showRightDrawer());
+        ChatDocPreviewWidget *panel = m_page->referencePanel();
+        AiTxtViewer *viewer = nullptr;
+        QTRY_VERIFY((viewer = qobject_cast<AiTxtViewer *>(panel->body())) && viewer->textView()->isVisible());
+        QVERIFY(field()->isVisible());
+        if (clickDocument) {
+            QWidget *document = viewer->textView()->viewport();
+            clickOn(document, QPoint(20, 10));
+            QVERIFY(!field()->hasFocus());
+        }
+        QTest::keyClick(window(), 'k');
+        QTest::keyClick(window(), 'o');
+        QTRY_VERIFY(field()->hasFocus());
+        QCOMPARE(field()->toPlainText(), QStringLiteral("ko"));
+        QVERIFY(m_drawer->showRightDrawer());
+        QVERIFY(m_world->fs.awaitSentRequests());
+        QVERIFY(m_world->sent(chat_paths::send).empty());
     }
 };
 
