@@ -17,7 +17,8 @@ struct KavriPickerResult {
 class FilePicker
 {
 public:
-    enum class Kind { image, any };
+    // image: pictures only; document: txt and pdf offered first, any file after; any: any file.
+    enum class Kind { image, document, any };
 
     virtual ~FilePicker() = default;
     // An empty list means the user cancelled.

@@ -296,14 +296,37 @@ void HomeChatController::_openConversation(const ChatItem &item, bool keepCompos
 {
     stopRequestMsg(false, [this, item, keepComposer] {
         chatListError.set(false); // the pane shows the conversation chosen
+        const qint64 left = curChatId();
         _clearMessageList();
+        const qint64 opened = item && item->id ? *item->id : -1;
+        // The same conversation again keeps what is typed; another one gets its own draft.
+        if (left != opened)
+            _keepDraft();
         m_appSetting->curChat.set(item);
-        writePrefInt(PrefKeys::lastAiConversationId, item && item->id ? *item->id : -1);
+        writePrefInt(PrefKeys::lastAiConversationId, opened);
+        if (left != opened)
+            _showDraft(keepComposer && left < 0);
         if (!keepComposer)
-            inputController.set(QString());
-        _getConversationList(1, {}, {}, keepComposer);
+            attachments.clear();
+        _getConversationList(1, {}, {}, true);
         emit conversationOpened();
     });
+}
+
+void HomeChatController::_keepDraft()
+{
+    if (const qint64 id = curChatId(); id >= 0)
+        m_drafts.keep(id, {inputController(), inputSelection()});
+}
+
+void HomeChatController::_showDraft(bool keepTyped)
+{
+    if (keepTyped && !inputController().isEmpty())
+        return;
+    const std::optional<ComposerDraft> draft = m_drafts.take(curChatId());
+    inputController.set(draft ? draft->text : QString());
+    if (draft)
+        inputSelection.set(draft->selection);
 }
 
 void HomeChatController::_clearMessageList()
@@ -457,6 +480,7 @@ void HomeChatController::creatNewConversation(std::function<void(const ChatItem 
             m_homeService.createAiAssistantNewConversatioin(
                 this, id,
                 [this, id, onSuccess](const ChatItem &item) {
+                    _keepDraft();
                     m_appSetting->curChat.set(item);
                     // The user asked for this conversation: the composer starts empty, as on a click.
                     inputController.set(QString());
@@ -570,6 +594,7 @@ void HomeChatController::deleteConversation(const QString &groupDate, const Chat
 void HomeChatController::_deleteConversation(const QString &groupDate, const ChatItem &item)
 {
     m_homeService.deleteConversatioin(this, *item->id, [this, groupDate, item] {
+        m_drafts.forget(*item->id);
         // The group is looked up again: the shown list may have changed while deleting.
         if (const auto shown = chatListModel()) {
             for (auto it = shown->records.begin(); it != shown->records.end(); ++it) {
@@ -612,6 +637,7 @@ void HomeChatController::createPreviewConversation(qint64 assistantId, std::func
         m_homeService.createAiAssistantNewConversatioinForPreview(
             this, assistantId,
             [this, onCreated](const ChatItem &item) {
+                _keepDraft();
                 m_appSetting->curChat.set(item);
                 _clearMessageList();
                 if (const auto id = curAssistantId())
@@ -629,6 +655,7 @@ void HomeChatController::closePreviewConversation()
     if (const auto parked = m_appSetting->chatBeforePreview.value()) {
         m_appSetting->curChat.set(parked);
         m_appSetting->chatBeforePreview.set(nullptr);
+        _showDraft(false); // what was typed in the preview is not the parked conversation's
     }
     if (const auto assistant = m_appSetting->curAssistant.value())
         EventManager::fireEvent(SelectAiAssistantEvent{assistant, true, false, false});
@@ -646,6 +673,7 @@ void HomeChatController::_resetForSignOut()
 {
     _dropRunningReply();
     m_pendingQuestion.reset();
+    m_drafts.clear();
     msgList.set(std::make_shared<ChatMsgList>());
     attachments.clear();
     inputController.set(QString());

@@ -2,6 +2,7 @@
 
 #include "base/controller.h"
 #include "base/rx.h"
+#include "chat/composer_drafts.h"
 #include "model/chat/ai_assistant_chat_list_model.h"
 #include "model/chat/chat_api_upload_file_model.h"
 #include "model/chat/chat_msg_model.h"
@@ -63,6 +64,8 @@ public:
     Rx<qint64> hoverChatId{0};
     // The composer's text.
     Rx<QString> inputController;
+    // Its caret and selection, kept up to date by the composer; set here to give a draft back.
+    Rx<TextSelection> inputSelection;
     Rx<qint64> msgIsHover{0};
     Rx<qint64> msgEditing{0};
     ListScrollController scrollController;
@@ -128,8 +131,14 @@ private:
     void _onLoadMore();
     void dealWithChatResult(qint64 assistantId, const std::shared_ptr<AiAssistantChatListModel> &list,
                             bool needCheckLast);
-    // Opens a conversation; one the user did not choose keeps the composer's text and files.
+    // Opens a conversation; one the user did not choose keeps the composer's files, and the
+    // text typed while no conversation was shown.
     void _openConversation(const ChatItem &item, bool keepComposer);
+    // The composer's unsent text of the current conversation is kept for the user's return.
+    void _keepDraft();
+    // The composer shows the current conversation's draft, or nothing; with `keepTyped` a
+    // text typed meanwhile stays instead.
+    void _showDraft(bool keepTyped);
     void _getConversationList(int page, Callback onSuccess, Callback onError, bool keepComposer);
     void _clearMessageList();
     void resetStatus(bool keepComposer = false);
@@ -184,4 +193,5 @@ private:
     // How often the user renamed each conversation: a title asked for before the last
     // rename no longer applies.
     QHash<qint64, int> m_userRenames;
+    ComposerDrafts m_drafts;
 };

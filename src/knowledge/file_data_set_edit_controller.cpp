@@ -13,7 +13,15 @@ constexpr int kErrorToast = 2;
 void toastError(const char *text) { kavriCommonToast(QString::fromUtf8(text), kErrorToast); }
 } // namespace
 
-FileDataSetEditController::FileDataSetEditController(QObject *parent) : Controller(parent) {}
+FileDataSetEditController::FileDataSetEditController(QObject *parent) : Controller(parent)
+{
+    const auto check = [this] { _dropStalePreview(); };
+    isAutoStrategy.listen(this, check);
+    removeSpaces.listen(this, check);
+    separatorController.listen(this, check);
+    maxLengthController.listen(this, check);
+    uploadFiles.listen(this, check);
+}
 
 void FileDataSetEditController::onInit()
 {
@@ -66,7 +74,7 @@ bool FileDataSetEditController::_checkInfo() const
 
 void FileDataSetEditController::pickFile()
 {
-    FilePicker::instance().pickFiles(FilePicker::Kind::any, true, this,
+    FilePicker::instance().pickFiles(FilePicker::Kind::document, true, this,
                                      [this](const std::vector<KavriPickerResult> &files) {
                                          if (files.empty())
                                              return;
@@ -143,11 +151,32 @@ void FileDataSetEditController::previewPart()
         return;
     m_homeService.previewFilePart(
         this, _files(), _strategy(),
-        [this](const FilePartResult &result) { previewSegments.assignAll(result.segments); },
+        [this, basis = _previewBasis()](const FilePartResult &result) {
+            m_previewed = basis;
+            previewSegments.assignAll(result.segments);
+            _dropStalePreview(); // the settings changed while it was on its way
+        },
         [this](const QString &msg) {
             kavriCommonToast(msg, kErrorToast);
+            m_previewed.reset();
             previewSegments.clear();
         });
+}
+
+FileDataSetEditController::PreviewBasis FileDataSetEditController::_previewBasis() const
+{
+    PreviewBasis basis{_strategy(), {}};
+    for (const FileResult &f : uploadFiles)
+        basis.fileIds.push_back(f.id.value_or(-1));
+    return basis;
+}
+
+void FileDataSetEditController::_dropStalePreview()
+{
+    if (!m_previewed || *m_previewed == _previewBasis())
+        return;
+    m_previewed.reset();
+    previewSegments.clear();
 }
 
 void FileDataSetEditController::createDataSet(std::function<void()> done)

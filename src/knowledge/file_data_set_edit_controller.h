@@ -59,6 +59,16 @@ private:
     std::optional<qint64> _maxLength() const;
     HomeService::SegmentStrategy _strategy() const;
     std::vector<FileResult> _files() const { return uploadFiles.items(); }
+    // What a preview is made of: the strategy as it would be sent and the documents.
+    struct PreviewBasis {
+        HomeService::SegmentStrategy strategy;
+        std::vector<qint64> fileIds;
+        bool operator==(const PreviewBasis &) const = default;
+    };
+    PreviewBasis _previewBasis() const;
+    // Segments made with other settings or documents than those now chosen are not shown.
+    void _dropStalePreview();
 
     HomeService m_homeService;
+    std::optional<PreviewBasis> m_previewed; // what the segments shown were made of
 };

@@ -109,6 +109,7 @@ public:
         bool removeWhitespace = false;
         QStringList separators;
         qint64 maxLength = 0;
+        bool operator==(const SegmentStrategy &) const = default;
     };
 
     // A missing list is a failure shown by the toast alone.

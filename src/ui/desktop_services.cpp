@@ -64,6 +64,8 @@ void DesktopServices::pickFiles(Kind kind, bool multiple, const QObject *context
     dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (kind == Kind::image)
         dialog->setNameFilter(QStringLiteral("图片 (*.jpg *.jpeg *.png *.gif *.bmp *.webp)"));
+    else if (kind == Kind::document)
+        dialog->setNameFilters({QStringLiteral("文档 (*.txt *.pdf)"), QStringLiteral("所有文件 (*)")});
     runFileDialog(dialog, context, [done = std::move(done)](const QStringList &files) {
         std::vector<KavriPickerResult> picked;
         for (const QString &f : files)

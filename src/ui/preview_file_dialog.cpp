@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 constexpr int kBoxPadding = 30;
 constexpr int kImageSide = 90;
@@ -37,6 +39,7 @@ PreviewFileDialog::PreviewFileDialog(const QString &url, QSize windowSize, Image
     switch (KavriUtils::previewKindOf(url)) {
     case KavriUtils::PreviewKind::image:
         m_preview = _buildImage(url, origin);
+        m_isImage = true;
         m_sideMargin = kImageSide;
         m_verticalMargin = kBoxPadding;
         break;
@@ -109,13 +112,17 @@ void PreviewFileDialog::close()
 void PreviewFileDialog::_place()
 {
     const QRect inner = rect().adjusted(0, kBoxPadding, 0, -kBoxPadding);
-    m_preview->setGeometry(inner.adjusted(m_sideMargin, m_verticalMargin, -m_sideMargin, -m_verticalMargin));
+    QRect area = inner.adjusted(m_sideMargin, m_verticalMargin, -m_sideMargin, -m_verticalMargin);
+    m_close->move(30, kBoxPadding);
+    // A document's first line starts below the close button; an image stands clear of it at its side.
+    if (!m_isImage)
+        area.setTop(std::max(area.top(), m_close->geometry().bottom() + 1));
+    m_preview->setGeometry(area);
     if (m_actions) {
         m_actions->adjustSize();
         m_actions->move(width() - 30 - m_actions->width(), inner.bottom() - m_actions->height());
         m_actions->raise();
     }
-    m_close->move(30, kBoxPadding);
     m_close->raise();
 }
 

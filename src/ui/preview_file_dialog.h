@@ -42,6 +42,7 @@ private:
     QWidget *m_save = nullptr;
     QWidget *m_copy = nullptr;
     QWidget *m_close = nullptr;
+    bool m_isImage = false;
     int m_sideMargin = 15;
     int m_verticalMargin = 0;
 };

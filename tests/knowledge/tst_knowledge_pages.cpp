@@ -18,7 +18,9 @@
 #include "knowledge_pages.h"
 #include "knowledge_world.h"
 #include "support/drawn_text.h"
+#include "ui/desktop_services.h"
 #include "ui/shell/kavri_error_view.h"
+#include "ui/shell/loading_overlay.h"
 #include "ui/viewers/ai_pdf_viewer.h"
 #include "ui/viewers/ai_txt_viewer.h"
 #include "ui/widgets/card_grid.h"
@@ -28,7 +30,10 @@
 #include "ui/widgets/new_send_btn_view.h"
 #include "ui/widgets/page_number_bar.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -125,6 +130,51 @@ private:
         if (!page || !QTest::qWaitFor(shown, 5000))
             return nullptr;
         return page;
+    }
+
+    // The wizard on its second step, with one document uploaded.
+    AddDataSetView *openPreviewStep()
+    {
+        m_window = openWindow();
+        nav().toNamed(QStringLiteral("/add_data_set"));
+        auto *wizard = currentPage<AddDataSetView>(*m_window);
+        if (!wizard)
+            return nullptr;
+        FileDataSetEditView *edit = wizard->editStep();
+        typeText(edit->nameBox(), QStringLiteral("旅行"));
+        typeText(edit->descBox(), QStringLiteral("旅行笔记"));
+        m_picker.paths = {writeDocument(QStringLiteral("trip.txt"))};
+        click(edit->uploadArea());
+        if (!QTest::qWaitFor([edit] { return edit->fileRows().size() == 1; }))
+            return nullptr;
+        click(edit->nextButton());
+        return wizard->steps()->currentIndex() == 1 ? wizard : nullptr;
+    }
+    QString writeDocument(const QString &name)
+    {
+        const QString path = m_fake->dir.filePath(name);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("第一天去了海边。第二天爬山。第三天回家。");
+        return path;
+    }
+    // A click into `box`, then `text` typed at its end.
+    static void typeInto(QLineEdit *box, const QString &text)
+    {
+        click(box);
+        QTest::keyClick(box, Qt::Key_End);
+        typeText(box, text);
+    }
+    // The custom strategy with "。" and 200, previewed.
+    static bool previewCustom(FileDataSetPreviewPartView *preview)
+    {
+        click(preview->customOption());
+        typeInto(preview->separatorBox(), QStringLiteral("。"));
+        click(preview->maxLengthBox());
+        preview->maxLengthBox()->selectAll();
+        QTest::keyClicks(preview->maxLengthBox(), QStringLiteral("200"));
+        click(preview->previewButton());
+        return QTest::qWaitFor([preview] { return !preview->segmentCards().isEmpty(); });
     }
 
 private slots:
@@ -575,6 +625,117 @@ private slots:
         for (const auto &ds : m_fake->service.data.datasets)
             found = found || ds.name == QStringLiteral("旅行");
         QVERIFY(found);
+    }
+
+    // Segments shown are those of the settings and documents now chosen: any change to what
+    // the preview was made of takes it away (a failed check then leaves nothing standing for
+    // the new settings); a custom box edited under the smart strategy changes nothing.
+    void aPreviewGoesWhenItsSettingsChange_data()
+    {
+        QTest::addColumn<bool>("custom"); // the strategy previewed
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("toast"); // of "确定并预览" pressed again, if any
+        QTest::newRow("smart, then custom chosen") << false << "custom" << false << "请输入分割的标志符";
+        QTest::newRow("custom, then smart chosen") << true << "smart" << false << "";
+        QTest::newRow("custom, a separator added") << true << "separator" << false << "";
+        QTest::newRow("custom, the length made invalid") << true << "length" << false << "最大数只支持200-300";
+        QTest::newRow("custom, spaces removed") << true << "spaces" << false << "";
+        QTest::newRow("custom, another document") << true << "document" << false << "";
+        QTest::newRow("smart, a separator typed") << false << "separator" << true << "";
+    }
+    void aPreviewGoesWhenItsSettingsChange()
+    {
+        QFETCH(bool, custom);
+        QFETCH(QString, change);
+        QFETCH(bool, kept);
+        QFETCH(QString, toast);
+        AddDataSetView *wizard = openPreviewStep();
+        QVERIFY(wizard);
+        FileDataSetPreviewPartView *preview = wizard->previewStep();
+        if (custom) {
+            QVERIFY(previewCustom(preview));
+        } else {
+            click(preview->previewButton());
+            QTRY_VERIFY(!preview->segmentCards().isEmpty());
+        }
+        const QList<QWidget *> before = preview->segmentCards();
+
+        if (change == "custom") {
+            click(preview->customOption());
+        } else if (change == "smart") {
+            click(preview->autoOption());
+        } else if (change == "separator") {
+            typeInto(preview->separatorBox(), QStringLiteral("！"));
+        } else if (change == "length") {
+            typeInto(preview->maxLengthBox(), QStringLiteral("1"));
+        } else if (change == "spaces") {
+            click(preview->removeSpacesBox());
+        } else if (change == "document") {
+            click(preview->backButton());
+            m_picker.paths = {writeDocument(QStringLiteral("more.txt"))};
+            click(wizard->editStep()->uploadArea());
+            QTRY_COMPARE(wizard->editStep()->fileRows().size(), qsizetype(2));
+            click(wizard->editStep()->nextButton());
+        }
+        QCOMPARE(preview->segmentCards() == before, kept);
+        QCOMPARE(preview->showsEmptyNote(), !kept);
+        if (!toast.isEmpty()) {
+            m_fake->feedback = RecordingFeedback();
+            click(preview->previewButton());
+            QCOMPARE(m_fake->feedback.toastTexts(), QStringList{toast});
+            QVERIFY(preview->showsEmptyNote());
+        }
+    }
+
+    // "确定并预览" leaves the caret where the user had it, or nowhere: never in a box of the
+    // strategy not chosen.
+    void previewingLeavesTheCaretWhereItWas_data()
+    {
+        QTest::addColumn<bool>("custom");
+        QTest::newRow("smart, no caret") << false;
+        QTest::newRow("custom, caret in the length") << true;
+    }
+    void previewingLeavesTheCaretWhereItWas()
+    {
+        QFETCH(bool, custom);
+        AddDataSetView *wizard = openPreviewStep();
+        QVERIFY(wizard);
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        FileDataSetPreviewPartView *preview = wizard->previewStep();
+        if (custom) {
+            QVERIFY(previewCustom(preview));
+            QVERIFY(preview->maxLengthBox()->hasFocus());
+        } else {
+            // The caret was in the description box when "下一步" was pressed.
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY2(!focused || !preview->isAncestorOf(focused), focused ? focused->metaObject()->className() : "");
+            click(preview->previewButton());
+            QTRY_VERIFY(!preview->segmentCards().isEmpty());
+        }
+        QTRY_VERIFY(!m_window->findChild<LoadingOverlay *>());
+        QCOMPARE(preview->separatorBox()->hasFocus(), false);
+        QCOMPARE(preview->maxLengthBox()->hasFocus(), custom);
+        QCOMPARE(preview->maxLengthBox()->text(), custom ? QStringLiteral("200") : QStringLiteral("0"));
+    }
+
+    // The add-file dialog offers the kinds the wizard takes first, then any file.
+    void theAddFileDialogOffersTxtAndPdfFirst()
+    {
+        m_window = openWindow();
+        nav().toNamed(QStringLiteral("/add_data_set"));
+        auto *wizard = currentPage<AddDataSetView>(*m_window);
+        QVERIFY(wizard);
+        DesktopServices desktop(m_window.get());
+        FilePicker::install(&desktop);
+        click(wizard->editStep()->uploadArea());
+        QPointer<QFileDialog> dialog;
+        QTRY_VERIFY((dialog = m_window->findChild<QFileDialog *>()) && dialog->isVisible());
+        QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("文档 (*.txt *.pdf)"), QStringLiteral("所有文件 (*)")}));
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("文档 (*.txt *.pdf)"));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog);
+        QVERIFY(wizard->controller()->uploadFiles.isEmpty());
     }
 
     // A segment card's length stands 20 after the document's name, whole or cut, and the

@@ -470,7 +470,8 @@ private slots:
         QVERIFY(list->rows().size() < 40);
         QCOMPARE(list->rows().last()->card(), cards[0]); // the newest at the bottom
 
-        QList<MarkDownView *> prompts;
+        // Guarded: a rebuilt row's new prompt may take the very address its old one had.
+        QList<QPointer<MarkDownView>> prompts;
         for (PaintChatMsgWidget *row : list->rows())
             prompts << row->findChild<MarkDownView *>(QStringLiteral("paintPrompt"));
         // A poll reply finishes the second newest card; its picture arrives.
@@ -483,7 +484,8 @@ private slots:
         QVERIFY(rowsInOrder());
         QCOMPARE(list->rows().last()->card(), cards[0]);
         for (PaintChatMsgWidget *row : list->rows()) {
-            const bool same = prompts.contains(row->findChild<MarkDownView *>(QStringLiteral("paintPrompt")));
+            auto *prompt = row->findChild<MarkDownView *>(QStringLiteral("paintPrompt"));
+            const bool same = std::any_of(prompts.begin(), prompts.end(), [prompt](const auto &p) { return p == prompt; });
             QCOMPARE(same, row->card() != pictured);
         }
 

@@ -8,6 +8,7 @@
 #include "assistant/view/related_data_set_item_view.h"
 #include "knowledge/view/data_set_file_item_view.h"
 #include "knowledge/view/hit_content_test_item_view.h"
+#include "ui/shell/toast.h"
 #include "ui/widgets/elided_lines.h"
 
 #include <QtTest>
@@ -35,6 +36,22 @@ QWidget *sized(QWidget *card, int width, int height)
     card->resize(width, height);
     return card;
 }
+
+QWidget *knowledgeBaseCard(int width, const QString &text)
+{
+    auto d = std::make_shared<DataSetListModel>();
+    d->itemType = 1;
+    d->id = 3;
+    d->name = QStringLiteral("产品手册");
+    d->description = text;
+    return sized(new DataSetFileItemView(d, {}), width, qMax(DataSetFileItemView::kLeastHeight, int(width / 2.1)));
+}
+
+QWidget *hitCard(int width, const QString &text)
+{
+    return sized(new HitContentTestItemView(HitTestModel{text, 0.8734, {}, QStringLiteral("产品手册")}), width,
+                 int(width / 1.6));
+}
 } // namespace
 
 Q_DECLARE_METATYPE(CardMaker)
@@ -54,19 +71,8 @@ private slots:
             a->brief_intro = text;
             return sized(new AiAssistantBigItemView(a, false, {}, true, {}), width, int(width / 2.63125) + 18);
         };
-        const CardMaker knowledgeBase = [](int width, const QString &text) {
-            auto d = std::make_shared<DataSetListModel>();
-            d->itemType = 1;
-            d->id = 3;
-            d->name = QStringLiteral("产品手册");
-            d->description = text;
-            return sized(new DataSetFileItemView(d, {}), width,
-                         qMax(DataSetFileItemView::kLeastHeight, int(width / 2.1)));
-        };
-        const CardMaker hit = [](int width, const QString &text) {
-            return sized(new HitContentTestItemView(HitTestModel{text, 0.8734, {}, QStringLiteral("产品手册")}), width,
-                         int(width / 1.6));
-        };
+        const CardMaker knowledgeBase = knowledgeBaseCard;
+        const CardMaker hit = hitCard;
         const CardMaker linked = [](int width, const QString &text) {
             auto d = std::make_shared<DataSetListModel>();
             d->id = 3;
@@ -102,19 +108,60 @@ private slots:
         }
     }
 
-    // The shared breaking: a message's own line breaks stay, and nothing goes missing
-    // between the lines; an assistant's brief flows on over its breaks and blank lines.
+    // The shared breaking: a message's own line breaks stay, whichever way the server writes
+    // them, and nothing goes missing between the lines; an assistant's brief flows on over its
+    // breaks and blank lines.
+    void linesFollowTheTextAndEndInAnEllipsisWhenCut_data()
+    {
+        QTest::addColumn<QString>("lineBreak");
+        QTest::newRow("\\n") << QStringLiteral("\n");
+        QTest::newRow("\\r\\n") << QStringLiteral("\r\n");
+        QTest::newRow("\\r") << QStringLiteral("\r");
+    }
+
     void linesFollowTheTextAndEndInAnEllipsisWhenCut()
     {
+        QFETCH(QString, lineBreak);
         QFont font;
         font.setPixelSize(14);
-        const QStringList lines = elidedLines(QStringLiteral("第一段，短。\n") + kText, font, 200, 3, TextBreaks::kept);
+        const QStringList lines = elidedLines(QStringLiteral("第一段，短。") + lineBreak + kText, font, 200, 3, TextBreaks::kept);
         QCOMPARE(lines.size(), qsizetype(3));
         QCOMPARE(lines[0], QStringLiteral("第一段，短。"));
         QCOMPARE(lines[1] + lines[2].chopped(1), kText.left(lines[1].size() + lines[2].size() - 1));
         QVERIFY(lines[2].endsWith(QChar(0x2026)));
+        QCOMPARE(elidedLines(QStringLiteral("第一段") + lineBreak + QStringLiteral("第二段"), font, 200, 1, TextBreaks::kept),
+                 QStringList{QStringLiteral("第一段") + QChar(0x2026)});
         QCOMPARE(elidedLines(QStringLiteral("短，短。"), font, 200, 3), QStringList{QStringLiteral("短，短。")});
-        QCOMPARE(elidedLines(QStringLiteral("  你好\n\n\n欢迎  "), font, 200, 2), QStringList{QStringLiteral("你好 欢迎")});
+        QCOMPARE(elidedLines(QStringLiteral("  你好") + lineBreak.repeated(3) + QStringLiteral("欢迎  "), font, 200, 2),
+                 QStringList{QStringLiteral("你好 欢迎")});
+    }
+
+    // The cards and the toast that keep a text's lines show each line of a text written with
+    // Windows or old Mac line breaks on a line of its own, no carriage return drawn.
+    void cardsKeepEveryKindOfLineBreak_data()
+    {
+        QTest::addColumn<CardMaker>("make");
+        QTest::addColumn<QString>("lineBreak");
+        const CardMaker knowledgeBase = knowledgeBaseCard;
+        const CardMaker hit = hitCard;
+        const CardMaker toast = [](int, const QString &text) { return new ToastView(text, 2, nullptr); };
+        for (const auto &[name, lineBreak] : {std::pair{"\\r\\n", "\r\n"}, std::pair{"\\r", "\r"}}) {
+            QTest::addRow("knowledge-base card, %s", name) << knowledgeBase << QString::fromLatin1(lineBreak);
+            QTest::addRow("hit card, %s", name) << hit << QString::fromLatin1(lineBreak);
+            QTest::addRow("toast, %s", name) << toast << QString::fromLatin1(lineBreak);
+        }
+    }
+
+    void cardsKeepEveryKindOfLineBreak()
+    {
+        QFETCH(CardMaker, make);
+        QFETCH(QString, lineBreak);
+        std::unique_ptr<QWidget> card(make(400, QStringLiteral("第一行。") + lineBreak + QStringLiteral("第二行。")));
+        const QStringList lines = drawn_text::linesOf(card.get());
+        const QString all = lines.join(QLatin1Char('|'));
+        QVERIFY2(!all.contains(QLatin1Char('\r')) && !all.contains(QLatin1Char('\n')), qPrintable(all));
+        for (const QString &line : {QStringLiteral("第一行。"), QStringLiteral("第二行。")})
+            QVERIFY2(lines.contains(line), qPrintable(all));
     }
 };
 

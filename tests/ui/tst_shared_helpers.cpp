@@ -15,7 +15,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextLayout>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -62,6 +67,8 @@ private slots:
     void copyContentToasts();
     void previewDialogBuildsView_data();
     void previewDialogBuildsView();
+    void previewTextStartsClearOfTheClose_data();
+    void previewTextStartsClearOfTheClose();
 
     void saveCancelled();
     void saveWritesImage();
@@ -90,6 +97,7 @@ void TestSharedHelpers::initTestCase()
     m_http.serve("/pic/a.png", {200, "image/png", m_png});
     m_http.serve("/pic/b:c*d.png", {200, "image/png", m_png});
     m_http.serve("/pic/broken.png", {500, "text/html", "<h1>server error</h1>"});
+    m_http.serve("/notes.txt", {200, "text/plain", QStringLiteral("第一行的文字，够长的一行\n第二行").toUtf8()});
     m_services = std::make_unique<DesktopServices>(nullptr);
 }
 
@@ -250,6 +258,34 @@ void TestSharedHelpers::previewDialogBuildsView()
     QCOMPARE(closes, 1);
     QTest::mouseClick(&dialog, Qt::LeftButton, {}, QPoint(5, 5)); // the bare box
     QCOMPARE(closes, 2);
+}
+
+// The close button stands at the box's top left; a text document's first line is not under it.
+void TestSharedHelpers::previewTextStartsClearOfTheClose_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1600 x 1000 at 100 %") << QSize(1600, 1000);
+    QTest::newRow("1366 x 768 at 125 %") << QSize(1093, 614);
+}
+
+void TestSharedHelpers::previewTextStartsClearOfTheClose()
+{
+    QFETCH(QSize, window);
+    PreviewFileDialog dialog(m_http.url("/notes.txt"), window);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *viewer = qobject_cast<AiTxtViewer *>(dialog.previewView());
+    QVERIFY(viewer);
+    QTextBrowser *text = viewer->textView();
+    QTRY_VERIFY(text->isVisible() && text->toPlainText().startsWith(QStringLiteral("第一行")));
+    const QTextBlock first = text->document()->begin();
+    const QRectF block = text->document()->documentLayout()->blockBoundingRect(first);
+    const QRect line = first.layout()->lineAt(0).naturalTextRect().translated(block.topLeft()).toAlignedRect();
+    const QRect shown(text->viewport()->mapTo(&dialog, line.topLeft() - QPoint(0, text->verticalScrollBar()->value())),
+                      line.size());
+    QVERIFY2(!shown.intersects(dialog.closeButton()->geometry()),
+             qPrintable(QStringLiteral("line %1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+    QVERIFY(dialog.rect().contains(shown));
 }
 
 void TestSharedHelpers::saveCancelled()

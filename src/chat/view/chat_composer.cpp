@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -125,6 +126,7 @@ ChatComposer::ChatComposer(HomeChatController *chat, QWidget *parent)
         m_chat->chatStatus.listen(this, [this] { _syncSend(); });
         m_chat->attachments.listen(this, [this] { _syncAttachments(); });
         m_chat->inputController.listen(this, [this] { _syncText(); });
+        m_chat->inputSelection.listen(this, [this] { _syncSelection(); });
     }
     if (m_setting)
         m_setting->curAssistant.listen(this, [this] {
@@ -184,6 +186,9 @@ QWidget *ChatComposer::_buildInputBox()
         if (m_chat && m_chat->inputController() != m_field->toPlainText())
             m_chat->inputController.set(m_field->toPlainText());
     });
+    // The controller keeps where the caret stands, so a draft comes back with it.
+    connect(m_field, &QPlainTextEdit::cursorPositionChanged, this, [this] { _keepSelection(); });
+    connect(m_field, &QPlainTextEdit::selectionChanged, this, [this] { _keepSelection(); });
     fieldColumn->addWidget(m_field);
     row->addLayout(fieldColumn, 1);
     // The text wraps one gap before the send button; the field's scroll bar stands in the gap
@@ -340,6 +345,28 @@ void ChatComposer::_syncText()
 {
     if (m_chat)
         m_field->setTextKeepingCaret(m_chat->inputController());
+}
+
+void ChatComposer::_keepSelection()
+{
+    if (!m_chat)
+        return;
+    const QTextCursor cursor = m_field->textCursor();
+    m_chat->inputSelection.set({cursor.anchor(), cursor.position()});
+}
+
+void ChatComposer::_syncSelection()
+{
+    if (!m_chat)
+        return;
+    const int length = int(m_field->toPlainText().size());
+    const TextSelection wanted = m_chat->inputSelection();
+    QTextCursor cursor = m_field->textCursor();
+    if (cursor.anchor() == wanted.anchor && cursor.position() == wanted.position)
+        return;
+    cursor.setPosition(std::clamp(wanted.anchor, 0, length));
+    cursor.setPosition(std::clamp(wanted.position, 0, length), QTextCursor::KeepAnchor);
+    m_field->setTextCursor(cursor);
 }
 
 bool ChatComposer::eventFilter(QObject *watched, QEvent *event)

@@ -61,6 +61,8 @@ private:
     void _syncSend();
     void _syncAttachments();
     void _syncText();
+    void _keepSelection();
+    void _syncSelection();
 
     QPointer<HomeChatController> m_chat;
     QPointer<AppSettingModel> m_setting;

@@ -116,6 +116,7 @@ NewHomeConversationListView::NewHomeConversationListView(QWidget *parent)
     if (m_setting)
         m_setting->showMoreSetting.listen(this, [this] { _syncPanels(); });
     m_sidePanelOpen = _sidePanelOpen();
+    m_referenceOpen = m_drawer && m_drawer->showRightDrawer();
     _syncVisibility();
 }
 
@@ -128,9 +129,12 @@ void NewHomeConversationListView::_syncPanels()
 {
     // The reference panel or the role settings closed: the keys come back to the composer.
     const bool closed = std::exchange(m_sidePanelOpen, _sidePanelOpen()) && !m_sidePanelOpen;
+    // The reference panel opened beside the composer, which stays on screen: it keeps the keys.
+    const bool referenceOpen = m_drawer && m_drawer->showRightDrawer();
+    const bool referenceOpened = !std::exchange(m_referenceOpen, referenceOpen) && referenceOpen;
     _syncVisibility();
     // A field of the closed panel, still sliding out, no longer holds what is typed either.
-    if (closed)
+    if (closed || referenceOpened)
         _focusComposer(true);
 }
 

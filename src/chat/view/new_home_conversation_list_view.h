@@ -69,4 +69,5 @@ private:
     bool m_editing = false; // a question is being edited
     bool m_regenerating = false; // the composer offers "重新生成" instead of its field
     bool m_sidePanelOpen = false;
+    bool m_referenceOpen = false;
 };

@@ -6,7 +6,12 @@
 #include "chat/view/new_home_chat_drawer.h"
 #include "chat/view/new_home_conversation_list_view.h"
 #include "chat/view/new_home_role_edit_drawer.h"
+#include "chat/view/chat_composer.h"
+#include "chat/view/growing_text_edit.h"
 #include "config/app_setting_model.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
 
 NewPcChatView::NewPcChatView(QWidget *parent)
     : QWidget(parent), m_drawer(Registry::find<NewHomeChatDrawerController>()), m_setting(AppSettingModel::current())
@@ -48,3 +53,19 @@ void NewPcChatView::_layout()
 }
 
 void NewPcChatView::resizeEvent(QResizeEvent *) { _layout(); }
+
+void NewPcChatView::keyPressEvent(QKeyEvent *event)
+{
+    // While the reference panel is open beside it, text typed where nothing takes it (the
+    // document, a reply's text) is for the composer.
+    QWidget *field = m_pane->composer()->textField();
+    const bool typed = !event->text().isEmpty() && event->text().front().isPrint()
+                       && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typed && m_drawer && m_drawer->showRightDrawer() && field->isVisible() && field->isEnabled()
+        && !field->hasFocus()) {
+        field->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(field, event);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -9,6 +9,7 @@
 #include "ui/widgets/ai_title_view.h"
 #include "ui/widgets/raised_card.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,6 +66,11 @@ AddDataSetView::AddDataSetView(QWidget *parent)
 void AddDataSetView::_syncStep()
 {
     const int step = m_controller ? m_controller->step() : 0;
+    // The caret does not follow into the other step: the stack would put it in that step's
+    // first box (on step 2 the separators of a strategy perhaps not chosen).
+    if (QWidget *focused = QApplication::focusWidget(); focused && m_steps->currentWidget()
+                                                        && m_steps->currentWidget()->isAncestorOf(focused))
+        focused->clearFocus();
     m_steps->setCurrentIndex(step == 1 ? 1 : 0);
     const auto style = [](bool current) {
         return QStringLiteral("background: transparent; font-size: 20px; font-weight: bold; color: %1;")

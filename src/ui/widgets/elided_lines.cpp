@@ -32,7 +32,9 @@ QStringList elidedLines(const QString &text, const QFont &font, int width, int m
     QString flowing = text.size() <= kLongestShownLine * maxLines ? text : cut(text, kLongestShownLine * maxLines);
     if (breaks == TextBreaks::joined)
         flowing = flowing.simplified();
+    // Server text comes with "\r\n", "\n" or a lone "\r" for its breaks; each is one break.
     flowing.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    flowing.replace(QLatin1Char('\r'), QChar::LineSeparator);
     flowing.replace(QLatin1Char('\n'), QChar::LineSeparator);
 
     QTextLayout layout(flowing, font);
