@@ -1669,6 +1669,63 @@ private slots:
         QCOMPARE(composer()->backToBottomButton()->isVisible(), !end);
     }
 
+    // Wherever a long conversation was read, a new one shows its first exchange: the
+    // question sent through the composer and its reply stand in view, drawn.
+    void aNewConversationShowsItsFirstExchange_data()
+    {
+        QTest::addColumn<QString>("at");
+        QTest::newRow("the very top") << "top";
+        QTest::newRow("the middle") << "middle";
+        QTest::newRow("the bottom") << "bottom";
+    }
+    void aNewConversationShowsItsFirstExchange()
+    {
+        QFETCH(QString, at);
+        QVERIFY(openChat(false, 70, longMsgsReply(70)));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QScrollBar *bar = list()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 3 * list()->viewport()->height());
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QWindow *window = m_window->windowHandle();
+        if (at != "bottom") {
+            MarkdownTextBlock *text = blockStarting(list()->items().last(), QStringLiteral("这是"));
+            QVERIFY(text);
+            QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(text, QPoint(2, 8)));
+            QVERIFY(text->hasFocus());
+            if (at == "top") {
+                QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
+                QTRY_COMPARE(bar->value(), 0);
+            } else {
+                for (int i = 0; i < 3; ++i)
+                    QTest::keyClick(window, Qt::Key_PageUp);
+                QVERIFY(bar->value() > 0 && bar->value() < bar->maximum());
+            }
+            QTRY_VERIFY(inViewDrawn());
+        }
+        m_world->ai().script(chat_paths::create, envelope({{"id", 21}, {"title", nullptr}}));
+        m_world->ai().script(chat_paths::chats, chatListReply({{"今天", {21, 13, 12}}, {"昨天", {11}}}, 4));
+        m_world->ai().script(chat_paths::msgs, msgsReply(0));
+        QTRY_VERIFY(composer()->newChatButton()->isVisible());
+        click(composer()->newChatButton());
+        QTRY_VERIFY(m_world->curChatId() == 21 && !chat()->isLoading() && m_world->msgs().empty());
+        m_world->ai().script(chat_paths::send,
+                             Reply::lines({tokenLine("新对话的回答", {{"user_msg_id", 905}, {"ai_msg_id", 906}})}));
+        click(composer()->textField());
+        QTest::keyClicks(composer()->textField(), QStringLiteral("a new question"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(m_world->idle());
+        QTRY_COMPARE(list()->items().size(), 2);
+        const QRect view = list()->viewport()->rect();
+        for (ChatMsgWidget *item : list()->items()) {
+            QTRY_COMPARE(drawnText(item), item->chatMsgModel()->text);
+            QTRY_VERIFY2(view.contains(QRect(item->mapTo(list()->viewport(), QPoint()), item->size())),
+                         qPrintable(item->chatMsgModel()->text));
+        }
+        QCOMPARE(drawnText(list()->items().first()), QStringLiteral("a new question"));
+        QCOMPARE(drawnText(list()->items().last()), QStringLiteral("新对话的回答"));
+        QVERIFY(!composer()->backToBottomButton()->isVisible());
+    }
+
     // The way back to the newest message shows as soon as its end leaves the view: not while
     // the list shows only less of the free space under it.
     void theWayBackShowsOnceTheNewestEndLeavesTheView_data()
