@@ -52,6 +52,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -91,6 +92,17 @@ Reply exchangeReply(const QString &question, const std::string &answer = "回答
     const Json records = Json::array({{{"id", 902}, {"sender", 2}, {"content", answer}},
                                       {{"id", 901}, {"sender", 1}, {"content", question.toStdString()}}});
     return envelope({{"current", 1}, {"pages", 1}, {"total", 2}, {"size", 60}, {"records", records}});
+}
+
+// The middle of the character at `position` of `block`.
+QPoint pointAt(const MarkdownTextBlock *block, int position)
+{
+    const QTextDocument *doc = block->document();
+    const QTextBlock b = doc->findBlock(position);
+    const int at = position - b.position();
+    const QTextLine line = b.layout()->lineForTextPosition(at);
+    const QPointF origin = doc->documentLayout()->blockBoundingRect(b).topLeft();
+    return (origin + QPointF((line.cursorToX(at) + line.cursorToX(at + 1)) / 2, line.y() + line.height() / 2)).toPoint();
 }
 
 // What an item draws of its message right now; empty while it is parked.
@@ -1509,7 +1521,7 @@ private slots:
     // Whatever took the keys from the composer, coming back to the chat gives them back: a
     // conversation opened in the drawer, the reference panel or the add-file dialog closed,
     // back from a pushed page, the question editor left by Escape, a failed reply asked
-    // again with "重新生成". The letter typed then lands in the composer.
+    // again with "重新生成", a tag clicked in a reply. The letter typed then lands in the composer.
     void everyReturnToTheChatGivesTheComposerTheKeys_data()
     {
         QTest::addColumn<QString>("away");
@@ -1519,13 +1531,14 @@ private slots:
         QTest::newRow("back from a pushed page") << "pushed";
         QTest::newRow("Escape in the question editor") << "editor";
         QTest::newRow("a failed reply asked again") << "regenerate";
+        QTest::newRow("a tag clicked in a reply") << "tag";
     }
     void everyReturnToTheChatGivesTheComposerTheKeys()
     {
         QFETCH(QString, away);
         ScopedDuration slide(Durations::pageSlide, Durations::ms(0));
         const Json references = Json::array({{{"url", "https://d/a.pdf"}, {"file_name", "a.pdf"}}});
-        const Json records = Json::array({{{"id", 902}, {"sender", 2}, {"content", "回答的文字"}, {"reference", references}},
+        const Json records = Json::array({{{"id", 902}, {"sender", 2}, {"content", "回答的文字 #写一首诗#"}, {"reference", references}},
                                           {{"id", 901}, {"sender", 1}, {"content", "问题"}}});
         QVERIFY(openChat(false, 2, envelope({{"current", 1}, {"pages", 1}, {"total", 2}, {"size", 60}, {"records", records}})));
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -1587,12 +1600,20 @@ private slots:
             click(composer()->regenerateButton());
             QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(2));
             QVERIFY(m_world->idle());
+        } else if (away == "tag") {
+            m_world->ai().script(chat_paths::send, Reply::lines({tokenLine("好", {{"user_msg_id", 905}, {"ai_msg_id", 906}})}));
+            const int tag = int(text->toPlainText().indexOf(QStringLiteral("写一首诗")));
+            QVERIFY(tag > 0);
+            QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(text, pointAt(text, tag + 1)));
+            QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(1));
+            QCOMPARE(m_world->sent(chat_paths::send)[0].json()->at("message"), "写一首诗");
+            QVERIFY(m_world->idle());
         }
         QTest::keyClick(window, 'k');
         QTRY_VERIFY(composer()->textField()->hasFocus());
         QCOMPARE(composer()->textField()->toPlainText(), QStringLiteral("k"));
         QVERIFY(m_world->fs.awaitSentRequests());
-        QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(away == "regenerate" ? 2 : 0));
+        QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(away == "regenerate" ? 2 : away == "tag" ? 1 : 0));
     }
 
     // Tab from the composer never leaves the keys on an icon or card button, which draw no
