@@ -222,18 +222,23 @@ private slots:
 
     // A conversation whose newest question has no answer (its reply failed, and the service
     // keeps no failed reply) offers "重新生成", which asks that question again: when the
-    // user comes back to it, and when it is the first one opened.
+    // user comes back to it, also when it is the only message of a new conversation of the
+    // official assistant (which would otherwise show its intro), and when it is the first one
+    // opened. The question shows above the offer.
     void aQuestionWithoutAnswerCanBeAskedAgain_data()
     {
         QTest::addColumn<bool>("failedHere");
-        QTest::newRow("failed, left and back") << true;
-        QTest::newRow("the first one opened") << false;
+        QTest::addColumn<bool>("alone");
+        QTest::newRow("failed, left and back") << true << false;
+        QTest::newRow("failed alone in a new conversation, left and back") << true << true;
+        QTest::newRow("the first one opened") << false << false;
     }
     void aQuestionWithoutAnswerCanBeAskedAgain()
     {
         QFETCH(bool, failedHere);
+        QFETCH(bool, alone);
         m_world->fs.service.aiModel.tokenPause = devserver::ms(5); // the answer asked again is written in full
-        const qint64 today = chatTitled(QStringLiteral("今天的计划"));
+        qint64 today = chatTitled(QStringLiteral("今天的计划"));
         QString question = QStringLiteral("/error once more");
         if (!failedHere) {
             question = QStringLiteral("and tomorrow");
@@ -241,6 +246,13 @@ private slots:
                 {data().nextId(), 1, question, false, false, QDateTime::currentDateTime(), Json::array(), Json::array()});
         }
         QVERIFY(openChat());
+        if (alone) {
+            const qint64 lastSample = data().chats.back().id;
+            click(m_page->drawer()->newChatButton());
+            QTRY_VERIFY(data().chats.back().id != lastSample && opened(data().chats.back().id));
+            today = data().chats.back().id;
+            QTRY_VERIFY(composer()->isCentred());
+        }
         if (failedHere) {
             ask(question);
             QTRY_VERIFY(chat()->errorFlag());
@@ -256,6 +268,10 @@ private slots:
         QVERIFY(item && item->userView());
         QTRY_VERIFY(composer()->regenerateButton()->isVisible());
         QVERIFY(!composer()->textField()->isVisible());
+        if (alone)
+            QCOMPARE(data().chat(today)->messages.size(), size_t(1));
+        QVERIFY(m_page->pane()->messageList()->isVisible() && item->isVisible());
+        QVERIFY(!composer()->isCentred());
 
         const size_t sends = m_world->sent(chat_paths::send).size();
         click(composer()->regenerateButton());
