@@ -9,6 +9,7 @@
 #include "base/file_picker.h"
 #include "base/system_services.h"
 #include "chat/new_home_chat_drawer_controller.h"
+#include "chat/view/ai_think_view.h"
 #include "chat/view/chat_ai_msg_view.h"
 #include "chat/view/chat_composer.h"
 #include "chat/view/chat_doc_preview_widget.h"
@@ -27,6 +28,7 @@
 #include "chat/view/new_pc_chat_view.h"
 #include "account/view/feed_back_page.h"
 #include "app/app_pages.h"
+#include "config/kavri_utils.h"
 #include "config/pref_keys.h"
 #include "ui/markdown/markdown_text_block.h"
 #include "ui/desktop_services.h"
@@ -157,6 +159,85 @@ Reply growingReply(std::shared_ptr<int> allowed)
     };
     return stream;
 }
+
+// `text` streamed a few characters at a time.
+Reply tokenByToken(const QString &text)
+{
+    Reply stream = Reply::lines({tokenLine("", {{"user_msg_id", 905}, {"ai_msg_id", 906}})});
+    auto at = std::make_shared<qsizetype>(0);
+    stream.more = [text, at]() -> std::optional<devserver::StreamStep> {
+        if (*at >= text.size())
+            return std::nullopt;
+        const qsizetype n = 1 + *at % 3;
+        const QString token = text.mid(*at, n);
+        *at += n;
+        return devserver::StreamStep{QByteArray::fromStdString(tokenLine(token.toStdString()).dump()) + '\n', 5ms};
+    };
+    return stream;
+}
+
+// What is wrong with a reply as it is drawn now: a part outside the one holding it (clipped),
+// the answer over the thinking text, blocks over each other, a table taller than its view.
+QString frameFault(const ChatMsgWidget *item)
+{
+    const ChatAiMsgView *ai = item->aiView();
+    const ChatReplyBody *body = ai ? ai->body() : nullptr;
+    if (!body || !body->isVisible())
+        return {};
+    for (const QWidget *w = body; w != item; w = w->parentWidget()) {
+        if (!w->parentWidget()->rect().contains(w->geometry()))
+            return QStringLiteral("a %1 outside its %2").arg(w->metaObject()->className(), w->parentWidget()->metaObject()->className());
+    }
+    const MarkDownView *answer = body->answerView();
+    if (!answer->isVisible())
+        return {};
+    if (!body->rect().contains(answer->geometry()))
+        return QStringLiteral("the answer outside the reply");
+    if (body->thinkView()->isVisible() && body->thinkView()->geometry().bottom() >= answer->y())
+        return QStringLiteral("the answer over the thinking text");
+    int bottom = -1;
+    for (const QWidget *block : answer->blockWidgets()) {
+        if (block->isHidden())
+            continue;
+        if (!answer->rect().contains(block->geometry()) || block->y() <= bottom)
+            return QStringLiteral("a block outside the answer or over another");
+        bottom = block->geometry().bottom();
+    }
+    for (const QScrollArea *table : answer->findChildren<QScrollArea *>()) {
+        if (table->widget() && table->widget()->height() > table->viewport()->height())
+            return QStringLiteral("a table's rows clipped");
+    }
+    return {};
+}
+
+// Every fault of the newest reply seen at a paint of any part of it.
+class FrameFaults final : public QObject
+{
+public:
+    explicit FrameFaults(const ChatMessageListView *list) : m_list(list) { qApp->installEventFilter(this); }
+    ~FrameFaults() override { qApp->removeEventFilter(this); }
+    QStringList faults;
+    int frames = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || m_list->items().isEmpty())
+            return false;
+        const ChatMsgWidget *item = m_list->items().last();
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || !item->aiView() || !item->isAncestorOf(widget))
+            return false;
+        ++frames;
+        const QString fault = frameFault(item);
+        if (!fault.isEmpty())
+            faults << fault + QStringLiteral(" at \"") + item->chatMsgModel()->text.right(20) + u'"';
+        return false;
+    }
+
+private:
+    const ChatMessageListView *m_list;
+};
 
 class RecordingServices final : public SystemServices
 {
@@ -561,6 +642,27 @@ private slots:
         QCOMPARE(paragraph()->selectedText(), QString());
         pageToEnd(Qt::Key_PageUp);
         QTRY_VERIFY(!reply->isBuilt());
+    }
+
+    // Every frame of a reply streamed with its thinking part, a table and more text below it
+    // is whole: at no paint does the answer stand over the thinking text, or a block or a row
+    // of the table stand outside the bubble.
+    void everyFrameOfAStreamedReplyIsWhole()
+    {
+        QVERIFY(openChat(false, 2));
+        const QString reply = QStringLiteral(
+            "<think>\n先想一想这几种方案各自的长处，再排成一张表。\n</think>\n\n对比如下：\n\n"
+            "| 方案 | 优点 | 注意 |\n|---|---|---|\n| 快速试验 | 反馈快 | 需要记录结果 |\n"
+            "| 系统调研 | 更全面，也更花时间的一种做法 | 耗时较长 |\n| 第三种 | 稳妥 | 成本高 |\n\n"
+            "结论：先试验，再调研。");
+        m_world->ai().script(chat_paths::send, tokenByToken(reply));
+        FrameFaults seen(list());
+        typeAndEnter(QStringLiteral("比较一下"));
+        QVERIFY(m_world->idle());
+        QTRY_COMPARE(list()->items().last()->aiView()->body()->answerView()->shownText(),
+                     KavriUtils::substringAfterCloseThink(reply));
+        QVERIFY(seen.frames > 20);
+        QVERIFY2(seen.faults.isEmpty(), qPrintable(seen.faults.join(u'\n')));
     }
 
     // Scrolled far up, the reply being written stays drawn and follows its text; once done
