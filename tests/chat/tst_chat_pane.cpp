@@ -9,6 +9,7 @@
 #include "base/file_picker.h"
 #include "base/system_services.h"
 #include "chat/new_home_chat_drawer_controller.h"
+#include "chat/view/ai_think_view.h"
 #include "chat/view/chat_ai_msg_view.h"
 #include "chat/view/chat_composer.h"
 #include "chat/view/chat_doc_preview_widget.h"
@@ -27,6 +28,7 @@
 #include "chat/view/new_pc_chat_view.h"
 #include "account/view/feed_back_page.h"
 #include "app/app_pages.h"
+#include "config/kavri_utils.h"
 #include "config/pref_keys.h"
 #include "ui/markdown/markdown_text_block.h"
 #include "ui/desktop_services.h"
@@ -52,6 +54,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -91,6 +94,17 @@ Reply exchangeReply(const QString &question, const std::string &answer = "回答
     const Json records = Json::array({{{"id", 902}, {"sender", 2}, {"content", answer}},
                                       {{"id", 901}, {"sender", 1}, {"content", question.toStdString()}}});
     return envelope({{"current", 1}, {"pages", 1}, {"total", 2}, {"size", 60}, {"records", records}});
+}
+
+// The middle of the character at `position` of `block`.
+QPoint pointAt(const MarkdownTextBlock *block, int position)
+{
+    const QTextDocument *doc = block->document();
+    const QTextBlock b = doc->findBlock(position);
+    const int at = position - b.position();
+    const QTextLine line = b.layout()->lineForTextPosition(at);
+    const QPointF origin = doc->documentLayout()->blockBoundingRect(b).topLeft();
+    return (origin + QPointF((line.cursorToX(at) + line.cursorToX(at + 1)) / 2, line.y() + line.height() / 2)).toPoint();
 }
 
 // What an item draws of its message right now; empty while it is parked.
@@ -145,6 +159,85 @@ Reply growingReply(std::shared_ptr<int> allowed)
     };
     return stream;
 }
+
+// `text` streamed a few characters at a time.
+Reply tokenByToken(const QString &text)
+{
+    Reply stream = Reply::lines({tokenLine("", {{"user_msg_id", 905}, {"ai_msg_id", 906}})});
+    auto at = std::make_shared<qsizetype>(0);
+    stream.more = [text, at]() -> std::optional<devserver::StreamStep> {
+        if (*at >= text.size())
+            return std::nullopt;
+        const qsizetype n = 1 + *at % 3;
+        const QString token = text.mid(*at, n);
+        *at += n;
+        return devserver::StreamStep{QByteArray::fromStdString(tokenLine(token.toStdString()).dump()) + '\n', 5ms};
+    };
+    return stream;
+}
+
+// What is wrong with a reply as it is drawn now: a part outside the one holding it (clipped),
+// the answer over the thinking text, blocks over each other, a table taller than its view.
+QString frameFault(const ChatMsgWidget *item)
+{
+    const ChatAiMsgView *ai = item->aiView();
+    const ChatReplyBody *body = ai ? ai->body() : nullptr;
+    if (!body || !body->isVisible())
+        return {};
+    for (const QWidget *w = body; w != item; w = w->parentWidget()) {
+        if (!w->parentWidget()->rect().contains(w->geometry()))
+            return QStringLiteral("a %1 outside its %2").arg(w->metaObject()->className(), w->parentWidget()->metaObject()->className());
+    }
+    const MarkDownView *answer = body->answerView();
+    if (!answer->isVisible())
+        return {};
+    if (!body->rect().contains(answer->geometry()))
+        return QStringLiteral("the answer outside the reply");
+    if (body->thinkView()->isVisible() && body->thinkView()->geometry().bottom() >= answer->y())
+        return QStringLiteral("the answer over the thinking text");
+    int bottom = -1;
+    for (const QWidget *block : answer->blockWidgets()) {
+        if (block->isHidden())
+            continue;
+        if (!answer->rect().contains(block->geometry()) || block->y() <= bottom)
+            return QStringLiteral("a block outside the answer or over another");
+        bottom = block->geometry().bottom();
+    }
+    for (const QScrollArea *table : answer->findChildren<QScrollArea *>()) {
+        if (table->widget() && table->widget()->height() > table->viewport()->height())
+            return QStringLiteral("a table's rows clipped");
+    }
+    return {};
+}
+
+// Every fault of the newest reply seen at a paint of any part of it.
+class FrameFaults final : public QObject
+{
+public:
+    explicit FrameFaults(const ChatMessageListView *list) : m_list(list) { qApp->installEventFilter(this); }
+    ~FrameFaults() override { qApp->removeEventFilter(this); }
+    QStringList faults;
+    int frames = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || m_list->items().isEmpty())
+            return false;
+        const ChatMsgWidget *item = m_list->items().last();
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || !item->aiView() || !item->isAncestorOf(widget))
+            return false;
+        ++frames;
+        const QString fault = frameFault(item);
+        if (!fault.isEmpty())
+            faults << fault + QStringLiteral(" at \"") + item->chatMsgModel()->text.right(20) + u'"';
+        return false;
+    }
+
+private:
+    const ChatMessageListView *m_list;
+};
 
 class RecordingServices final : public SystemServices
 {
@@ -549,6 +642,27 @@ private slots:
         QCOMPARE(paragraph()->selectedText(), QString());
         pageToEnd(Qt::Key_PageUp);
         QTRY_VERIFY(!reply->isBuilt());
+    }
+
+    // Every frame of a reply streamed with its thinking part, a table and more text below it
+    // is whole: at no paint does the answer stand over the thinking text, or a block or a row
+    // of the table stand outside the bubble.
+    void everyFrameOfAStreamedReplyIsWhole()
+    {
+        QVERIFY(openChat(false, 2));
+        const QString reply = QStringLiteral(
+            "<think>\n先想一想这几种方案各自的长处，再排成一张表。\n</think>\n\n对比如下：\n\n"
+            "| 方案 | 优点 | 注意 |\n|---|---|---|\n| 快速试验 | 反馈快 | 需要记录结果 |\n"
+            "| 系统调研 | 更全面，也更花时间的一种做法 | 耗时较长 |\n| 第三种 | 稳妥 | 成本高 |\n\n"
+            "结论：先试验，再调研。");
+        m_world->ai().script(chat_paths::send, tokenByToken(reply));
+        FrameFaults seen(list());
+        typeAndEnter(QStringLiteral("比较一下"));
+        QVERIFY(m_world->idle());
+        QTRY_COMPARE(list()->items().last()->aiView()->body()->answerView()->shownText(),
+                     KavriUtils::substringAfterCloseThink(reply));
+        QVERIFY(seen.frames > 20);
+        QVERIFY2(seen.faults.isEmpty(), qPrintable(seen.faults.join(u'\n')));
     }
 
     // Scrolled far up, the reply being written stays drawn and follows its text; once done
@@ -1509,7 +1623,7 @@ private slots:
     // Whatever took the keys from the composer, coming back to the chat gives them back: a
     // conversation opened in the drawer, the reference panel or the add-file dialog closed,
     // back from a pushed page, the question editor left by Escape, a failed reply asked
-    // again with "重新生成". The letter typed then lands in the composer.
+    // again with "重新生成", a tag clicked in a reply. The letter typed then lands in the composer.
     void everyReturnToTheChatGivesTheComposerTheKeys_data()
     {
         QTest::addColumn<QString>("away");
@@ -1519,13 +1633,14 @@ private slots:
         QTest::newRow("back from a pushed page") << "pushed";
         QTest::newRow("Escape in the question editor") << "editor";
         QTest::newRow("a failed reply asked again") << "regenerate";
+        QTest::newRow("a tag clicked in a reply") << "tag";
     }
     void everyReturnToTheChatGivesTheComposerTheKeys()
     {
         QFETCH(QString, away);
         ScopedDuration slide(Durations::pageSlide, Durations::ms(0));
         const Json references = Json::array({{{"url", "https://d/a.pdf"}, {"file_name", "a.pdf"}}});
-        const Json records = Json::array({{{"id", 902}, {"sender", 2}, {"content", "回答的文字"}, {"reference", references}},
+        const Json records = Json::array({{{"id", 902}, {"sender", 2}, {"content", "回答的文字 #写一首诗#"}, {"reference", references}},
                                           {{"id", 901}, {"sender", 1}, {"content", "问题"}}});
         QVERIFY(openChat(false, 2, envelope({{"current", 1}, {"pages", 1}, {"total", 2}, {"size", 60}, {"records", records}})));
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -1587,12 +1702,20 @@ private slots:
             click(composer()->regenerateButton());
             QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(2));
             QVERIFY(m_world->idle());
+        } else if (away == "tag") {
+            m_world->ai().script(chat_paths::send, Reply::lines({tokenLine("好", {{"user_msg_id", 905}, {"ai_msg_id", 906}})}));
+            const int tag = int(text->toPlainText().indexOf(QStringLiteral("写一首诗")));
+            QVERIFY(tag > 0);
+            QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(text, pointAt(text, tag + 1)));
+            QTRY_COMPARE(m_world->sent(chat_paths::send).size(), size_t(1));
+            QCOMPARE(m_world->sent(chat_paths::send)[0].json()->at("message"), "写一首诗");
+            QVERIFY(m_world->idle());
         }
         QTest::keyClick(window, 'k');
         QTRY_VERIFY(composer()->textField()->hasFocus());
         QCOMPARE(composer()->textField()->toPlainText(), QStringLiteral("k"));
         QVERIFY(m_world->fs.awaitSentRequests());
-        QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(away == "regenerate" ? 2 : 0));
+        QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(away == "regenerate" ? 2 : away == "tag" ? 1 : 0));
     }
 
     // Tab from the composer never leaves the keys on an icon or card button, which draw no
@@ -1667,6 +1790,63 @@ private slots:
         QCOMPARE(shown, end ? firstInView(true) : firstInView());
         QCOMPARE(drawnText(shown), shown->chatMsgModel()->text);
         QCOMPARE(composer()->backToBottomButton()->isVisible(), !end);
+    }
+
+    // Wherever a long conversation was read, a new one shows its first exchange: the
+    // question sent through the composer and its reply stand in view, drawn.
+    void aNewConversationShowsItsFirstExchange_data()
+    {
+        QTest::addColumn<QString>("at");
+        QTest::newRow("the very top") << "top";
+        QTest::newRow("the middle") << "middle";
+        QTest::newRow("the bottom") << "bottom";
+    }
+    void aNewConversationShowsItsFirstExchange()
+    {
+        QFETCH(QString, at);
+        QVERIFY(openChat(false, 70, longMsgsReply(70)));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QScrollBar *bar = list()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 3 * list()->viewport()->height());
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QWindow *window = m_window->windowHandle();
+        if (at != "bottom") {
+            MarkdownTextBlock *text = blockStarting(list()->items().last(), QStringLiteral("这是"));
+            QVERIFY(text);
+            QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(text, QPoint(2, 8)));
+            QVERIFY(text->hasFocus());
+            if (at == "top") {
+                QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
+                QTRY_COMPARE(bar->value(), 0);
+            } else {
+                for (int i = 0; i < 3; ++i)
+                    QTest::keyClick(window, Qt::Key_PageUp);
+                QVERIFY(bar->value() > 0 && bar->value() < bar->maximum());
+            }
+            QTRY_VERIFY(inViewDrawn());
+        }
+        m_world->ai().script(chat_paths::create, envelope({{"id", 21}, {"title", nullptr}}));
+        m_world->ai().script(chat_paths::chats, chatListReply({{"今天", {21, 13, 12}}, {"昨天", {11}}}, 4));
+        m_world->ai().script(chat_paths::msgs, msgsReply(0));
+        QTRY_VERIFY(composer()->newChatButton()->isVisible());
+        click(composer()->newChatButton());
+        QTRY_VERIFY(m_world->curChatId() == 21 && !chat()->isLoading() && m_world->msgs().empty());
+        m_world->ai().script(chat_paths::send,
+                             Reply::lines({tokenLine("新对话的回答", {{"user_msg_id", 905}, {"ai_msg_id", 906}})}));
+        click(composer()->textField());
+        QTest::keyClicks(composer()->textField(), QStringLiteral("a new question"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(m_world->idle());
+        QTRY_COMPARE(list()->items().size(), 2);
+        const QRect view = list()->viewport()->rect();
+        for (ChatMsgWidget *item : list()->items()) {
+            QTRY_COMPARE(drawnText(item), item->chatMsgModel()->text);
+            QTRY_VERIFY2(view.contains(QRect(item->mapTo(list()->viewport(), QPoint()), item->size())),
+                         qPrintable(item->chatMsgModel()->text));
+        }
+        QCOMPARE(drawnText(list()->items().first()), QStringLiteral("a new question"));
+        QCOMPARE(drawnText(list()->items().last()), QStringLiteral("新对话的回答"));
+        QVERIFY(!composer()->backToBottomButton()->isVisible());
     }
 
     // The way back to the newest message shows as soon as its end leaves the view: not while

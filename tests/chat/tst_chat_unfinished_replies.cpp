@@ -13,6 +13,8 @@
 #include "chat/view/growing_text_edit.h"
 #include "chat/view/new_home_conversation_list_view.h"
 #include "config/kavri_utils.h"
+#include "ui/markdown/markdown_text_block.h"
+#include "ui/markdown/markdown_view.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/new_ai_btn_view.h"
 #include "ui/widgets/new_send_btn_view.h"
@@ -179,6 +181,57 @@ private slots:
         }
     }
 
+    // A reply that ends inside an emphasis, stopped, cut by a visit elsewhere or failed, shows
+    // the text that had settled: no mark of the emphasis it never closed is drawn.
+    void anUnfinishedReplyDrawsNoOpenMarks_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("the stop button") << "stop";
+        QTest::newRow("another conversation and back") << "conversation";
+        QTest::newRow("failed") << "failed";
+    }
+    void anUnfinishedReplyDrawsNoOpenMarks()
+    {
+        QFETCH(QString, end);
+        data().assistant(1)->thinks = false;
+        // Slow enough that the emphasis is still open when the stop arrives.
+        m_world->fs.service.aiModel.tokenPause = devserver::ms(500);
+        if (end == "failed") {
+            const Json error = {{"type", "error"}, {"token", ""}, {"error_msg", "模型服务繁忙"}};
+            m_world->ai().script(chat_paths::send,
+                                 Reply::lines({tokenLine("你好！我是**索维", {{"user_msg_id", 1901}, {"ai_msg_id", 1902}}),
+                                               streamLine(200, QStringLiteral("ok"), error)}));
+        }
+        QVERIFY(openChat());
+        const qint64 asked = m_world->curChatId();
+        ask(QStringLiteral("hello"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_world->msgs().front()->text.contains(QStringLiteral("我是**索")), kReplyMs);
+        if (end == "stop") {
+            click(composer()->sendButton());
+        } else if (end == "conversation") {
+            QVERIFY(clickRow(chatTitled(QStringLiteral("知识库怎么分段"))));
+            QVERIFY(clickRow(asked));
+        }
+        QTRY_VERIFY(chat()->chatStatus() == ChatStatusType::IDLE);
+        const auto reply = m_world->msgs().front();
+        QVERIFY(!reply->isMe);
+        QCOMPARE(reply->text.count(QStringLiteral("**")), 1); // ended inside the emphasis
+        QVERIFY(end == "failed" ? reply->isError : reply->stopByUser);
+        ChatMsgWidget *item = newestItem();
+        QVERIFY(item && item->aiView());
+        QTRY_VERIFY(!item->aiView()->body()->answerView()->hasPendingText());
+        const QList<MarkdownTextBlock *> blocks = item->aiView()->body()->answerView()->findChildren<MarkdownTextBlock *>();
+        QVERIFY(!blocks.isEmpty());
+        QString drawn;
+        for (const MarkdownTextBlock *block : blocks)
+            drawn += block->toPlainText();
+        QVERIFY2(drawn.endsWith(QStringLiteral("你好！我是")) && !drawn.contains(u'*'), qPrintable(drawn));
+        if (end == "failed")
+            QTRY_VERIFY(item->aiView()->errorLabel()->isVisible());
+        else
+            QTRY_VERIFY(item->aiView()->stopLabel()->isVisible());
+    }
+
     // Deleting the conversation shown ends alike whether its reply is being written or not:
     // the newest conversation left opens, and no error is shown.
     void deletingTheConversationShownOpensTheNewestLeft_data()
@@ -222,18 +275,23 @@ private slots:
 
     // A conversation whose newest question has no answer (its reply failed, and the service
     // keeps no failed reply) offers "重新生成", which asks that question again: when the
-    // user comes back to it, and when it is the first one opened.
+    // user comes back to it, also when it is the only message of a new conversation of the
+    // official assistant (which would otherwise show its intro), and when it is the first one
+    // opened. The question shows above the offer.
     void aQuestionWithoutAnswerCanBeAskedAgain_data()
     {
         QTest::addColumn<bool>("failedHere");
-        QTest::newRow("failed, left and back") << true;
-        QTest::newRow("the first one opened") << false;
+        QTest::addColumn<bool>("alone");
+        QTest::newRow("failed, left and back") << true << false;
+        QTest::newRow("failed alone in a new conversation, left and back") << true << true;
+        QTest::newRow("the first one opened") << false << false;
     }
     void aQuestionWithoutAnswerCanBeAskedAgain()
     {
         QFETCH(bool, failedHere);
+        QFETCH(bool, alone);
         m_world->fs.service.aiModel.tokenPause = devserver::ms(5); // the answer asked again is written in full
-        const qint64 today = chatTitled(QStringLiteral("今天的计划"));
+        qint64 today = chatTitled(QStringLiteral("今天的计划"));
         QString question = QStringLiteral("/error once more");
         if (!failedHere) {
             question = QStringLiteral("and tomorrow");
@@ -241,6 +299,13 @@ private slots:
                 {data().nextId(), 1, question, false, false, QDateTime::currentDateTime(), Json::array(), Json::array()});
         }
         QVERIFY(openChat());
+        if (alone) {
+            const qint64 lastSample = data().chats.back().id;
+            click(m_page->drawer()->newChatButton());
+            QTRY_VERIFY(data().chats.back().id != lastSample && opened(data().chats.back().id));
+            today = data().chats.back().id;
+            QTRY_VERIFY(composer()->isCentred());
+        }
         if (failedHere) {
             ask(question);
             QTRY_VERIFY(chat()->errorFlag());
@@ -256,6 +321,10 @@ private slots:
         QVERIFY(item && item->userView());
         QTRY_VERIFY(composer()->regenerateButton()->isVisible());
         QVERIFY(!composer()->textField()->isVisible());
+        if (alone)
+            QCOMPARE(data().chat(today)->messages.size(), size_t(1));
+        QVERIFY(m_page->pane()->messageList()->isVisible() && item->isVisible());
+        QVERIFY(!composer()->isCentred());
 
         const size_t sends = m_world->sent(chat_paths::send).size();
         click(composer()->regenerateButton());

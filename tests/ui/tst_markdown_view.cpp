@@ -497,8 +497,10 @@ private slots:
 
     // A reply streamed a character at a time never shows a construct the next characters
     // turn into another one: every frame's blocks are, kind by kind, what the whole reply
-    // has there, their text a start of its text. A finished block (a blank line after it)
-    // shows at once, and once the reply no longer grows all of it shows.
+    // has there, their text a start of its text. What a frame shows is never taken back by
+    // the next, a table's row shows once its line has come, and nothing waits past a few
+    // hundred characters. A finished block (a blank line after it) shows at once, and once
+    // the reply no longer grows all of it shows.
     void aStreamedReplyShowsOnlySettledText_data()
     {
         QTest::addColumn<QString>("reply");
@@ -507,6 +509,8 @@ private slots:
             "方案对比如下：\n\n| 方案 | 优点 | 注意 |\n|--|:-:|--:|\n| 甲 | **快** | 贵 |\n| 乙 | `稳` | 慢 |\n\n结论。\n");
         QTest::newRow("table after a paragraph line") << QStringLiteral("说明：\n| a | b |\n|---|---|\n| 1 | 2 |\n");
         QTest::newRow("pipes that make no table") << QStringLiteral("a | b 不是表格\n下一行\n\n| x | y |\n|---|\n完\n");
+        QTest::newRow("a long line starting like a row") << QStringLiteral("| ") + QStringLiteral("很长的单元格").repeated(150)
+                                                               + QStringLiteral(" |\n后文\n");
         QTest::newRow("emphasis") << QStringLiteral(
             "这是**加粗**和*斜体*，还有__粗__与_斜_，以及~~删除~~和`代码`、``双`引号``。\n\n**整行加粗**\n\n"
             "~~删除 *强调 **加粗*** 线~~ 后\n");
@@ -534,12 +538,18 @@ private slots:
         MarkDownView view{QString()};
         view.resize(600, 100);
         view.setGrowing(true);
+        qsizetype before = 0;
         for (qsizetype at = 1; at <= reply.size(); ++at) {
             const QString given = reply.left(at);
             view.setText(given);
             QVERIFY(waitRendered(view));
             const QString shown = view.shownText();
             QVERIFY(given.startsWith(shown));
+            QVERIFY2(shown.size() >= before, qPrintable(QStringLiteral("given \"%1\", shown \"%2\"").arg(given, shown)));
+            before = shown.size();
+            QVERIFY2(given.size() - shown.size() <= 600, qPrintable(given));
+            const QString lastLine = shown.mid(shown.lastIndexOf(u'\n') + 1);
+            QVERIFY2(!lastLine.startsWith(u'|') || lastLine.size() > 600, qPrintable(QStringLiteral("a row cut: ") + shown));
             const QString difference = markdown_kinds::firstDifference(shown, reply);
             QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("given \"%1\", shown \"%2\": %3").arg(given, shown, difference)));
             if (given.endsWith(QLatin1String("\n\n")))

@@ -78,6 +78,8 @@ ChatMessageListView::ChatMessageListView(HomeChatController *chat, ChatMsgCallba
     NoScrollBehavior::apply(this, QScroller::TouchGesture);
     DragEdgeScroll::enable(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ChatMessageListView::_schedulePlace);
+    // A range that shrinks under the view's top changes the distance from the bottom, not the value.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &ChatMessageListView::_schedulePlace);
 
     if (m_chat) {
         m_chat->scrollController.setTrailingSpace(kBottomSpace);

@@ -5,6 +5,7 @@
 #include "chat/view/code_wrapper_widget.h"
 #include "config/kavri_utils.h"
 #include "ui/markdown/markdown_view.h"
+#include "ui/widgets/layout_now.h"
 
 #include <QVBoxLayout>
 
@@ -25,6 +26,10 @@ ChatReplyBody::ChatReplyBody(std::shared_ptr<ChatMsgModel> message, Options opti
     // A reply that streams shows only what its next tokens cannot turn into something else.
     m_answer = new MarkDownView(QString(), std::move(markdown), this);
     column->addWidget(m_answer);
+    // Every frame whole: the thinking text, the answer and the bubble around them take their
+    // new places before the next paint, so no frame draws the answer's first line over the
+    // thinking text or clips a new row at the bubble's edge.
+    connect(m_answer, &MarkDownView::rendered, this, [this] { layOutNow(m_answer); });
     sync();
     m_answer->flush();
 }
@@ -33,9 +38,14 @@ void ChatReplyBody::sync()
 {
     m_think->rebuild();
     const QString answer = answerText();
-    m_answer->setGrowing(m_message->isGenerating());
+    // A reply that ended unfinished (stopped, cut, failed) keeps to what had settled: the
+    // marks of a construct it never closed are not drawn.
+    const ChatMsgModel &m = *m_message;
+    m_answer->setGrowing(m.isGenerating() || m.stopByUser || m.isError);
     m_answer->setText(answer);
     m_answer->setVisible(!answer.isEmpty());
+    layOutNow(m_think);
+    layOutNow(m_answer);
 }
 
 void ChatReplyBody::setButtonRedirectUrl(const std::optional<QString> &buttonRedirectUrl)

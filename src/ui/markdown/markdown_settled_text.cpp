@@ -8,6 +8,10 @@ namespace {
 // mark that never closes would otherwise hide the rest of its paragraph.
 constexpr qsizetype kInlineWait = 200;
 constexpr qsizetype kLinkWait = 600;
+// How long a line that starts like a table row waits for the line that makes it a header,
+// and a table's row for its end (its cells shown at once, the columns do not widen as each
+// cell's text comes).
+constexpr qsizetype kRowWait = 600;
 // Openers kept at most: hostile text opens thousands.
 constexpr size_t kMostOpeners = 64;
 
@@ -295,6 +299,8 @@ qsizetype MarkdownSettledText::_decideLine(QStringView text, qsizetype at, bool 
         s.inTable = false;
     s.line = s.inTable ? Line::tableRow : Line::paragraph;
     s.inParagraph = s.line == Line::paragraph;
+    // Decided here, once: a "|" further on does not hide the line again.
+    s.rowLike = s.line == Line::paragraph && !container && rest.startsWith(u'|');
     s.contentStart = s.lineStart + p;
     return s.contentStart;
 }
@@ -304,11 +310,13 @@ void MarkdownSettledText::_endLine(QStringView text, qsizetype at)
     State &s = m_state;
     if (s.line == Line::paragraph && s.linePipe) {
         s.headerStart = s.lineStart;
+        s.headerHeld = s.rowLike;
         s.headerCells = int(cellsOf(text.mid(s.lineStart, at - s.lineStart)).size());
     }
     if (s.line == Line::heading || s.line == Line::tableRow)
         _resetInline();
     s.linePipe = false;
+    s.rowLike = false;
     s.lineStart = text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n' ? at + 2 : at + 1;
     s.line = Line::open;
 }
@@ -456,17 +464,20 @@ qsizetype MarkdownSettledText::_held(QStringView text, qsizetype stop) const
     for (qsizetype at : s.brackets)
         hold(at, kLinkWait);
     hold(s.linkAt, kLinkWait);
-    if (s.line == Line::open)
-        held = std::min(held, s.headerStart >= 0 ? s.headerStart : s.lineStart);
-    else if (s.line == Line::paragraph && s.contentStart < end && text[s.contentStart] == u'<') {
-        // A tag alone on its line starts a block of raw text; one followed by text does not.
+    if (s.line == Line::open) {
+        held = std::min(held, s.lineStart);
+        if (s.headerStart >= 0 && s.headerHeld)
+            hold(s.headerStart, kRowWait);
+    } else if (s.line == Line::paragraph && s.contentStart < end && text[s.contentStart] == u'<') {
+        // A tag alone on its line starts a block of raw text; one followed by text does not,
+        // whatever comes after.
         const QStringView line = text.mid(s.contentStart);
-        const qsizetype close = line.lastIndexOf(u'>');
+        const qsizetype close = line.indexOf(u'>');
         if (close < 0 || trimmedLine(line.mid(close + 1)).isEmpty())
             held = std::min(held, s.contentStart);
+    } else if ((s.line == Line::paragraph && s.rowLike) || s.line == Line::tableRow) {
+        hold(s.lineStart, kRowWait);
     }
-    else if (s.line == Line::paragraph && s.linePipe)
-        held = std::min(held, s.lineStart);
     const bool inText = s.line == Line::paragraph || s.line == Line::heading || s.line == Line::tableRow;
     if (held == end && inText && s.codeLength == 0 && s.linkAt < 0)
         held = undecidedEnd(text);

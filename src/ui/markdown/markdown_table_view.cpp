@@ -3,6 +3,7 @@
 #include "base/durations.h"
 #include "ui/markdown/markdown_style.h"
 #include "ui/markdown/markdown_text_block.h"
+#include "ui/widgets/layout_now.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -380,6 +381,8 @@ void MarkdownTableView::_place()
     if (size != m_tableSize) {
         m_tableSize = size;
         updateGeometry();
+        // The sheet has its new height now: so must the view, or a frame clips its last row.
+        layOutNow(this);
     }
 }
 

@@ -37,8 +37,8 @@ void ReversedScrollArea::_onRangeChanged(int, int max)
     const int target = std::max(0, max - pixels);
     if (verticalScrollBar()->value() != target)
         verticalScrollBar()->setValue(target);
-    else if (m_scrollController)
-        m_scrollController->updatePosition(m_pixels, max);
+    else
+        _onValueChanged(target); // at the top a range shorter than the distance moves no value
 }
 
 void ReversedScrollArea::_onValueChanged(int value)
