@@ -2,6 +2,7 @@
 
 #include "ui/shell/ex_theme.h"
 #include "ui/widgets/custom_context_menu.h"
+#include "ui/widgets/input_method_placement.h"
 
 #include <QApplication>
 #include <QFont>
@@ -48,4 +49,6 @@ void AppTheme::apply()
 
     // Qt's own menus (a text field's, a label's) in the dark look of the app's menus.
     styleToolkitMenus();
+    // The input method's window on the caret of every field.
+    InputMethodPlacement::install();
 }

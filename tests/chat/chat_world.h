@@ -80,6 +80,14 @@ inline Reply msgsReply(int count, qint64 page = 1, qint64 pages = 1, qint64 firs
     return envelope({{"current", page}, {"pages", pages}, {"total", count}, {"size", 60}, {"records", records}});
 }
 
+// One question and its answer, stored (answer 901, question 900).
+inline Reply exchangeReply(const std::string &question, const std::string &answer)
+{
+    Json records = Json::array({Json{{"id", 901}, {"sender", 2}, {"content", answer}},
+                                Json{{"id", 900}, {"sender", 1}, {"content", question}}});
+    return envelope({{"current", 1}, {"pages", 1}, {"total", 2}, {"size", 60}, {"records", records}});
+}
+
 // Stream envelopes: tokens, optionally with ids and more.
 inline Json tokenLine(const std::string &token, Json extra = Json::object())
 {

@@ -7,10 +7,23 @@
 
 namespace {
 constexpr int kHeight = 56;
-}
+
+// Digits come from the keys themselves: IBus and fcitx compose Chinese whatever the hints say
+// (the validator would drop it on commit without a word), so the field tells them it takes no
+// input method, which switches them off while it has the focus.
+class DigitsEdit final : public QLineEdit
+{
+public:
+    explicit DigitsEdit(QWidget *parent) : QLineEdit(parent) { setAttribute(Qt::WA_InputMethodEnabled, false); }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        return query == Qt::ImEnabled ? QVariant(false) : QLineEdit::inputMethodQuery(query);
+    }
+};
+} // namespace
 
 LoginFieldFrame::LoginFieldFrame(const QString &hint, int maxLength, QWidget *trailing, QWidget *parent)
-    : QFrame(parent), m_edit(new QLineEdit(this))
+    : QFrame(parent), m_edit(new DigitsEdit(this))
 {
     setObjectName(QStringLiteral("loginFieldFrame"));
     setFixedHeight(kHeight);

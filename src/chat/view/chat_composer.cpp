@@ -15,6 +15,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -182,6 +183,7 @@ QWidget *ChatComposer::_buildInputBox()
     m_field = new GrowingTextEdit(16, kFieldMaxHeight, m_box);
     m_field->setPlaceholderText(QStringLiteral("写下你想问的内容..."));
     m_field->setOnEnter([this] { submit(); });
+    m_field->installEventFilter(this); // Escape stops a reply
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
         if (m_chat && m_chat->inputController() != m_field->toPlainText())
             m_chat->inputController.set(m_field->toPlainText());
@@ -371,6 +373,18 @@ void ChatComposer::_syncSelection()
 
 bool ChatComposer::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_field && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        // While a reply streams, Escape in the field stops it as the stop button does; the key
+        // is the field's before any shortcut of the window's.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && m_chat
+            && m_chat->chatStatus() == ChatStatusType::GENERATING) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                m_chat->stopRequestMsg(true);
+            return true;
+        }
+    }
     if (watched == m_box) {
         switch (event->type()) {
         case QEvent::Paint: {

@@ -1,13 +1,17 @@
 #include "chat/view/chat_message_list_view.h"
 
 #include "chat/home_chat_controller.h"
+#include "chat/view/chat_message_accessible.h"
 #include "config/app_setting_model.h"
 #include "model/assistant/available_ai_assistants.h"
 #include "ui/shell/no_scroll_behavior.h"
 #include "ui/widgets/drag_edge_scroll.h"
 
+#include <QAccessible>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -50,6 +54,32 @@ public:
     }
 };
 
+// Drawn round the message the arrows are on.
+class FocusRing final : public QWidget
+{
+public:
+    explicit FocusRing(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0xFF98B9F9), 2));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
+    }
+};
+
+bool byKeyboard(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
 // A reply still being written grows at the bottom as the reply is read there.
 bool isStreaming(const ChatMsgModel &message)
 {
@@ -61,6 +91,7 @@ ChatMessageListView::ChatMessageListView(HomeChatController *chat, ChatMsgCallba
     : ReversedScrollArea(chat ? &chat->scrollController : nullptr, parent), m_chat(chat),
       m_callbacks(std::move(callbacks)), m_content(new QWidget)
 {
+    ChatMessageListAccessible::install();
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -72,6 +103,7 @@ ChatMessageListView::ChatMessageListView(HomeChatController *chat, ChatMsgCallba
     m_column->setContentsMargins(0, kTopSpace, 0, kBottomSpace);
     m_column->setSpacing(0);
     m_column->addStretch(1); // a short conversation stands at the top
+    m_ring = new FocusRing(m_content);
     setWidget(m_content);
     viewport()->setAutoFillBackground(false);
     // The mouse selects in the messages; a finger, the wheel and the keys scroll.
@@ -183,6 +215,13 @@ void ChatMessageListView::_itemResized(ChatMsgWidget *item, const QResizeEvent &
 
 void ChatMessageListView::keyPressEvent(QKeyEvent *event)
 {
+    const bool arrow = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    if (arrow && hasFocus() && !m_order.isEmpty() && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        m_ringShown = true;
+        _step(event->key() == Qt::Key_Down);
+        return;
+    }
     // End goes to the newest message, Home to the oldest one loaded; with Ctrl as well, as
     // in a document.
     const bool end = event->key() == Qt::Key_End;
@@ -193,6 +232,82 @@ void ChatMessageListView::keyPressEvent(QKeyEvent *event)
         return;
     }
     ReversedScrollArea::keyPressEvent(event);
+}
+
+void ChatMessageListView::focusInEvent(QFocusEvent *event)
+{
+    ReversedScrollArea::focusInEvent(event);
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        m_ringShown = byKeyboard(event->reason());
+    ChatMsgWidget *current = m_current;
+    if (!current || !m_order.contains(current)) {
+        // The lowest message in view.
+        const int bottom = verticalScrollBar()->value() + viewport()->height();
+        current = nullptr;
+        for (ChatMsgWidget *item : std::as_const(m_order))
+            if (!current || item->y() < bottom)
+                current = item;
+    }
+    _setCurrent(current);
+}
+
+void ChatMessageListView::focusOutEvent(QFocusEvent *event)
+{
+    ReversedScrollArea::focusOutEvent(event);
+    _placeRing();
+}
+
+void ChatMessageListView::_step(bool down)
+{
+    ChatMsgWidget *current = m_current && m_order.contains(m_current.data()) ? m_current.data() : m_order.last();
+    const QScrollBar *bar = verticalScrollBar();
+    const int top = bar->value();
+    const int height = viewport()->height();
+    const QRect shown = current->geometry();
+    if (down ? shown.bottom() + 1 > top + height : shown.top() < top) {
+        // The message goes on past the view's edge: on through it, a line at a time.
+        const int step = bar->singleStep();
+        userScrollTo(down ? std::min(top + step, shown.bottom() + 1 - height) : std::max(top - step, shown.top()));
+        _setCurrent(current);
+        return;
+    }
+    const qsizetype at = m_order.indexOf(current) + (down ? 1 : -1);
+    if (at < 0 || at >= m_order.size()) {
+        // Past the oldest message loaded the next page loads; past the newest, the list's end.
+        userScrollTo(down ? bar->maximum() : bar->minimum());
+        _setCurrent(current);
+        return;
+    }
+    ChatMsgWidget *next = m_order[at];
+    const QRect to = next->geometry();
+    if (to.height() > height)
+        userScrollTo(down ? to.top() : to.bottom() + 1 - height); // entered at the edge it was reached from
+    else if (to.top() < top)
+        userScrollTo(to.top());
+    else if (to.bottom() + 1 > top + height)
+        userScrollTo(to.bottom() + 1 - height);
+    _setCurrent(next);
+}
+
+void ChatMessageListView::_setCurrent(ChatMsgWidget *item)
+{
+    const bool moved = m_current != item;
+    m_current = item;
+    _placeRing();
+    if (item && hasFocus() && moved) {
+        QAccessibleEvent focus(item, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void ChatMessageListView::_placeRing()
+{
+    const bool shown = m_current && m_ringShown && hasFocus();
+    if (shown) {
+        m_ring->setGeometry(m_current->geometry().adjusted(6, 2, -6, -2));
+        m_ring->raise();
+    }
+    m_ring->setVisible(shown);
 }
 
 void ChatMessageListView::resizeEvent(QResizeEvent *event)
@@ -271,6 +386,22 @@ void ChatMessageListView::_sync()
     m_items = std::move(kept);
     m_order = std::move(order);
     _place();
+    _announceEnds();
+    _placeRing();
+}
+
+void ChatMessageListView::_announceEnds()
+{
+    std::erase_if(m_streaming, [this](const ChatMsgModel *message) { return !m_items.count(message); });
+    for (ChatMsgWidget *item : std::as_const(m_order)) {
+        const ChatMsgModel *message = item->chatMsgModel().get();
+        if (message->isMe)
+            continue;
+        if (isStreaming(*message))
+            m_streaming.insert(message);
+        else if (m_streaming.erase(message))
+            ChatMessageAccessible::announceEnd(item);
+    }
 }
 
 void ChatMessageListView::_hover(const ChatMsgWidget *item, bool inside)
@@ -294,6 +425,12 @@ bool ChatMessageListView::eventFilter(QObject *watched, QEvent *event)
             break;
         case QEvent::Resize:
             _itemResized(item, *static_cast<QResizeEvent *>(event));
+            if (item == m_current)
+                _placeRing();
+            break;
+        case QEvent::Move:
+            if (item == m_current)
+                _placeRing();
             break;
         default: break;
         }

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 class HomeChatController;
+class QFocusEvent;
 class QResizeEvent;
 class QVBoxLayout;
 
@@ -21,7 +22,9 @@ class QVBoxLayout;
 // changed. Only items near the viewport draw their message; the others are parked at their
 // measured height, except the reply being written, the question being edited and an item
 // holding the focus (a selection). An item measuring itself anew below the view's top keeps
-// the view where it is.
+// the view where it is. From the keyboard the list is one stop: the arrows go from message to
+// message (through a message taller than the view a line at a time), the current one ringed;
+// a screen reader reads each message as an item, and hears a reply once when it ends.
 class ChatMessageListView : public ReversedScrollArea
 {
     Q_OBJECT
@@ -33,11 +36,15 @@ public:
     ChatMsgWidget *itemFor(const ChatMsgModel *message) const;
     // Runs a pending reconcile, and a pending pass over what is near the view, at once.
     void syncNow();
+    // The message the arrows are on, while the list has the keys from the keyboard.
+    ChatMsgWidget *currentItem() const { return m_current; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     // Runs `pass` once from the event loop, however often asked before it ran.
@@ -51,6 +58,12 @@ private:
     void _place();
     bool _isPinned(const ChatMsgWidget &item) const;
     void _itemResized(ChatMsgWidget *item, const QResizeEvent &event);
+    // One arrow press while a message is current.
+    void _step(bool down);
+    void _setCurrent(ChatMsgWidget *item);
+    void _placeRing();
+    // Says the end of each reply that was seen streaming.
+    void _announceEnds();
 
     QPointer<HomeChatController> m_chat;
     ChatMsgCallbacks m_callbacks;
@@ -60,6 +73,10 @@ private:
     QList<ChatMsgWidget *> m_order;
     std::unordered_set<const ChatMsgWidget *> m_placed; // laid out once at least
     ChatMsgWidget *m_anchor = nullptr; // the first item in view at the last pass
+    QPointer<ChatMsgWidget> m_current;
+    QWidget *m_ring;
+    bool m_ringShown = false; // the keys came from the keyboard
+    std::unordered_set<const ChatMsgModel *> m_streaming; // replies seen while written
     bool m_syncQueued = false;
     bool m_placeQueued = false;
     int m_width = -1;

@@ -108,6 +108,8 @@ ChatUserMsgView::ChatUserMsgView(std::shared_ptr<ChatMsgModel> message, const Ch
     m_label->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_label->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The message list is the Tab stop; the bubble takes the keys from a click.
+    m_label->setFocusPolicy(Qt::ClickFocus);
     m_label->document()->setDocumentMargin(0);
     // The field's own menu, in the look of the replies' menu.
     m_label->setContextMenuPolicy(Qt::CustomContextMenu);

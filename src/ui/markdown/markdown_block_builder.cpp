@@ -88,12 +88,6 @@ MarkdownTextBlock *firstSelectable(QWidget *block)
     return nullptr;
 }
 
-QString bulletOf(int depth)
-{
-    static const QString bullets[] = {QStringLiteral("•"), QStringLiteral("◦"), QStringLiteral("▪")};
-    return bullets[depth % 3];
-}
-
 void showPreview(const QString &url)
 {
     if (QWidget *focused = QApplication::focusWidget())
@@ -463,6 +457,14 @@ QWidget *MarkdownBlockBuilder::list(const MdNode &node, int listDepth) const
     return list;
 }
 
+QString MarkdownBlockBuilder::listMarker(const MdNode &list, size_t index, int listDepth)
+{
+    if (list.ordered)
+        return QStringLiteral("%1.").arg(list.start + int(index));
+    static const QString bullets[] = {QStringLiteral("•"), QStringLiteral("◦"), QStringLiteral("▪")};
+    return bullets[listDepth % 3];
+}
+
 QWidget *MarkdownBlockBuilder::listRow(const MdNode &list, size_t index, int listDepth) const
 {
     const MdNode &item = list.children[index];
@@ -472,7 +474,7 @@ QWidget *MarkdownBlockBuilder::listRow(const MdNode &list, size_t index, int lis
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(6);
-    const QString marker = list.ordered ? QStringLiteral("%1.").arg(list.start + int(index)) : bulletOf(listDepth);
+    const QString marker = listMarker(list, index, listDepth);
     MarkdownTextBlock *label = plainBlock(marker, Qt::AlignRight);
     label->setFixedWidth(list.ordered ? 28 : 18);
     label->setTextInteractionFlags(Qt::NoTextInteraction);

@@ -28,6 +28,8 @@ public:
     // by the next ones: where the part a frame builds after the first `from` children ends.
     // The number of children for a block built whole (small ones, and those that cannot grow).
     static size_t partEnd(const MdNode &block, size_t from);
+    // What stands before item `index` of `list` at nesting depth `listDepth` (0 the outermost).
+    static QString listMarker(const MdNode &list, size_t index, int listDepth);
 
 private:
     QWidget *buildBlock(const MdNode &node, int listDepth) const;

@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/durations.h"
+#include "ui/markdown/markdown_accessible.h"
 #include "ui/markdown/markdown_block_builder.h"
 #include "ui/markdown/markdown_column_layout.h"
 #include "ui/markdown/markdown_style.h"
@@ -31,6 +32,7 @@ MarkDownView::MarkDownView(const QString &text, MarkDownOptions options, QWidget
     : QWidget(parent), m_text(text), m_options(std::move(options)), m_parse(new QFutureWatcher<Parse>(this)),
       m_layout(new MarkdownColumnLayout(this)), m_blocks(this, m_layout), m_frame(new QTimer(this))
 {
+    MarkdownAccessible::install();
     connect(m_parse, &QFutureWatcherBase::finished, this, &MarkDownView::_parsed);
     setAttribute(Qt::WA_TranslucentBackground);
     // It draws nothing itself: growing taller leaves what its blocks drew as it is.

@@ -70,6 +70,9 @@ public:
     QLabel *cutNotice() const { return m_cutNotice; }
     // One over all the text of the view.
     MarkdownSelection &selection() { return m_selection; }
+    // The shown text as last parsed, and its blocks (some perhaps still to be built); null
+    // while the worker parses.
+    const MarkdownBlockStream *shownBlocks() const { return m_parsing ? nullptr : &m_stream; }
 
 signals:
     void rendered();
