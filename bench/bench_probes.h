@@ -2,6 +2,8 @@
 // What the benches measure of their own process: CPU time of the UI thread, resident memory,
 // helper processes, and how long the UI thread went without serving its event loop.
 
+#include "support/rss_peak.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,16 +24,7 @@ inline double threadCpuMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-inline double rssMb()
-{
-    long pages = 0, resident = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+inline double rssMb() { return rss::residentMb(); }
 
 // Processes whose parent is this one (the web engine's helpers).
 inline int childProcessCount()

@@ -8,22 +8,29 @@
 //   long lines:     70 KB lines for 10 s
 //   one-byte chunks: a 2.2 MB reply in one-byte chunks, then the same in one chunk
 //   blank lines:    blank keep-alive lines every 100 ms for 1.5 s, the line time-out 300 ms
+//   http/2 held:    endless short lines through nginx over HTTP/2, the reply held 20 s (a
+//                   slow stop); skipped where nginx cannot start
+//   flood stop:     an endless reply in one-byte chunks from a server that relays every other
+//                   path to the local service: a stop request and a list call sent meanwhile,
+//                   timed until the service has them and the list has loaded
 // Goals: no stall over 50 ms; held +32 MB, open line +48 MB, long lines +64 MB at most; no
-// time-out on blank lines. One-byte chunks take Qt's HTTP thread hundreds of times as long as
+// time-out on blank lines; http/2 held +32 MB at most; flood stop at the service within 1 s,
+// +64 MB at most. One-byte chunks take Qt's HTTP thread hundreds of times as long as
 // one chunk (Qt alone does); the window stays free meanwhile.
 #include "bench_probes.h"
 #include "support/fake_service.h"
+#include "support/fault_thread.h"
+#include "support/nginx_front.h"
 
 #include "base/durations.h"
 #include "devserver/model_call.h"
+#include "net/http_utils.h"
 #include "net/stream_utils.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QThread>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <thread>
@@ -38,58 +45,16 @@ QByteArray envelopeLine(const std::string &token)
     return QByteArray::fromStdString(streamLine(200, "ok", Json{{"token", token}}).dump()) + '\n';
 }
 
-// The resident memory's peak, sampled apart from the UI thread.
-class RssPeak
-{
-public:
-    RssPeak() : m_base(bench::rssMb()), m_sampler([this] {
-        while (!m_stop) {
-            m_peak = std::max(m_peak.load(), bench::rssMb());
-            std::this_thread::sleep_for(10ms);
-        }
-    }) {}
-    ~RssPeak()
-    {
-        m_stop = true;
-        m_sampler.join();
-    }
-    double aboveBase() const { return std::max(0.0, m_peak.load() - m_base); }
-
-private:
-    double m_base;
-    std::atomic<double> m_peak{0};
-    std::atomic<bool> m_stop{false};
-    std::thread m_sampler;
-};
+using RssPeak = rss::Peak;
 
 // The paced fault server in a thread of its own.
-class PacedServer
+class PacedServer : public FaultThread
 {
 public:
     PacedServer(std::function<QByteArray()> next, qsizetype chunkBytes)
+        : FaultThread(FaultServer::Fault::paced, [&](FaultServer &server) { server.setPaced(std::move(next), chunkBytes); })
     {
-        m_server.setPaced(std::move(next), chunkBytes);
-        m_server.listenLocal();
-        m_thread.start();
-        m_server.moveToThread(&m_thread);
     }
-    ~PacedServer()
-    {
-        QMetaObject::invokeMethod(&m_server, [this] {
-            for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
-                socket->abort();
-            m_server.close();
-            m_server.moveToThread(QCoreApplication::instance()->thread());
-        }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    QString origin() const { return m_server.origin(); }
-    qint64 sentBytes() const { return m_server.sentBytes(); }
-
-private:
-    devserver::FaultServer m_server{FaultServer::Fault::paced};
-    QThread m_thread;
 };
 
 // The reply's text is taken as it comes, so the figures are the transport's and the line
@@ -249,6 +214,71 @@ void blankLines(FakeService &f)
     const Figures figures = serveRun(run, 10s);
     print("blank lines", figures, run, QStringLiteral(", %1 time-outs").arg(run.errors));
 }
+void http2Held(FakeService &f)
+{
+    const QByteArray lines = envelopeLine("x").repeated(1000);
+    PacedServer server([lines] { return lines; }, 64 * 1024);
+    NginxFront front(f.ai().port(), {{"/api/v1/chat/send-msg/", server.port()}});
+    if (!front.started()) {
+        std::printf("%-16s skipped: %s\n", "http/2 held", qPrintable(front.error()));
+        return;
+    }
+    f.pointAiAt(front.origin());
+    RssPeak rss;
+    Run run;
+    run.start();
+    serveFor(10s, [&] { return run.events > 0; });
+    StreamUtils::holdStream();
+    const qint64 sentAtHold = server.sentBytes();
+    bench::StallProbe probe;
+    QElapsedTimer held;
+    held.start();
+    serveFor(20s, [&] { return run.done; });
+    const qint64 endedAfter = run.done ? held.elapsed() : -1;
+    serveFor(20s - std::chrono::milliseconds(held.elapsed()));
+    const Figures figures{probe.longestMs(), rss.aboveBase()};
+    const qint64 sentHeld = server.sentBytes() - sentAtHold;
+    closeRun(run);
+    print("http/2 held", figures, run,
+          QStringLiteral(" (%1 MB sent while held; %2)")
+              .arg(sentHeld >> 20)
+              .arg(endedAfter < 0 ? QStringLiteral("still open after 20 s") : QStringLiteral("ended %1 ms into the hold").arg(endedAfter)));
+    f.pointAiAt(QStringLiteral("http://127.0.0.1:%1").arg(f.ai().port()));
+}
+
+void floodStop(FakeService &f)
+{
+    FaultThread server(FaultServer::Fault::paced, [&](FaultServer &s) {
+        const QByteArray lines = envelopeLine("x").repeated(1000);
+        s.setPaced([lines] { return lines; }, 1);
+        s.setRelay("/api/v1/chat/send-msg/", f.ai().port());
+    });
+    f.pointAiAt(server.origin());
+    f.ai().script(QStringLiteral("/api/v1/chat/stop-msg/"), devserver::Reply::envelope(200, QStringLiteral("ok"), Json::object()));
+    f.ai().script(QStringLiteral("/api/v1/bench/list/"), devserver::Reply::envelope(200, QStringLiteral("ok"), Json::array()));
+    RssPeak rss;
+    bench::StallProbe probe;
+    Run run;
+    run.start();
+    serveFor(10s, [&] { return run.events > 0; });
+    serveFor(2s); // the flood under way
+    QElapsedTimer click;
+    click.start();
+    qint64 stopMs = -1, listMs = -1;
+    postApi<Json>(f.context.get(), QStringLiteral("/v1/chat/stop-msg/"), Json{{"chat_id", 1}}, anyObject, {});
+    getListApi<Json>(f.context.get(), QStringLiteral("/v1/bench/list/"), Json::object(), anyObject,
+                     {.onSuccess = [&](const auto &) { listMs = click.elapsed(); }});
+    serveFor(60s, [&] {
+        if (stopMs < 0 && !f.ai().requestsTo(QStringLiteral("/api/v1/chat/stop-msg/")).empty())
+            stopMs = click.elapsed();
+        return stopMs >= 0 && listMs >= 0;
+    });
+    closeRun(run);
+    const Figures figures{probe.longestMs(), rss.aboveBase()};
+    print("flood stop", figures, run,
+          QStringLiteral(" (stop at the service after %1 ms, the list loaded after %2 ms; -1: not within 60 s)").arg(stopMs).arg(listMs));
+    f.pointAiAt(QStringLiteral("http://127.0.0.1:%1").arg(f.ai().port()));
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -257,7 +287,8 @@ int main(int argc, char **argv)
     FakeService f;
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const std::pair<const char *, void (*)(FakeService &)> rows[] = {
-        {"held", heldStop}, {"open", openLine}, {"long", longLines}, {"chunks", oneByteChunks}, {"blank", blankLines}};
+        {"held", heldStop}, {"open", openLine}, {"long", longLines}, {"chunks", oneByteChunks}, {"blank", blankLines},
+        {"http2", http2Held}, {"flood", floodStop}};
     for (const auto &[name, row] : rows) {
         if (only.isEmpty() || only == QLatin1String(name))
             row(f);

@@ -93,9 +93,19 @@ void FaultServer::onConnection()
             const qsizetype bodyBytes = length < 0 ? 0 : request->mid(length + 15, 12).trimmed().split('\r')[0].toLongLong();
             if (request->size() < headEnd + 4 + bodyBytes)
                 return;
-            request->clear();
+            const QByteArray whole = std::exchange(*request, {});
+            const QByteArray path = whole.left(whole.indexOf('\r')).split(' ').value(1);
+            if (m_relayPort && !path.startsWith(m_faultPath)) {
+                relay(socket, whole);
+                return;
+            }
+            ++m_requests;
             Q_EMIT requestArrived();
-            answer(socket);
+            if (m_answerDelay.count() == 0) {
+                answer(socket);
+                return;
+            }
+            QTimer::singleShot(m_answerDelay, socket, [this, socket] { answer(socket); });
         });
     }
 }
@@ -156,6 +166,38 @@ void FaultServer::answer(QTcpSocket *socket)
         break;
     }
     socket->disconnectFromHost();
+}
+
+namespace {
+// The body bytes the head of `answer` promises; -1 while the head is incomplete or has no length.
+qsizetype promisedBody(const QByteArray &answer)
+{
+    const qsizetype headEnd = answer.indexOf("\r\n\r\n");
+    const qsizetype length = answer.left(headEnd).toLower().indexOf("content-length:");
+    if (headEnd < 0 || length < 0)
+        return -1;
+    return answer.mid(length + 15, 12).trimmed().split('\r')[0].toLongLong();
+}
+} // namespace
+
+// The request goes to the relay's server as it came; its answer comes back, and once it is
+// whole the connection closes, so the client sends its next request on a new one.
+void FaultServer::relay(QTcpSocket *socket, QByteArray request)
+{
+    QObject::disconnect(socket, &QIODevice::readyRead, nullptr, nullptr);
+    auto *backend = new QTcpSocket(socket);
+    auto answered = std::make_shared<QByteArray>();
+    connect(backend, &QTcpSocket::connected, socket, [backend, request] { backend->write(request); });
+    connect(backend, &QTcpSocket::readyRead, socket, [socket, backend, answered] {
+        const QByteArray bytes = backend->readAll();
+        *answered += bytes;
+        socket->write(bytes);
+        const qsizetype body = promisedBody(*answered);
+        if (body >= 0 && answered->size() >= answered->indexOf("\r\n\r\n") + 4 + body)
+            socket->disconnectFromHost();
+    });
+    connect(backend, &QTcpSocket::disconnected, socket, [socket] { socket->disconnectFromHost(); });
+    backend->connectToHost(QHostAddress::LocalHost, m_relayPort);
 }
 
 // One piece at a time, unflushed: the socket writes it when the loop turns and asks for the

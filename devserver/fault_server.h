@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,7 +48,18 @@ public:
         m_next = std::move(next);
         m_chunkBytes = chunkBytes;
     }
+    // The answer is written this long after the request arrived.
+    void setAnswerDelay(std::chrono::milliseconds delay) { m_answerDelay = delay; }
+    // Requests to other paths than `faultPath` are relayed to the plain HTTP server on
+    // `port` (one request a connection), so the fault and a real service share one origin.
+    void setRelay(const QByteArray &faultPath, quint16 port)
+    {
+        m_faultPath = faultPath;
+        m_relayPort = port;
+    }
     int connectionCount() const { return m_connections; }
+    // Requests answered with the fault (relayed ones not counted).
+    int requestCount() const { return m_requests; }
     // Body bytes written towards the client so far, the last piece or so of them still
     // waiting in this side's socket (paced); may be read from another thread.
     qint64 sentBytes() const { return m_sent; }
@@ -62,6 +74,7 @@ private:
     void onConnection();
     void answer(QTcpSocket *socket);
     void writePaced(QTcpSocket *socket);
+    void relay(QTcpSocket *socket, QByteArray request);
 
     Fault m_fault;
     QByteArray m_partial;
@@ -69,6 +82,10 @@ private:
     qsizetype m_chunkBytes = 64 * 1024;
     std::atomic<qint64> m_sent = 0;
     int m_connections = 0;
+    int m_requests = 0;
+    std::chrono::milliseconds m_answerDelay{0};
+    QByteArray m_faultPath;
+    quint16 m_relayPort = 0;
     std::vector<std::unique_ptr<QTcpSocket>> m_fillers;
 };
 } // namespace devserver

@@ -193,7 +193,12 @@ void HomeChatController::stopRequestMsg(bool isStopByUser, Callback onSuccess, C
             if (onError)
                 onError();
             if (m_appSetting->curChat.value() == chat) {
-                StreamUtils::releaseStream();
+                // A held reply that grew past its bound has ended as the stop would have
+                // ended it: it shows the server's copy all the same.
+                if (!StreamUtils::releaseStream()) {
+                    _takeKeptReply();
+                    chatStatus.set(ChatStatusType::IDLE);
+                }
                 return;
             }
             // Its conversation is gone meanwhile (deleted): the reply has nowhere to go on.

@@ -5,10 +5,52 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
+
+namespace {
+// A body Qt can read once and not rewind: Qt sends a request again when a kept-alive
+// connection closes before the answer, which for a question would ask it twice. With no
+// way back to its start the resend fails the reply instead.
+class OnceBody : public QIODevice
+{
+public:
+    OnceBody(QByteArray bytes, QObject *parent) : QIODevice(parent), m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_at + QIODevice::bytesAvailable(); }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_at == m_bytes.size())
+            return -1; // the end, for a device without a size
+        const qint64 taken = std::min(maxSize, m_bytes.size() - m_at);
+        std::copy_n(m_bytes.constData() + m_at, taken, data);
+        m_at += taken;
+        return taken;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
+} // namespace
+
 HttpClient::HttpClient(std::chrono::milliseconds connectTimeout, std::chrono::milliseconds receiveTimeout,
                        QObject *parent)
     : QObject(parent), m_connectTimeout(connectTimeout), m_receiveTimeout(receiveTimeout)
 {
+    setUpAccessManager(m_manager);
+    setUpAccessManager(m_streamManager);
+}
+
+void setUpAccessManager(QNetworkAccessManager &manager)
+{
+    manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 QByteArray headerValue(const QString &value) { return value.isEmpty() ? QByteArray("") : value.toUtf8(); }
@@ -101,7 +143,13 @@ QNetworkReply *HttpClient::post(const QNetworkRequest &request, const QByteArray
 QNetworkReply *HttpClient::postStreamed(QNetworkRequest request, const QByteArray &body)
 {
     request.setTransferTimeout(0);
-    return watchConnect(m_manager.post(request, body));
+    // Unbuffered, so Qt keeps no copy it could send again; that needs the length up front.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    auto *once = new OnceBody(body, nullptr);
+    QNetworkReply *reply = m_streamManager.post(request, once);
+    once->setParent(reply);
+    return watchConnect(reply);
 }
 
 QNetworkReply *HttpClient::postMultipart(const QString &path, QHttpMultiPart *form)

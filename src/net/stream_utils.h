@@ -25,6 +25,9 @@ public:
     // hundred KB); a line past it ends the reply as a broken stream. Settable for tests
     // and benches.
     static inline qsizetype maxLineBytes = 16 * 1024 * 1024;
+    // The most a held reply (or one behind a long line being read) leaves unread before it
+    // ends: over HTTP/2 nothing else holds the server back. Settable for tests and benches.
+    static inline qint64 maxUnreadBytes = 32 * 1024 * 1024;
 
     using MsgCallback = std::function<void(const std::shared_ptr<ChatMsgModel> &aiMsg, qint64 reqKey)>;
 
@@ -39,7 +42,9 @@ public:
     static void closeStream();
     // The current reply stops changing: nothing more is read, so over HTTP/1.1 the server is
     // held back, and its time-outs pause until releaseStream goes on where it was or
-    // closeStream drops it. A stop under way holds the reply.
+    // closeStream drops it. A stop under way holds the reply. Past maxUnreadBytes waiting
+    // unread, a held reply ends as a stop ends it: marked stopped, finished, onDone.
     static void holdStream();
-    static void releaseStream();
+    // False when no reply is open any more (a held one that passed its bound has ended).
+    static bool releaseStream();
 };

@@ -174,6 +174,15 @@ struct Step {
     std::optional<LineRead> read; // a long line already read on the worker
 };
 
+// Where a streamed request is; it only moves forward.
+enum class Phase {
+    sent,      // waiting for the head
+    reading,   // the head came: lines are read
+    bodyEnded, // the reply has finished; its unread bytes still count
+    endTaken,  // the body's end is among the steps
+    ended,     // its end has run
+};
+
 // One streamed request. Its events act only while it is the current one.
 class StreamRequest : public QObject
 {
@@ -183,6 +192,8 @@ public:
     std::function<void()> onEnd;
     // The message is finished: at the end, and at once when the reply is closed.
     std::function<void()> markFinished;
+    // The message ends as the user's stop ends it.
+    std::function<void()> markStopped;
 
     QPointer<QNetworkReply> reply;
     OpenLine open;
@@ -191,28 +202,30 @@ public:
     QTimer headTimer;
     QTimer lineTimer;
     QTimer nextTurn; // goes on with what the last turn left
-    bool headArrived = false;
-    bool bodyEnded = false;   // the reply has finished; its unread bytes still count
-    bool endTaken = false;    // the body's end is among the steps
+    Phase phase = Phase::sent;
     bool answerEnded = false; // a stop or violation event came: later events are dropped
     bool reported = false;    // a data or error event has been reported
     bool held = false;        // nothing is read, its time-outs paused
-    bool ended = false;
 
-    // The reply goes on unheard: nothing it does reaches this request any more.
+    bool reached(Phase p) const { return phase >= p; }
+    void advance(Phase p) { phase = std::max(phase, p); }
+
+    // The reply goes on unheard: nothing it does reaches this request any more, and what
+    // its network thread still delivers for it is dropped with it.
     void dropReply()
     {
         if (!reply)
             return;
         reply->disconnect(this);
         reply->abort();
+        reply->deleteLater();
     }
 
     void end()
     {
-        if (ended)
+        if (reached(Phase::ended))
             return;
-        ended = true;
+        advance(Phase::ended);
         headTimer.stop();
         lineTimer.stop();
         nextTurn.stop();
@@ -225,11 +238,6 @@ QPointer<StreamRequest> &currentRequest()
     static QPointer<StreamRequest> request;
     return request;
 }
-bool &closedByUser()
-{
-    static bool closed = false;
-    return closed;
-}
 std::vector<StreamQueryChatMsgModel> &openAIMessages()
 {
     static std::vector<StreamQueryChatMsgModel> messages;
@@ -240,7 +248,7 @@ bool isCurrent(const StreamRequest *request) { return request && currentRequest(
 
 void reportError(StreamRequest *request, const QString &text)
 {
-    if (closedByUser() || request->answerEnded) {
+    if (request->answerEnded) {
         MyLog::info(QStringLiteral("消息流已结束，忽略错误  ") + text);
         return;
     }
@@ -357,7 +365,7 @@ void takeStep(StreamRequest *request)
 void breakStream(StreamRequest *request, const QString &text)
 {
     request->dropReply();
-    request->bodyEnded = request->endTaken = true;
+    request->advance(Phase::endTaken);
     request->open.take();
     request->steps.push_back({Step::Kind::failure, {}, text, {}});
     request->steps.push_back({Step::Kind::end, {}, {}, {}});
@@ -396,13 +404,19 @@ bool readSlice(StreamRequest *request)
 // break, then the end.
 void takeBodyEnd(StreamRequest *request)
 {
-    request->endTaken = true;
+    request->advance(Phase::endTaken);
     LinePieces rest = request->open.take();
     const QNetworkReply *reply = request->reply;
     // The status is not the reply's verdict, the lines are: only a failed transfer counts.
+    // Qt turns a 4xx or 5xx status into a content or server error of its own.
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const int error = reply->error();
-    const bool statusOnly = status >= 400 && ((error > 200 && error < 300) || (error > 400 && error < 500));
+    const QNetworkReply::NetworkError error = reply->error();
+    const auto within = [error](QNetworkReply::NetworkError first, QNetworkReply::NetworkError last) {
+        return error >= first && error <= last;
+    };
+    const bool statusOnly = status >= 400
+        && (within(QNetworkReply::ContentAccessDenied, QNetworkReply::UnknownContentError)
+            || within(QNetworkReply::InternalServerError, QNetworkReply::UnknownServerError));
     if (error != QNetworkReply::NoError && !statusOnly)
         request->steps.push_back({Step::Kind::failure, {}, reply->errorString(), {}});
     else if (!isBlank(rest))
@@ -410,11 +424,47 @@ void takeBodyEnd(StreamRequest *request)
     request->steps.push_back({Step::Kind::end, {}, {}, {}});
 }
 
+// The request ends at once: no longer current, the reply dropped, the message finished;
+// its end is reported after the caller returns, so a stop's own completion runs before the
+// stopped request's onDone, and the request is deleted after that.
+void closeRequest(StreamRequest *request)
+{
+    currentRequest() = nullptr;
+    request->dropReply();
+    request->markFinished();
+    QMetaObject::invokeMethod(
+        request,
+        [request] {
+            request->end();
+            request->deleteLater();
+        },
+        Qt::QueuedConnection);
+}
+
+// Over HTTP/2 Qt takes whatever the server sends, read or not, so what waits unread is
+// bounded here. Past the bound a held reply ends as the stop the user asked for ends it;
+// one behind a long line on the worker is broken.
+bool unreadPastBound(StreamRequest *request)
+{
+    if ((!request->held && !request->readingApart) || !request->reply
+        || request->reply->bytesAvailable() <= StreamUtils::maxUnreadBytes)
+        return false;
+    if (request->held) {
+        closeRequest(request);
+        request->markStopped();
+    } else {
+        breakStream(request, QStringLiteral("消息流积压过多"));
+    }
+    return true;
+}
+
 // Acts on what the reply brought, in order, for one turn's budget: the steps read so far,
 // then the next slice. Stops while held or while a long line is on the worker; unread
 // bytes wait in the reply.
 void pump(StreamRequest *request)
 {
+    if (!isCurrent(request) || unreadPastBound(request))
+        return;
     const QDeadlineTimer budget(kTurnBudget);
     while (isCurrent(request) && !request->held && !request->readingApart) {
         if (budget.hasExpired()) {
@@ -423,37 +473,23 @@ void pump(StreamRequest *request)
         }
         if (!request->steps.empty())
             takeStep(request);
-        else if (request->endTaken)
+        else if (request->reached(Phase::endTaken))
             return;
         else if (request->reply->bytesAvailable() > 0) {
             if (!readSlice(request))
                 return;
-        } else if (request->bodyEnded)
+        } else if (request->reached(Phase::bodyEnded))
             takeBodyEnd(request);
         else
             return; // until more arrives
     }
 }
-} // namespace
 
-void StreamUtils::getStream(qint64 chatId, std::shared_ptr<ChatMsgModel> userMsg, qint64 reqKey, MsgCallback onStart,
-                            MsgCallback onData, std::function<void(qint64)> onError, MsgCallback onDone,
-                            const QString &fromMsgId)
+// What the reply's events do to the AI message, and what the caller hears of it.
+void wireMessage(StreamRequest *request, const std::shared_ptr<ChatMsgModel> &aiMsg,
+                 const std::shared_ptr<ChatMsgModel> &userMsg, qint64 reqKey, const StreamUtils::MsgCallback &onData,
+                 const std::function<void(qint64)> &onError, const StreamUtils::MsgCallback &onDone)
 {
-    openAIMessages().clear();
-    openAIMessages().push_back({userMsg->text});
-    auto aiMsg = std::make_shared<ChatMsgModel>(
-        ChatMsgModel{.isMe = false, .isNeedShowGenerateAnimation = true, .isFinishGenerateMsg = false});
-
-    Json body{{"message", StrictJson::utf8(openAIMessages().front().message)}, {"chat_id", chatId}};
-    if (!fromMsgId.isEmpty())
-        body["start_from_msg_id"] = fromMsgId.toLongLong();
-    if (!userMsg->uploadFileList.empty())
-        body["upload_file_list"] = StrictJson::value(userMsg->uploadFileList);
-
-    closeStream();
-    auto *request = new StreamRequest;
-    currentRequest() = request;
     request->onEvent = [aiMsg, userMsg, reqKey, onData, onError](const StreamChatModel &m) {
         if (m.type == QStringLiteral("error")) {
             aiMsg->isError = true;
@@ -495,16 +531,20 @@ void StreamUtils::getStream(qint64 chatId, std::shared_ptr<ChatMsgModel> userMsg
         aiMsg->isNeedShowGenerateAnimation = false;
         aiMsg->isFinishGenerateMsg = true;
     };
+    request->markStopped = [aiMsg, reqKey, onData] {
+        aiMsg->stopByUser = true;
+        onData(aiMsg, reqKey);
+    };
     request->onEnd = [aiMsg, reqKey, onDone, markFinished = request->markFinished] {
         markFinished();
         MyLog::info(QStringLiteral("消息流完成  ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")));
         onDone(aiMsg, reqKey);
     };
+}
 
-    MyLog::info(QStringLiteral("ruvo 开始请求流式接口 ") + buildUrl() + QStringLiteral("   ")
-                + QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")));
-    closedByUser() = false;
-
+// The head and line time-outs (paused while held) and the turn that goes on with the rest.
+void startTimers(StreamRequest *request)
+{
     request->headTimer.setSingleShot(true);
     request->headTimer.setInterval(Durations::streamHeadTimeout);
     request->lineTimer.setSingleShot(true);
@@ -518,16 +558,37 @@ void StreamUtils::getStream(qint64 chatId, std::shared_ptr<ChatMsgModel> userMsg
         });
     }
     QObject::connect(&request->nextTurn, &QTimer::timeout, request, [request] { pump(request); });
+    request->headTimer.start();
+}
 
+// The head: a redirect is not followed, so it brings no answer; over HTTP/2 nothing holds
+// the sender back, so the reply takes all that comes and the bound is the app's.
+void takeHead(StreamRequest *request)
+{
+    if (request->reached(Phase::reading) || !isCurrent(request))
+        return;
+    request->advance(Phase::reading);
+    request->headTimer.stop();
+    const int status = request->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300 && status <= 399) {
+        breakStream(request, QStringLiteral("消息流被重定向：%1").arg(status));
+        return;
+    }
+    if (request->reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool())
+        request->reply->setReadBufferSize(0);
+    request->lineTimer.start();
+}
+
+void send(StreamRequest *request, const Json &body)
+{
     HttpClient *client = selectClient({});
     if (!client) {
         QMetaObject::invokeMethod(request, [request] { breakStream(request, QStringLiteral("no client")); },
                                   Qt::QueuedConnection);
-        onStart(aiMsg, reqKey);
         return;
     }
-    QNetworkRequest http = apiRequest(QUrl(buildUrl()));
-    for (const auto &[name, value] : getHeaderbuild())
+    QNetworkRequest http = apiRequest(QUrl(StreamUtils::buildUrl()));
+    for (const auto &[name, value] : StreamUtils::getHeaderbuild())
         http.setRawHeader(name, value);
     request->reply = client->postStreamed(http, StrictJson::dump(body));
     request->reply->setParent(request);
@@ -536,26 +597,39 @@ void StreamUtils::getStream(qint64 chatId, std::shared_ptr<ChatMsgModel> userMsg
     // through for good. So it is set once the request is out, before the answer.
     QObject::connect(request->reply, &QNetworkReply::requestSent, request,
                      [request] { request->reply->setReadBufferSize(kReadBufferBytes); });
-    QObject::connect(request->reply, &QNetworkReply::metaDataChanged, request, [request] {
-        if (request->headArrived || !isCurrent(request))
-            return;
-        request->headArrived = true;
-        request->headTimer.stop();
-        // A redirect is not followed, so it brings no answer.
-        const int status = request->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status >= 300 && status <= 399) {
-            breakStream(request, QStringLiteral("消息流被重定向：%1").arg(status));
-            return;
-        }
-        request->lineTimer.start();
-    });
+    QObject::connect(request->reply, &QNetworkReply::metaDataChanged, request, [request] { takeHead(request); });
     QObject::connect(request->reply, &QNetworkReply::readyRead, request, [request] { pump(request); });
     QObject::connect(request->reply, &QNetworkReply::finished, request, [request] {
-        request->bodyEnded = true;
+        request->advance(Phase::bodyEnded);
         request->headTimer.stop();
         pump(request);
     });
-    request->headTimer.start();
+}
+} // namespace
+
+void StreamUtils::getStream(qint64 chatId, std::shared_ptr<ChatMsgModel> userMsg, qint64 reqKey, MsgCallback onStart,
+                            MsgCallback onData, std::function<void(qint64)> onError, MsgCallback onDone,
+                            const QString &fromMsgId)
+{
+    openAIMessages().clear();
+    openAIMessages().push_back({userMsg->text});
+    auto aiMsg = std::make_shared<ChatMsgModel>(
+        ChatMsgModel{.isMe = false, .isNeedShowGenerateAnimation = true, .isFinishGenerateMsg = false});
+
+    Json body{{"message", StrictJson::utf8(openAIMessages().front().message)}, {"chat_id", chatId}};
+    if (!fromMsgId.isEmpty())
+        body["start_from_msg_id"] = fromMsgId.toLongLong();
+    if (!userMsg->uploadFileList.empty())
+        body["upload_file_list"] = StrictJson::value(userMsg->uploadFileList);
+
+    closeStream();
+    auto *request = new StreamRequest;
+    currentRequest() = request;
+    wireMessage(request, aiMsg, userMsg, reqKey, onData, onError, onDone);
+    MyLog::info(QStringLiteral("ruvo 开始请求流式接口 ") + buildUrl() + QStringLiteral("   ")
+                + QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")));
+    startTimers(request);
+    send(request, body);
     onStart(aiMsg, reqKey);
 }
 
@@ -565,33 +639,21 @@ void StreamUtils::holdStream()
         request->held = true;
 }
 
-void StreamUtils::releaseStream()
+bool StreamUtils::releaseStream()
 {
     StreamRequest *request = currentRequest();
-    if (!request || !std::exchange(request->held, false))
-        return;
+    if (!request)
+        return false;
+    if (!std::exchange(request->held, false))
+        return true;
     // The silence counts from now.
-    (request->headArrived ? request->lineTimer : request->headTimer).start();
+    (request->reached(Phase::reading) ? request->lineTimer : request->headTimer).start();
     request->nextTurn.start();
+    return true;
 }
 
 void StreamUtils::closeStream()
 {
-    closedByUser() = true;
-    StreamRequest *request = currentRequest();
-    if (!request)
-        return;
-    currentRequest() = nullptr;
-    request->dropReply();
-    // A stop shows the message finished when it completes; its onDone may be ignored then.
-    request->markFinished();
-    // The end is reported after the caller returns, so a stop's own completion runs
-    // before the stopped request's onDone; the request is deleted after that.
-    QMetaObject::invokeMethod(
-        request,
-        [request] {
-            request->end();
-            request->deleteLater();
-        },
-        Qt::QueuedConnection);
+    if (StreamRequest *request = currentRequest())
+        closeRequest(request);
 }

@@ -25,12 +25,17 @@ struct StreamLog {
     QStringList calls;
     std::shared_ptr<ChatMsgModel> aiMsg;
     std::shared_ptr<ChatMsgModel> userMsg = std::make_shared<ChatMsgModel>(ChatMsgModel{.text = QStringLiteral("问题"), .isMe = true});
+    std::function<void()> afterData; // runs after each data call is logged
 
     void start(FakeService &f, int key, const QString &from = {})
     {
         StreamUtils::getStream(
             5, userMsg, key, [this](auto m, qint64 k) { aiMsg = m, calls << QStringLiteral("start %1").arg(k); },
-            [this](auto, qint64 k) { calls << QStringLiteral("data %1").arg(k); },
+            [this](auto, qint64 k) {
+                calls << QStringLiteral("data %1").arg(k);
+                if (afterData)
+                    afterData();
+            },
             [this](qint64 k) { calls << QStringLiteral("error %1").arg(k); },
             [this](auto, qint64 k) { calls << QStringLiteral("done %1").arg(k); }, from);
     }
@@ -209,23 +214,30 @@ private slots:
     {
         QTest::addColumn<int>("fault");
         QTest::addColumn<bool>("cutInALine");
+        QTest::addColumn<bool>("late"); // the answer comes a model's moment after the question
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("isError");
         using F = FaultServer::Fault;
-        QTest::newRow("chunked, cut before the last chunk") << int(F::cutChunked) << true << "ab" << true;
-        QTest::newRow("chunked, cut inside a chunk") << int(F::cutInsideChunk) << false << "abc" << true;
-        QTest::newRow("a length, cut before it") << int(F::dropMidBody) << true << "ab" << true;
-        QTest::newRow("neither length nor chunks, ended by the close") << int(F::untilClose) << false << "abc" << false;
-        QTest::newRow("1xx heads before the answer") << int(F::interimHead) << false << "abc" << false;
-        QTest::newRow("each chunk's \\r and \\n in reads of their own") << int(F::splitChunkEnds) << false << "abc" << false;
-        QTest::newRow("chunk extensions") << int(F::chunkExtensions) << false << "abc" << false;
-        QTest::newRow("no HTTP") << int(F::garbage) << false << "" << true;
-        QTest::newRow("closed at once") << int(F::closeAtOnce) << false << "" << true;
+        QTest::newRow("chunked, cut before the last chunk") << int(F::cutChunked) << true << false << "ab" << true;
+        QTest::newRow("chunked, cut after a whole chunk") << int(F::cutChunked) << false << true << "abc" << true;
+        QTest::newRow("chunked, cut inside a chunk") << int(F::cutInsideChunk) << false << false << "abc" << true;
+        QTest::newRow("a length, cut before it") << int(F::dropMidBody) << true << false << "ab" << true;
+        QTest::newRow("a length, cut after a whole line") << int(F::dropMidBody) << false << false << "abc" << true;
+        QTest::newRow("neither length nor chunks, ended by the close") << int(F::untilClose) << false << false << "abc" << false;
+        QTest::newRow("1xx heads before the answer") << int(F::interimHead) << false << false << "abc" << false;
+        QTest::newRow("each chunk's \\r and \\n in reads of their own") << int(F::splitChunkEnds) << false << false << "abc" << false;
+        QTest::newRow("chunk extensions") << int(F::chunkExtensions) << false << false << "abc" << false;
+        // A known gap of Qt's: the chunk size that is no number ends the body.
+        QTest::newRow("a chunk size that is no number") << int(F::badChunk) << false << false << "abc" << false;
+        QTest::newRow("no HTTP") << int(F::garbage) << false << false << "" << true;
+        // The request was read and no answer came: the question is not asked twice.
+        QTest::newRow("closed at once") << int(F::closeAtOnce) << false << false << "" << true;
     }
     void howTheTransportEnds()
     {
         QFETCH(int, fault);
         QFETCH(bool, cutInALine);
+        QFETCH(bool, late);
         QFETCH(QString, text);
         QFETCH(bool, isError);
         FakeService f;
@@ -234,6 +246,7 @@ private slots:
         for (const char *token : {"a", "b", "c"})
             lines += line(streamLine(200, "ok", Json{{"token", token}}));
         server.setPartialBody(cutInALine ? lines.chopped(20) : lines);
+        server.setAnswerDelay(late ? 20ms : 0ms);
         server.listenLocal();
         f.pointAiAt(server.origin());
         StreamLog log;
@@ -248,6 +261,31 @@ private slots:
         QCOMPARE(log.aiMsg->text, text);
         QCOMPARE(log.aiMsg->isError, isError);
         QCOMPARE(log.aiMsg->errorText, QStringLiteral("网络异常，请检查网络。"));
+        QCOMPARE(server.requestCount(), 1);
+    }
+
+    // The status is not the verdict, the lines are: a 4xx or 5xx whose body is an answer
+    // shows the answer; a redirect is not followed and brings no answer, whatever its body.
+    void statusesWithAnAnswerLine_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("answered");
+        for (const int status : {401, 403, 404, 500})
+            QTest::addRow("%d", status) << status << true;
+        QTest::newRow("307") << 307 << false;
+    }
+    void statusesWithAnAnswerLine()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, answered);
+        FakeService f;
+        f.ai().script(kSend, Reply::raw(status, "application/json", line(streamLine(200, "ok", Json{{"token", "答"}}))));
+        StreamLog log;
+        log.start(f, 17);
+        QTRY_VERIFY(log.done());
+        QCOMPARE(log.calls, (answered ? QStringList{"start 17", "data 17", "done 17"} : QStringList{"start 17", "error 17", "done 17"}));
+        QCOMPARE(log.aiMsg->text, answered ? QStringLiteral("答") : QString());
+        QCOMPARE(log.aiMsg->isError, !answered);
     }
 
     // A connection that is refused fails at once, not at the head's time-out.
@@ -404,6 +442,32 @@ private slots:
         QVERIFY(!log.aiMsg->isError);
     }
 
+    // Released, a held backlog is applied a turn's budget at a time: the event loop gets its
+    // turn while lines remain.
+    void aReleasedBacklogLetsTheLoopTurn()
+    {
+        FakeService f;
+        const QByteArray x = line(streamLine(200, "ok", Json{{"token", "x"}}));
+        const int backlog = int(200 * 1024 / x.size());
+        f.ai().script(kSend, Reply::stream({{line(streamLine(200, "ok", Json{{"token", "a"}}))}, {x.repeated(backlog), 50ms}}));
+        StreamLog log;
+        log.start(f, 18);
+        QTRY_COMPARE(log.calls.size(), 2);
+        StreamUtils::holdStream();
+        QTRY_COMPARE(f.ai().pendingCount(), 0); // the whole body has gone out
+        QVERIFY(f.awaitSentRequests());
+        // Queued as the first line of the backlog is applied, it runs at the next turn.
+        qsizetype atTheTurn = -1;
+        log.afterData = [&] {
+            if (log.calls.size() == 3)
+                QTimer::singleShot(0, this, [&] { atTheTurn = log.calls.size(); });
+        };
+        StreamUtils::releaseStream();
+        QTRY_VERIFY_WITH_TIMEOUT(log.done(), 30'000);
+        QCOMPARE(log.calls.size(), backlog + 3);
+        QVERIFY2(atTheTurn > 3 && atTheTurn < backlog + 2, QByteArray::number(atTheTurn));
+    }
+
     // A held reply reads nothing, so the sender is held back, and no time-out counts; once
     // released it goes on where it was.
     void aHeldReplyHoldsTheSenderBack()
@@ -503,16 +567,33 @@ private slots:
         QCOMPARE(log.calls, (QStringList{"start 4", "stop returned", "done 4"}));
     }
 
+    // A silence after the head or between lines; a pause past the receive time-out of
+    // ordinary calls is no silence of the stream's.
+    void silenceGivesOneTimeoutPerGap_data()
+    {
+        QTest::addColumn<int>("firstPause");
+        QTest::addColumn<int>("secondPause");
+        QTest::addColumn<bool>("shortReceive");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("between lines") << 0 << 400 << false << QStringList{"start 5", "data 5", "error 5", "data 5", "done 5"};
+        QTest::newRow("after the head") << 400 << 0 << false << QStringList{"start 5", "error 5", "data 5", "data 5", "done 5"};
+        QTest::newRow("past the receive time-out") << 0 << 400 << true << QStringList{"start 5", "data 5", "data 5", "done 5"};
+    }
     void silenceGivesOneTimeoutPerGap()
     {
-        ScopedDuration limit(Durations::streamLineTimeout, 150ms);
+        QFETCH(int, firstPause);
+        QFETCH(int, secondPause);
+        QFETCH(bool, shortReceive);
+        QFETCH(QStringList, calls);
+        ScopedDuration limit(Durations::streamLineTimeout, shortReceive ? Durations::streamLineTimeout : 150ms);
+        ScopedDuration receive(Durations::receiveTimeout, shortReceive ? 150ms : Durations::receiveTimeout);
         FakeService f;
-        f.ai().script(kSend, Reply::stream({{line(streamLine(200, "ok", Json{{"token", "a"}}))},
-                                            {line(streamLine(200, "ok", Json{{"token", "b"}})), 400ms}}));
+        f.ai().script(kSend, Reply::stream({{line(streamLine(200, "ok", Json{{"token", "a"}})), std::chrono::milliseconds(firstPause)},
+                                            {line(streamLine(200, "ok", Json{{"token", "b"}})), std::chrono::milliseconds(secondPause)}}));
         StreamLog log;
         log.start(f, 5);
         QTRY_VERIFY_WITH_TIMEOUT(log.done(), 10'000);
-        QCOMPARE(log.calls, (QStringList{"start 5", "data 5", "error 5", "data 5", "done 5"}));
+        QCOMPARE(log.calls, calls);
         QCOMPARE(log.aiMsg->text, QStringLiteral("ab"));
     }
 
