@@ -1266,6 +1266,40 @@ private slots:
         QCOMPARE(m_drawer->docPage, n + 1);
     }
 
+    // A reply flooding past what a view shows: while it still streams, its bubble shows the
+    // first characters as a fresh view of them does, with the note that the rest is cut.
+    void aFloodingReplyShowsItsFirstCharactersAsTheyCome()
+    {
+        const ScopedValue<qsizetype> limit(MarkDownView::shownLimit, 3000);
+        QVERIFY(openChat(false, 2));
+        // Emphasis marks that never settle: without the cut nothing of them would show yet.
+        const std::string token = QStringLiteral("手*").repeated(50).toStdString();
+        std::vector<Json> lines{tokenLine(token, {{"chat_id", 13}, {"ai_msg_id", 950}})};
+        for (int i = 1; i < 80; ++i)
+            lines.push_back(tokenLine(token));
+        m_world->ai().script(chat_paths::send, Reply::lines(lines).open());
+        typeAndEnter(QStringLiteral("手"));
+        QTRY_COMPARE(m_world->msgs().front()->text.size(), qsizetype(80 * 100));
+        QVERIFY(m_world->chat->chatStatus() != ChatStatusType::IDLE);
+        ChatAiMsgView *reply = list()->items().last()->aiView();
+        QVERIFY(reply && reply->body());
+        MarkDownView *answer = reply->body()->answerView();
+        const QString cut = m_world->msgs().front()->text.left(3000);
+        MarkDownView fresh(cut);
+        fresh.flush();
+        const auto shown = [](const MarkDownView &view) {
+            QStringList texts;
+            for (const MarkdownTextBlock *block : view.findChildren<MarkdownTextBlock *>())
+                texts << block->toPlainText();
+            return texts;
+        };
+        QVERIFY(!shown(fresh).isEmpty());
+        QTRY_COMPARE(shown(*answer), shown(fresh));
+        QVERIFY(answer->isVisible());
+        QVERIFY(answer->cutNotice() && answer->cutNotice()->isVisible());
+        QVERIFY(m_world->chat->chatStatus() != ChatStatusType::IDLE);
+    }
+
     // A generated title belongs to the conversation it was asked for: it names it also when
     // the user left it during the reply (a click in the drawer), or when its list was fetched
     // again and another assistant's list is shown when it comes. A rename the user made before
