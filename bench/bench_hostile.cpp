@@ -7,12 +7,17 @@
 //                          cards, then from a deletion until the reload after it shows
 //   long names:            the main window from its first pass of the event loop through a
 //                          visit to each panel of its rail ("我的" with its knowledge-base tab),
-//                          every assistant, category, conversation and knowledge base named
-//                          with 200,000 characters
+//                          every assistant, category, conversation, knowledge base and
+//                          recommended drawing named (and prompted) with 200,000 characters
 //   nested bodies:         the same while every request it sends is answered with 5 MB of
 //                          "[[[[..." (after the same with the sample data, for reference)
 //   10 MB line:            a streamed reply of one 10 MB line, until its text is shown
-// Goals: every stall <= 200 ms (the last three: <= 100 ms); RSS +50, +400 and +100 MB at most.
+//   10,000 references:     a reply whose one event names 10,000 references, until they show
+//   emphasis flood:        a fast reply of "手*" tokens (2,000,000 characters, in 0.2 s and in
+//                          2 s); how much of its text shows while it streams past the cut, the
+//                          memory when it ends and after its conversation is left
+// Goals: every stall <= 200 ms (the last five: <= 100 ms, references <= 50 ms); RSS +50, +400
+// and +100 MB at most; the flood's memory back within +50 MB once its conversation is left.
 #include "bench_probes.h"
 
 #include "chat/chat_world.h"
@@ -25,6 +30,9 @@
 #include "base/event_manager.h"
 #include "base/navigator.h"
 #include "chat/new_home_chat_drawer_controller.h"
+#include "chat/view/chat_ai_msg_view.h"
+#include "chat/view/chat_msg_widget.h"
+#include "chat/view/chat_reply_body.h"
 #include "chat/view/drawer_conversation_item.h"
 #include "chat/view/new_home_chat_drawer.h"
 #include "chat/view/new_pc_chat_view.h"
@@ -37,6 +45,9 @@
 #include "paint/home_paint_chat_controller.h"
 #include "paint/view/new_home_paint_conversation_list_view.h"
 #include "paint/view/paint_task_list_view.h"
+#include "ui/markdown/markdown_text_block.h"
+#include "ui/markdown/markdown_view.h"
+#include "ui/widgets/ink_well.h"
 #include "ui/shell/shell_window.h"
 #include "ui/widgets/card_grid.h"
 
@@ -400,6 +411,11 @@ Figures longNames()
         c.title = name;
     for (devserver::DatasetRecord &d : data.datasets)
         d.name = name;
+    for (devserver::RecommendCategory &c : data.recommends) {
+        c.name = name;
+        for (devserver::RecommendWork &w : c.items)
+            w.title = w.prompt = name;
+    }
     return openHome(world, "long names");
 }
 
@@ -456,6 +472,102 @@ Figures tenMegabyteLine()
         },
         60s, "10 MB line");
 }
+// One reply event naming 10,000 references, each with a cited passage, then the end.
+Figures manyReferences()
+{
+    ChatWorld world;
+    const auto window = openChatPage(world);
+    if (!window)
+        return {-1, -1};
+    Json references = Json::array();
+    for (int i = 0; i < kMany; ++i) {
+        const std::string n = std::to_string(i);
+        references.push_back({{"url", "https://docs.example/" + n + ".pdf"},
+                              {"file_name", "参考文档第 " + n + " 篇.pdf"},
+                              {"content", Json::array({{{"text", Json::array({"引用的段落 " + n})}, {"page", 1}}})}});
+    }
+    world.ai().script(chat_paths::send,
+                      Reply::lines({tokenLine("回答如下", {{"chat_id", 13}, {"ai_msg_id", 950}, {"user_msg_id", 949}}),
+                                    tokenLine("。", {{"reference", references}})}));
+    Measure measure;
+    world.chat->sendRequestMsg(QStringLiteral("有哪些参考"));
+    const auto shown = [&] {
+        if (world.chat->chatStatus() != ChatStatusType::IDLE)
+            return false;
+        const auto views = window->findChildren<ChatAiMsgView *>();
+        return std::any_of(views.begin(), views.end(), [](ChatAiMsgView *v) {
+            const auto rows = v->referenceRows();
+            return !rows.isEmpty() && rows.front()->isVisible();
+        });
+    };
+    return measure.until(shown, 60s, "10,000 references");
+}
+
+// A reply of "手*" tokens: 200 lines of 10,000 characters, one every `pause`. Prints when its
+// first text showed, how much showed while the reply went on past what a view shows, and
+// the memory after the end and after leaving.
+Figures emphasisFlood(std::chrono::milliseconds pause)
+{
+    ChatWorld world;
+    const auto window = openChatPage(world);
+    if (!window)
+        return {-1, -1};
+    std::vector<devserver::StreamStep> steps;
+    const std::string token = QStringLiteral("手*").repeated(5'000).toStdString();
+    for (int i = 0; i < 200; ++i) {
+        const Json extra = i == 0 ? Json{{"chat_id", 13}, {"ai_msg_id", 950}, {"user_msg_id", 949}} : Json::object();
+        steps.push_back({StrictJson::dump(tokenLine(token, extra)) + '\n', pause});
+    }
+    world.ai().script(chat_paths::send, Reply::stream(std::move(steps)));
+    ServiceThread service(world.fs.service);
+    Measure measure;
+    const double before = bench::rssMb();
+    QElapsedTimer since;
+    since.start();
+    qint64 firstText = -1;
+    int pastCut = 0;
+    int pastCutShown = 0;
+    qsizetype mostShown = 0;
+    world.chat->sendRequestMsg(QStringLiteral("手"));
+    const auto ended = [&] {
+        const bool generating = world.chat->chatStatus() != ChatStatusType::IDLE;
+        if (!generating)
+            return true;
+        for (ChatMsgWidget *item : window->findChildren<ChatMsgWidget *>()) {
+            ChatAiMsgView *v = item->aiView();
+            if (!v || !v->body() || item->chatMsgModel() != world.msgs().front())
+                continue;
+            MarkDownView *answer = v->body()->answerView();
+            qsizetype characters = 0;
+            for (const MarkdownTextBlock *block : answer->findChildren<MarkdownTextBlock *>())
+                characters += block->toPlainText().size();
+            if (characters > 0 && firstText < 0)
+                firstText = since.elapsed();
+            if (answer->text().size() > MarkDownView::shownLimit) {
+                ++pastCut;
+                pastCutShown += characters > 0 ? 1 : 0;
+                mostShown = std::max(mostShown, characters);
+            }
+        }
+        return false;
+    };
+    const Figures f = measure.until(ended, 60s, "emphasis flood");
+    const qint64 endedMs = since.elapsed();
+    settle();
+    const double atEnd = bench::rssMb();
+    // Another conversation opened: the reply's widgets and whatever its views kept go.
+    world.chat->clickConversation(world.chat->chatListModel()->records[0].list[1]);
+    serveUntil([&] { return world.curChatId() == 12 && !world.chat->isLoading(); }, 10s);
+    settle();
+    settle();
+    const double left = bench::rssMb();
+    std::printf("emphasis flood, a line every %lld ms: first text %s, reply ended at %lld ms; past the cut while streaming, text "
+                "shown in %d of %d looks (at most %lld characters); RSS at the end +%d MB, after leaving +%d MB (%d MB)\n",
+                qlonglong(pause.count()), firstText < 0 ? "only after the end" : qPrintable(QStringLiteral("at %1 ms").arg(firstText)),
+                qlonglong(endedMs), pastCutShown, pastCut, qlonglong(mostShown), int(std::lround(atEnd - before)),
+                int(std::lround(left - before)), int(std::lround(left)));
+    return f;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -478,5 +590,11 @@ int main(int argc, char **argv)
         print("nested bodies", nestedBodies());
     if (only.isEmpty() || only == QLatin1String("bigline"))
         print("10 MB line", tenMegabyteLine());
+    if (only.isEmpty() || only == QLatin1String("references"))
+        print("10,000 references", manyReferences());
+    if (only.isEmpty() || only == QLatin1String("emphasis")) {
+        print("emphasis flood, a line every millisecond", emphasisFlood(1ms));
+        print("emphasis flood, a line every 10 ms", emphasisFlood(10ms));
+    }
     return 0;
 }

@@ -150,7 +150,7 @@ void HomeService::getUserCreateAssistantList(QObject *context, Result<AssistantL
 {
     getListApi<Assistant>(context, QStringLiteral("/v1/user/get-my-aiassistants/"), Json::object(),
                           sharedReader<AvailableAiAssistants>(),
-                          {.onError = ToastThen{std::move(onError)},
-                           .onSuccess = onSuccessIfNotNull(std::move(onSuccess)),
+                          {.onError = ToastThen{onError},
+                           .onSuccess = listOrFail(std::move(onSuccess), ToastThen{onError}),
                            .onComplete = onCompleteDismissLoading});
 }

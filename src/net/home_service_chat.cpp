@@ -17,15 +17,7 @@ void HomeService::getConversationChatList(QObject *context, int page, qint64 cha
     const ToastThen fail{std::move(onError)};
     getPageResultApi<ConversationListModel>(
         context, QStringLiteral("/v1/chat/get-msgs-by-chat/"), Json{{"chat_id", chatId}, {"page", page}, {"size", 60}},
-        &ConversationListModel::fromJson,
-        {.onError = fail,
-         .onSuccess =
-             [fail, onSuccess = std::move(onSuccess)](const std::optional<ApiPageResult<ConversationListModel>> &p) {
-                 if (!p)
-                     fail(kNetworkErrorMsg);
-                 else if (onSuccess)
-                     onSuccess(*p);
-             }});
+        &ConversationListModel::fromJson, {.onError = fail, .onSuccess = listOrFail(std::move(onSuccess), fail)});
 }
 
 void HomeService::stopSendingMsg(QObject *context, qint64 chatId, Done onSuccess, Done onError, Done onComplete) const
@@ -59,8 +51,8 @@ void HomeService::getUserAssistantList(QObject *context, Result<std::vector<User
 {
     getListApi<UserAssistantModel>(context, QStringLiteral("/v1/user/get-all-accessed-aiassistants/"), Json::object(),
                                    &UserAssistantModel::fromJson,
-                                   {.onError = ToastThen{std::move(onError)},
-                                    .onSuccess = onSuccessIfNotNull(std::move(onSuccess))});
+                                   {.onError = ToastThen{onError},
+                                    .onSuccess = listOrFail(std::move(onSuccess), ToastThen{onError})});
 }
 
 void HomeService::getAiAssistantChatList(QObject *context, const QString &assistantId, int page,

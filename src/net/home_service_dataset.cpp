@@ -38,14 +38,8 @@ void HomeService::getDataSetList(QObject *context, Result<DataSetList> onSuccess
 {
     getListApi<std::shared_ptr<DataSetListModel>>(
         context, QStringLiteral("/v1/chat/get-datasets/"), Json::object(), &DataSetListModel::fromJson,
-        {.onError = ToastThen{std::move(onError)},
-         .onSuccess =
-             [onSuccess = std::move(onSuccess)](const std::optional<DataSetList> &list) {
-                 if (!list)
-                     onErrorToastMsg(kNetworkErrorMsg);
-                 else if (onSuccess)
-                     onSuccess(*list);
-             },
+        {.onError = ToastThen{onError},
+         .onSuccess = listOrFail(std::move(onSuccess), ToastThen{onError}),
          .onComplete = onCompleteDismissLoading});
 }
 

@@ -195,7 +195,7 @@ void HomeService::getPaintRecommendColumnDetail(QObject *context,
     getListApi<PaintRecommendListItem>(context, QStringLiteral("/v1/chat/get-categories-with-drawings/"),
                                        Json::object(), &PaintRecommendListItem::fromJson,
                                        {.onStart = overlay.onStart,
-                                        .onError = ToastThen{std::move(onError)},
-                                        .onSuccess = onSuccessIfNotNull(std::move(onSuccess)),
+                                        .onError = ToastThen{onError},
+                                        .onSuccess = listOrFail(std::move(onSuccess), ToastThen{onError}),
                                         .onComplete = overlay.onComplete});
 }

@@ -66,6 +66,20 @@ struct CallOverlay {
 };
 CallOverlay callOverlay(QObject *context, const QString &text = QStringLiteral("加载中"));
 
+// The success of a list call whose page shows an error view: a list the app cannot read
+// (none) fails as a failed request does, through `fail` with the client-side message, so the
+// page shows its error and retry rather than an empty list.
+template <class List, class Fail>
+auto listOrFail(std::function<void(const List &)> onSuccess, Fail fail)
+{
+    return [onSuccess = std::move(onSuccess), fail = std::move(fail)](const std::optional<List> &list) {
+        if (!list)
+            fail(kNetworkErrorMsg);
+        else if (onSuccess)
+            onSuccess(*list);
+    };
+}
+
 // A success callback of a call without a result: the data is only the proof of success.
 inline std::function<void(const Json &)> ignoringData(Done onSuccess)
 {

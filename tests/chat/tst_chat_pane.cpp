@@ -16,6 +16,7 @@
 #include "chat/view/chat_message_list_view.h"
 #include "chat/view/chat_msg_editor.h"
 #include "chat/view/chat_msg_widget.h"
+#include "chat/view/chat_reference_list.h"
 #include "chat/view/chat_reply_body.h"
 #include "chat/view/chat_upload_file_item_view.h"
 #include "chat/view/chat_user_msg_view.h"
@@ -38,6 +39,7 @@
 #include "ui/shell/shell_window.h"
 #include "ui/widgets/ai_input_view.h"
 #include "ui/widgets/ai_title_view.h"
+#include "ui/widgets/ink_well.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/new_ai_btn_view.h"
 #include "ui/widgets/new_send_btn_view.h"
@@ -1317,6 +1319,99 @@ private slots:
         click(m_page->referencePanel()->closeButton());
         QVERIFY(!m_drawer->showRightDrawer());
         QVERIFY(m_drawer->showLeftDrawer());
+    }
+
+    // One reply event naming 10,000 references: the reply shows the first ones and a row that
+    // says how many remain; that row shows the next ones, and each opens its own document.
+    void tenThousandReferencesShowAPageAtATime()
+    {
+        QVERIFY(openChat(false, 2));
+        constexpr int kCount = 10'000;
+        Json references = Json::array();
+        for (int i = 0; i < kCount; ++i) {
+            const std::string n = std::to_string(i);
+            references.push_back({{"url", "https://d/" + n + ".txt"},
+                                  {"file_name", "文档" + n + ".txt"},
+                                  {"content", Json::array({{{"text", Json::array({"段落" + n})}, {"page", i + 1}}})}});
+        }
+        m_world->ai().script(chat_paths::send,
+                             Reply::lines({tokenLine("参考如下", {{"chat_id", 13}, {"ai_msg_id", 950}}),
+                                           tokenLine("。", {{"reference", references}})}));
+        typeAndEnter(QStringLiteral("有哪些参考"));
+        QVERIFY(m_world->idle());
+        settle();
+        ChatAiMsgView *reply = list()->items().last()->aiView();
+        QVERIFY(reply);
+        ChatReferenceList *shown = reply->referenceList();
+        QTRY_COMPARE(reply->referenceRows().size(), ChatReferenceList::kFirstRows);
+        QVERIFY(reply->referenceRows().front()->toolTip().contains(QStringLiteral("文档0.txt")));
+        InkWell *more = shown->moreRow();
+        QTRY_VERIFY(more->isVisible());
+        QVERIFY(more->toolTip().contains(ChatReferenceList::moreText(kCount - ChatReferenceList::kFirstRows)));
+
+        const auto inView = [this](QWidget *w) {
+            const QRect r(w->mapTo(list()->viewport(), QPoint()), w->size());
+            return list()->viewport()->rect().contains(r);
+        };
+        if (!inView(more))
+            page(Qt::Key_PageDown, [&] { return inView(more); });
+        QVERIFY(inView(more));
+        click(more);
+        const qsizetype built = ChatReferenceList::kFirstRows + ChatReferenceList::kMoreRows;
+        QCOMPARE(reply->referenceRows().size(), built);
+        QVERIFY(more->toolTip().contains(ChatReferenceList::moreText(kCount - built)));
+        settle();
+
+        // The last row built opens its reference in the panel.
+        InkWell *last = reply->referenceRows().back();
+        QTRY_VERIFY(last->isVisible());
+        if (!inView(last))
+            page(Qt::Key_PageDown, [&] { return inView(last); });
+        if (!inView(last))
+            page(Qt::Key_PageUp, [&] { return inView(last); });
+        QVERIFY(inView(last));
+        const int n = int(built) - 1;
+        QVERIFY(last->toolTip().contains(QStringLiteral("文档%1.txt").arg(n)));
+        click(last);
+        QTRY_VERIFY(m_drawer->showRightDrawer());
+        QCOMPARE(m_drawer->docTitle(), QStringLiteral("文档%1.txt").arg(n));
+        QCOMPARE(m_drawer->docUrl(), QStringLiteral("https://d/%1.txt").arg(n));
+        QCOMPARE(m_drawer->docTexts, QStringList{QStringLiteral("段落%1").arg(n)});
+        QCOMPARE(m_drawer->docPage, n + 1);
+    }
+
+    // A reply flooding past what a view shows: while it still streams, its bubble shows the
+    // first characters as a fresh view of them does, with the note that the rest is cut.
+    void aFloodingReplyShowsItsFirstCharactersAsTheyCome()
+    {
+        const ScopedValue<qsizetype> limit(MarkDownView::shownLimit, 3000);
+        QVERIFY(openChat(false, 2));
+        // Emphasis marks that never settle: without the cut nothing of them would show yet.
+        const std::string token = QStringLiteral("手*").repeated(50).toStdString();
+        std::vector<Json> lines{tokenLine(token, {{"chat_id", 13}, {"ai_msg_id", 950}})};
+        for (int i = 1; i < 80; ++i)
+            lines.push_back(tokenLine(token));
+        m_world->ai().script(chat_paths::send, Reply::lines(lines).open());
+        typeAndEnter(QStringLiteral("手"));
+        QTRY_COMPARE(m_world->msgs().front()->text.size(), qsizetype(80 * 100));
+        QVERIFY(m_world->chat->chatStatus() != ChatStatusType::IDLE);
+        ChatAiMsgView *reply = list()->items().last()->aiView();
+        QVERIFY(reply && reply->body());
+        MarkDownView *answer = reply->body()->answerView();
+        const QString cut = m_world->msgs().front()->text.left(3000);
+        MarkDownView fresh(cut);
+        fresh.flush();
+        const auto shown = [](const MarkDownView &view) {
+            QStringList texts;
+            for (const MarkdownTextBlock *block : view.findChildren<MarkdownTextBlock *>())
+                texts << block->toPlainText();
+            return texts;
+        };
+        QVERIFY(!shown(fresh).isEmpty());
+        QTRY_COMPARE(shown(*answer), shown(fresh));
+        QVERIFY(answer->isVisible());
+        QVERIFY(answer->cutNotice() && answer->cutNotice()->isVisible());
+        QVERIFY(m_world->chat->chatStatus() != ChatStatusType::IDLE);
     }
 
     // A generated title belongs to the conversation it was asked for: it names it also when

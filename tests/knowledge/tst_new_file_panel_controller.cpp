@@ -111,15 +111,15 @@ private slots:
         QVERIFY(!c->isNetError());
     }
 
-    // The request layer reads an unreadable list as no list at all.
-    void aReplyWithoutAReadableListToastsAndChangesNothing_data()
+    // An unreadable list fails as a failed request does: the list stays, the error shows.
+    void aReplyWithoutAReadableListToastsAndRaisesTheErrorFlag_data()
     {
         QTest::addColumn<Reply>("reply");
         QTest::newRow("no data") << Reply::envelope(200, "ok");
         QTest::newRow("element without id")
             << Reply::envelope(200, "ok", Json::array({dataset(1, "a"), Json{{"name", "b"}}}));
     }
-    void aReplyWithoutAReadableListToastsAndChangesNothing()
+    void aReplyWithoutAReadableListToastsAndRaisesTheErrorFlag()
     {
         QFETCH(Reply, reply);
         NewFilePanelController *c = registered();
@@ -127,7 +127,7 @@ private slots:
         m_fake->ai().script(kList, reply);
         c->getListInfo();
         QTRY_COMPARE(m_fake->feedback.toastTexts(), QStringList{QStringLiteral("网络异常，请稍后再试")});
-        QVERIFY(!c->isNetError());
+        QVERIFY(c->isNetError());
         QCOMPARE(c->dataSetList.size(), qsizetype(3));
     }
 

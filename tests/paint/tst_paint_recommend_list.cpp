@@ -10,7 +10,9 @@
 #include "ui/desktop_services.h"
 #include "ui/shell/ex_theme.h"
 #include "ui/widgets/common_image_view.h"
+#include "ui/widgets/elided_lines.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -160,6 +162,38 @@ private slots:
         }
         QCOMPARE(panel.currentIndex(), 15);
         QVERIFY(inView(panel.tabs()[15]));
+    }
+
+    // A work whose prompt never ends: the card's band shows its start on one line, cut with an
+    // ellipsis to the card's width; the label never held more than a line's worth of it.
+    void aCardCutsAnEndlessPromptToItsWidth()
+    {
+        const QString endless = QStringLiteral("海边的灯塔，黄昏 ").repeated(200000 / 9);
+        // Before any layout measures it, a card holds only a line's worth.
+        PaintRecommendModel work;
+        work.prompt = endless;
+        const PaintRecommendListItemView unshown(work);
+        QVERIFY(unshown.band()->findChild<QLabel *>()->text().size() <= kLongestShownLine + 1);
+
+        m_fake->service.data.recommends.front().items.front().prompt = endless;
+        auto *controller = Registry::put(new PaintRecommendListController);
+        PaintRecommendListPanel panel(controller);
+        panel.resize(1000, 700);
+        panel.show();
+        QTRY_COMPARE(panel.tabs().size(), 3);
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        PaintRecommendListItemView *cell = panel.page(0)->cells().front();
+        QCOMPARE(cell->work().prompt, endless);
+        auto *prompt = cell->band()->findChild<QLabel *>();
+        QVERIFY(prompt);
+        QVERIFY(prompt->text().size() <= kLongestShownLine + 1);
+        QTest::mouseMove(cell, cell->rect().center());
+        QTRY_VERIFY(cell->band()->isVisible());
+        QVERIFY(prompt->isVisible());
+        QVERIFY(prompt->text().startsWith(QStringLiteral("海边的灯塔")));
+        QVERIFY(prompt->text().endsWith(QChar(0x2026)));
+        QVERIFY(prompt->fontMetrics().horizontalAdvance(prompt->text()) <= cell->width());
+        QVERIFY(prompt->height() < 2 * prompt->fontMetrics().height());
     }
 
     // The work's own page rounds the picture's corners, also when the picture does not fill

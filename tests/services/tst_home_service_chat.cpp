@@ -165,7 +165,8 @@ void TestHomeServiceChat::chatEndpoints_data()
     };
     QTest::newRow("getUserAssistantList ok")
         << accessed(true) << ok(Json::array({Json{{"ai_assistant", Json{{"id", 5}}}}})) << QStringList{"onSuccess:1"};
-    QTest::newRow("getUserAssistantList without data") << accessed(true) << noData() << QStringList{};
+    // A list the app cannot read fails as an error would.
+    QTest::newRow("getUserAssistantList without data") << accessed(true) << noData() << QStringList{net, "onError"};
     QTest::newRow("getUserAssistantList error") << accessed(true) << busy() << QStringList{server, "onError"};
     QTest::newRow("getUserAssistantList error, no onError") << accessed(false) << busy() << QStringList{server};
 
@@ -340,7 +341,8 @@ void TestHomeServiceChat::assistantEndpoints_data()
         Server::ai, "GET", "/v1/user/get-my-aiassistants/"};
     QTest::newRow("getUserCreateAssistantList ok") << mine << ok(Json::array({Json{{"id", 1}}}))
                                                    << QStringList{"onSuccess:1", "dismiss"};
-    QTest::newRow("getUserCreateAssistantList without data") << mine << noData() << QStringList{"dismiss"};
+    QTest::newRow("getUserCreateAssistantList without data") << mine << noData()
+                                                             << QStringList{net, "onError", "dismiss"};
     QTest::newRow("getUserCreateAssistantList error") << mine << busy() << QStringList{server, "onError", "dismiss"};
 }
 

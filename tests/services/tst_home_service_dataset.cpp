@@ -95,7 +95,7 @@ void TestHomeServiceDataset::endpoints_data()
                         Server::ai, "GET", "/v1/chat/get-datasets/"};
     QTest::newRow("getDataSetList ok") << list << ok(Json::array({Json{{"id", 1}}, Json{{"id", 2}}}))
                                        << QStringList{"onSuccess:2", "dismiss"};
-    QTest::newRow("getDataSetList without data") << list << noData() << QStringList{net, "dismiss"};
+    QTest::newRow("getDataSetList without data") << list << noData() << QStringList{net, "onError", "dismiss"};
     QTest::newRow("getDataSetList error") << list << busy() << QStringList{server, "onError", "dismiss"};
 
     const Endpoint detail{[](QObject *c, QStringList &ev) {

@@ -207,8 +207,8 @@ void TestHomeServicePaint::endpoints_data()
                                Server::ai, "GET", "/v1/chat/get-categories-with-drawings/"};
     QTest::newRow("getPaintRecommendColumnDetail ok")
         << recommended << ok(Json::array({Json{{"name", "风景"}}})) << QStringList{loading, "onSuccess:1", "dismiss"};
-    QTest::newRow("getPaintRecommendColumnDetail without data") << recommended << noData()
-                                                                << QStringList{loading, "dismiss"};
+    QTest::newRow("getPaintRecommendColumnDetail without data")
+        << recommended << noData() << QStringList{loading, net, "onError", "dismiss"};
     QTest::newRow("getPaintRecommendColumnDetail error")
         << recommended << busy() << QStringList{loading, server, "onError", "dismiss"};
 }

@@ -1,15 +1,14 @@
 #include "chat/view/chat_ai_msg_view.h"
 
 #include "base/navigator.h"
+#include "chat/view/chat_reference_list.h"
 #include "chat/view/chat_reply_body.h"
 #include "config/kavri_utils.h"
 #include "ui/line_height.h"
 #include "ui/markdown/markdown_style.h"
 #include "ui/markdown/markdown_text_block.h"
 #include "ui/material_icons.h"
-#include "ui/plain_tool_tip.h"
 #include "ui/shell/ex_theme.h"
-#include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ellipsis_loading.h"
 #include "ui/widgets/ink_well_icon.h"
 
@@ -29,7 +28,6 @@ const QColor kBubbleFill(0x26, 0x26, 0x29);
 const QColor kErrorColor(0xFF, 0x76, 0x63);
 const QColor kViolationColor(0xFF, 0x45, 0x45);
 constexpr int kViolationPx = 16;
-const QColor kReferenceColor(0xFF98B9F9);
 const QColor kIconHover(0x3A, 0x3A, 0x3E);
 
 QLabel *note(int pixelSize, const QColor &color, QWidget *parent)
@@ -43,38 +41,6 @@ QLabel *note(int pixelSize, const QColor &color, QWidget *parent)
                              .arg(pixelSize));
     return label;
 }
-
-// One reference: a link icon and the document's name, one line.
-class ReferenceRow : public InkWell
-{
-public:
-    ReferenceRow(const QString &name, std::function<void()> onTap, QWidget *parent)
-        : InkWell(std::move(onTap), parent), m_name(name)
-    {
-        setFixedHeight(26);
-        setToolTip(plainToolTip(name));
-    }
-    QString name() const { return m_name; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        MaterialIcons::draw(p, QRectF(0, (height() - 16) / 2.0, 16, 16), MaterialIcons::link, kReferenceColor);
-        QFont f = font();
-        f.setPixelSize(14);
-        f.setUnderline(isHovered());
-        p.setFont(f);
-        p.setPen(kReferenceColor);
-        const QRect text = rect().adjusted(22, 0, 0, 0);
-        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                   elidedLine(m_name, QFontMetrics(f), text.width()));
-    }
-
-private:
-    QString m_name;
-};
 
 // The underlined "问题反馈" link.
 class FeedbackLink : public InkWell
@@ -122,10 +88,10 @@ ChatAiMsgView::ChatAiMsgView(std::shared_ptr<ChatMsgModel> message, const ChatMs
     m_violation = new MarkdownTextBlock(m_bubble);
     m_violation->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_bubbleColumn->addWidget(m_violation);
-    m_references = new QWidget(m_bubble);
-    new QVBoxLayout(m_references);
-    m_references->layout()->setContentsMargins(0, 4, 0, 0);
-    m_references->layout()->setSpacing(2);
+    m_references = new ChatReferenceList([this](const ChatReferModel &reference) {
+        if (m_callbacks.onReferenceTap)
+            m_callbacks.onReferenceTap(reference);
+    }, m_bubble);
     m_bubbleColumn->addWidget(m_references);
     m_stop = note(13, ExTheme::secondTextColor(), m_bubble);
     m_stop->setText(QStringLiteral("（用户停止）"));
@@ -195,12 +161,8 @@ void ChatAiMsgView::render(const ChatMsgState &state)
     if (m_body)
         m_body->setVisible(showBody);
 
-    // Rebuilt when anything of them changes: a later event may fill a name or an address.
-    Json references = ChatMsgSnapshot::referencesOf(m);
-    if (references != m_shownReferences) {
-        m_shownReferences = std::move(references);
-        _rebuildReferences();
-    }
+    // Rebuilt when they are replaced: a later event may fill a name or an address.
+    m_references->setReferences(m.references);
     m_references->setVisible(!waiting && !m.references.empty());
     m_stop->setVisible(m.stopByUser);
     m_error->setVisible(m.isError);
@@ -216,24 +178,7 @@ void ChatAiMsgView::render(const ChatMsgState &state)
         m_bubble->update();
 }
 
-void ChatAiMsgView::_rebuildReferences()
-{
-    QLayout *column = m_references->layout();
-    while (QLayoutItem *item = column->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const ChatReferModel &reference : m_message->references) {
-        const QString name = reference.file_name && !reference.file_name->isEmpty() ? *reference.file_name
-                                                                                   : QStringLiteral("参考文档");
-        column->addWidget(new ReferenceRow(name, [this, reference] {
-            if (m_callbacks.onReferenceTap)
-                m_callbacks.onReferenceTap(reference);
-        }, m_references));
-    }
-}
-
-QList<InkWell *> ChatAiMsgView::referenceRows() const { return m_references->findChildren<InkWell *>(); }
+QList<InkWell *> ChatAiMsgView::referenceRows() const { return m_references->rows(); }
 
 bool ChatAiMsgView::hasErrorOutline() const { return m_message->isError; }
 

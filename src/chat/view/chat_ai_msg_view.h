@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class ChatReferenceList;
 class ChatReplyBody;
 class EllipsisLoading;
 class InkWell;
@@ -28,6 +29,7 @@ public:
     MarkdownTextBlock *violationText() const { return m_violation; }
     ChatReplyBody *body() const { return m_body; }
     QList<InkWell *> referenceRows() const;
+    ChatReferenceList *referenceList() const { return m_references; }
     QLabel *stopLabel() const { return m_stop; }
     QLabel *errorLabel() const { return m_error; }
     InkWellIcon *regenerateIcon() const { return m_regenerate; }
@@ -40,8 +42,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void _rebuildReferences();
-
     std::shared_ptr<ChatMsgModel> m_message;
     const ChatMsgCallbacks &m_callbacks;
     QWidget *m_bubble;
@@ -50,8 +50,7 @@ private:
     MarkdownTextBlock *m_violation;
     QString m_violationText; // what m_violation shows
     ChatReplyBody *m_body = nullptr;
-    QWidget *m_references;
-    Json m_shownReferences; // the references the rows show, as JSON; null before the first
+    ChatReferenceList *m_references;
     QLabel *m_stop;
     QLabel *m_error;
     QWidget *m_actions;

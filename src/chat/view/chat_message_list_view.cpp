@@ -1,5 +1,6 @@
 #include "chat/view/chat_message_list_view.h"
 
+#include "base/freed_memory.h"
 #include "chat/home_chat_controller.h"
 #include "chat/view/chat_message_accessible.h"
 #include "config/app_setting_model.h"
@@ -366,6 +367,7 @@ void ChatMessageListView::_sync()
             order << item;
         }
     }
+    bool dropped = false;
     for (const auto &[message, item] : m_items) {
         if (!kept.count(message)) {
             m_placed.erase(item);
@@ -373,8 +375,12 @@ void ChatMessageListView::_sync()
                 m_anchor = nullptr;
             item->hide();
             item->deleteLater();
+            dropped = true;
         }
     }
+    // What the dropped messages' views held (layouts, parse trees) goes back to the system.
+    if (dropped)
+        FreedMemory::releaseSoon();
     if (order != m_order) {
         for (ChatMsgWidget *item : std::as_const(m_order))
             m_column->removeWidget(item);

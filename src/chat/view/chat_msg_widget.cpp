@@ -8,15 +8,7 @@
 ChatMsgSnapshot ChatMsgSnapshot::of(const ChatMsgModel &m)
 {
     return {m.msgId,        m.text,      m.isViolation, m.isNeedShowGenerateAnimation, m.isFinishGenerateMsg,
-            m.isError,      m.errorText, m.stopByUser,  referencesOf(m),           m.uploadFileList.size()};
-}
-
-Json ChatMsgSnapshot::referencesOf(const ChatMsgModel &m)
-{
-    Json list = Json::array();
-    for (const ChatReferModel &reference : m.references)
-        list.push_back(reference.toJson());
-    return list;
+            m.isError,      m.errorText, m.stopByUser,  m.references,              m.uploadFileList.size()};
 }
 
 namespace {

@@ -42,11 +42,9 @@ struct ChatMsgSnapshot {
     bool isError = false;
     QString errorText;
     bool stopByUser = false;
-    Json references; // their content, so a changed name or address redraws too
+    ChatReferList references; // the same list: a replaced one redraws
     size_t fileCount = 0;
     static ChatMsgSnapshot of(const ChatMsgModel &m);
-    // The references as one JSON array, to see any change of their content.
-    static Json referencesOf(const ChatMsgModel &m);
     bool operator==(const ChatMsgSnapshot &) const = default;
 };
 

@@ -4,6 +4,7 @@
 #include "chat/new_home_chat_drawer_controller.h"
 #include "chat/view/drawer_conversation_item.h"
 #include "chat/view/new_home_chat_drawer.h"
+#include "ui/widgets/elided_lines.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -23,7 +24,7 @@ QLabel *groupHeading(const QString &date, QWidget *parent)
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: transparent;").arg(kGroupColor.name()));
-    label->setText(label->fontMetrics().elidedText(date, Qt::ElideRight, NewHomeChatDrawer::kWidth - 60));
+    label->setText(elidedLine(date, label->fontMetrics(), NewHomeChatDrawer::kWidth - 60));
     label->setContentsMargins(15, 0, 0, 6);
     return label;
 }

@@ -26,7 +26,7 @@ struct ChatMsgModel {
     bool thinkExpanded = true;
     qint64 thinkStartMs = -1;
     qint64 thinkEndMs = -1;
-    std::vector<ChatReferModel> references{}; // always replaced as a whole
+    ChatReferList references{}; // always replaced as a whole
     std::vector<ChatApiUploadFileModel> uploadFileList{};
 
     // A reply still coming in: not finished, stopped or failed.

@@ -77,7 +77,8 @@ PaintRecommendListItemView::PaintRecommendListItemView(PaintRecommendModel work,
     auto *prompt = new QLabel(m_band);
     prompt->setTextFormat(Qt::PlainText);
     prompt->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 13px; background: transparent;"));
-    prompt->setText(m_work.prompt.value_or(QString()));
+    // Cut before any layout measures it: Qt shapes all of a label's text to size it.
+    prompt->setText(shownLine(m_work.prompt.value_or(QString())));
     prompt->setMinimumWidth(10);
     prompt->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(prompt);
@@ -97,14 +98,14 @@ void PaintRecommendListItemView::resizeEvent(QResizeEvent *)
 {
     const QRect box = rect().adjusted(kGap, kGap, -kGap, -kGap);
     m_image->setGeometry(box);
-    m_band->adjustSize();
-    const int bandHeight = m_band->sizeHint().height();
-    m_band->setGeometry(box.left(), box.bottom() + 1 - bandHeight, box.width(), bandHeight);
-    // The prompt stays on one line, cut with an ellipsis.
+    // The prompt stays on one line, cut with an ellipsis, before the band measures it.
     if (auto *prompt = m_band->findChild<QLabel *>()) {
         const QString full = m_work.prompt.value_or(QString());
         prompt->setText(elidedLine(full, prompt->fontMetrics(), std::max(10, box.width() - 20)));
     }
+    m_band->adjustSize();
+    const int bandHeight = m_band->sizeHint().height();
+    m_band->setGeometry(box.left(), box.bottom() + 1 - bandHeight, box.width(), bandHeight);
 }
 
 void PaintRecommendListItemView::enterEvent(QEnterEvent *event)

@@ -86,7 +86,12 @@ void MarkDownView::setText(const QString &text)
 {
     if (text.size() == m_text.size() && text == m_text)
         return;
+    // Past the cut, more text changes nothing shown: what is shown goes on being built.
+    const bool sameCut = m_text.size() > shownLimit && text.size() > shownLimit &&
+                         QStringView(text).left(shownLimit) == QStringView(m_text).left(shownLimit);
     m_text = text;
+    if (sameCut)
+        return;
     m_stale = true;
     m_textCame = true;
     _schedule();
@@ -187,14 +192,15 @@ void MarkDownView::setGrowing(bool growing)
 
 QString MarkDownView::shownText()
 {
-    QString shown = m_text;
-    if (shown.size() > shownLimit) {
-        // Never half a surrogate pair.
+    if (m_text.size() > shownLimit) {
+        // Never half a surrogate pair. What comes after the cut is never shown, so the cut
+        // text is final: it shows whole while the text still grows.
         qsizetype cut = shownLimit;
         if (cut > 0 && m_text.at(cut - 1).isHighSurrogate())
             --cut;
-        shown = m_text.left(cut);
+        return m_text.left(cut);
     }
+    QString shown = m_text;
     if (m_growing)
         shown.truncate(m_settled.settledLength(shown));
     return shown;

@@ -49,8 +49,8 @@ public:
     // longer grows, all of it shows.
     void setGrowing(bool growing);
     bool isGrowing() const { return m_growing; }
-    // The text the view shows: the text given, cut at shownLimit, its settled part while
-    // it grows.
+    // The text the view shows: the text given cut at shownLimit, or, shorter, its settled
+    // part while it grows.
     QString shownText();
     // Whether text, or the layout of a table, waits for later frames; rendered() comes when
     // some of it is done.
