@@ -12,7 +12,9 @@ class MarkDownView;
 struct ChatMsgModel;
 
 // The content of a finished or streaming reply: the thinking block, then the answer
-// (the text after the first "</think>") as markdown. `sync` follows the message's text.
+// (the text after the first "</think>") as markdown. `sync` follows the message's text. A
+// reply still streaming, or one that ended unfinished (stopped, cut, failed), shows the
+// answer's settled part; each change is laid out before it is painted.
 class ChatReplyBody : public QWidget
 {
     Q_OBJECT

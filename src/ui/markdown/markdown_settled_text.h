@@ -7,17 +7,16 @@
 // How much of a markdown text that is still growing (a streamed reply) reads as it will stay.
 // Its tail may be a construct the next characters turn into another one: a line starting
 // with "|" that the next line can make a table's header, a table's row not ended (its cells
-// show together), a line of marks still becoming a list item,
-// a heading, a rule or a fence (a closing fence too), an emphasis, strike, code span, tag or
-// link not closed yet, a run of marks, an entity, an address or a tag in angle brackets not
-// ended. The settled part ends before the first of them. An opened emphasis, code span or
-// tag waits a few lines' worth of text at most, a link or a row somewhat more: past that the
-// text shows as it is. What was settled stays settled as the text grows; what the markdown
-// itself turns into another block later is shown as what it is until then: a paragraph's
-// line that "---" or "===" underneath makes a heading, and a line with "|" inside but not
-// at its start that a delimiter row makes a table's header (holding every such line would
-// take back text already shown). A text that only grew is scanned from where the last one
-// left off.
+// show together), a line of marks still becoming a list item, a heading, a rule or a fence
+// (a closing fence too), an emphasis, strike, code span, tag or link not closed yet, a run
+// of marks, an entity, an address or a tag in angle brackets not ended. The settled part
+// ends before the first of them. An opened emphasis, code span or tag waits a few lines'
+// worth of text at most, a link or a row somewhat more: past that the text shows as it is.
+// What was settled stays settled as the text grows. What the markdown itself makes another
+// block later shows as what it is until then: a paragraph's line that "---" or "==="
+// underneath makes a heading, and a line with "|" inside but not at its start that a
+// delimiter row makes a table's header (holding every such line would take back text
+// already shown). A text that only grew is scanned from where the last one left off.
 class MarkdownSettledText
 {
 public:
