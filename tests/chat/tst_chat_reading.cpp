@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(QAccessible::queryAccessibleInterface(item)->text(QAccessible::Name), read);
     }
 
-    // Tab reaches the list once, never a part of a message (a table, a question's bubble);
+    // Tab reaches the list, never the text of a message (a table, a question's bubble);
     // there the arrows go from message to message, the one they are on ringed and told to the
     // screen reader as the focus.
     void theListIsOneStopWhoseArrowsGoFromMessageToMessage()
@@ -185,8 +185,10 @@ private slots:
             stops << QApplication::focusWidget();
         }
         QCOMPARE(QApplication::focusWidget(), list());
+        // A message's text is no stop of its own (its buttons may be).
         for (QWidget *stop : std::as_const(stops))
-            QVERIFY2(stop == list() || !list()->isAncestorOf(stop), stop->metaObject()->className());
+            QVERIFY2(stop == list() || !list()->isAncestorOf(stop) || stop->inherits("InkWell"),
+                     stop->metaObject()->className());
 
         const QList<ChatMsgWidget *> items = list()->items();
         QCOMPARE(items.size(), 2);
