@@ -30,11 +30,13 @@ struct Heard {
     QPointer<QObject> object;
     QAccessible::Event type;
     QString message;
+    bool whileWritten = false; // told of a reply still being written
 };
 std::vector<Heard> g_heard;
 void hear(QAccessibleEvent *event)
 {
-    Heard heard{event->object(), event->type(), {}};
+    const auto *item = qobject_cast<ChatMsgWidget *>(event->object());
+    Heard heard{event->object(), event->type(), {}, item && item->chatMsgModel()->isGenerating()};
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     if (event->type() == QAccessible::Announcement)
         heard.message = static_cast<QAccessibleAnnouncementEvent *>(event)->message();
@@ -266,7 +268,7 @@ private slots:
         QFETCH(QString, heard);
         QFETCH(QString, named);
         std::vector<Json> lines;
-        for (const char *token : {"- 一", "\n", "- 二"})
+        for (const char *token : {"- ", "一", "\n", "- ", "二"})
             lines.push_back(tokenLine(token));
         if (ending == "failed")
             lines.push_back(streamLine(200, "ok", Json{{"type", "error"}, {"error_msg", "坏了"}}));
@@ -280,14 +282,13 @@ private slots:
         QTRY_VERIFY(m_world->msgs()[0]->text.contains(QStringLiteral("一")));
         ChatMsgWidget *item = newest();
         QVERIFY(!item->chatMsgModel()->isMe);
-        QVERIFY(heardFrom(item, kAnnounced).empty());
         if (ending == "stopped") {
             QTRY_VERIFY(m_world->msgs()[0]->text.contains(QStringLiteral("二")));
-            QVERIFY(heardFrom(item, kAnnounced).empty());
             QTest::keyClick(field(), Qt::Key_Escape);
         }
         QVERIFY(m_world->idle());
         QTRY_COMPARE(heardFrom(item, kAnnounced).size(), size_t(1));
+        QVERIFY(!heardFrom(item, kAnnounced)[0].whileWritten);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         QCOMPARE(heardFrom(item, kAnnounced)[0].message, heard);
 #else
