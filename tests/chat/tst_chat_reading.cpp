@@ -30,11 +30,13 @@ struct Heard {
     QPointer<QObject> object;
     QAccessible::Event type;
     QString message;
+    bool whileWritten = false; // told of a reply still being written
 };
 std::vector<Heard> g_heard;
 void hear(QAccessibleEvent *event)
 {
-    Heard heard{event->object(), event->type(), {}};
+    const auto *item = qobject_cast<ChatMsgWidget *>(event->object());
+    Heard heard{event->object(), event->type(), {}, item && item->chatMsgModel()->isGenerating()};
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     if (event->type() == QAccessible::Announcement)
         heard.message = static_cast<QAccessibleAnnouncementEvent *>(event)->message();
@@ -171,7 +173,7 @@ private slots:
         QCOMPARE(QAccessible::queryAccessibleInterface(item)->text(QAccessible::Name), read);
     }
 
-    // Tab reaches the list once, never a part of a message (a table, a question's bubble);
+    // Tab reaches the list, never the text of a message (a table, a question's bubble);
     // there the arrows go from message to message, the one they are on ringed and told to the
     // screen reader as the focus.
     void theListIsOneStopWhoseArrowsGoFromMessageToMessage()
@@ -185,8 +187,10 @@ private slots:
             stops << QApplication::focusWidget();
         }
         QCOMPARE(QApplication::focusWidget(), list());
+        // A message's text is no stop of its own (its buttons may be).
         for (QWidget *stop : std::as_const(stops))
-            QVERIFY2(stop == list() || !list()->isAncestorOf(stop), stop->metaObject()->className());
+            QVERIFY2(stop == list() || !list()->isAncestorOf(stop) || stop->inherits("InkWell"),
+                     stop->metaObject()->className());
 
         const QList<ChatMsgWidget *> items = list()->items();
         QCOMPARE(items.size(), 2);
@@ -264,7 +268,7 @@ private slots:
         QFETCH(QString, heard);
         QFETCH(QString, named);
         std::vector<Json> lines;
-        for (const char *token : {"- 一", "\n", "- 二"})
+        for (const char *token : {"- ", "一", "\n", "- ", "二"})
             lines.push_back(tokenLine(token));
         if (ending == "failed")
             lines.push_back(streamLine(200, "ok", Json{{"type", "error"}, {"error_msg", "坏了"}}));
@@ -278,14 +282,13 @@ private slots:
         QTRY_VERIFY(m_world->msgs()[0]->text.contains(QStringLiteral("一")));
         ChatMsgWidget *item = newest();
         QVERIFY(!item->chatMsgModel()->isMe);
-        QVERIFY(heardFrom(item, kAnnounced).empty());
         if (ending == "stopped") {
             QTRY_VERIFY(m_world->msgs()[0]->text.contains(QStringLiteral("二")));
-            QVERIFY(heardFrom(item, kAnnounced).empty());
             QTest::keyClick(field(), Qt::Key_Escape);
         }
         QVERIFY(m_world->idle());
         QTRY_COMPARE(heardFrom(item, kAnnounced).size(), size_t(1));
+        QVERIFY(!heardFrom(item, kAnnounced)[0].whileWritten);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         QCOMPARE(heardFrom(item, kAnnounced)[0].message, heard);
 #else

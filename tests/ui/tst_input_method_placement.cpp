@@ -11,6 +11,7 @@
 #include "ui/widgets/ai_input_view.h"
 #include "ui/widgets/input_method_placement.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QLineEdit>

@@ -123,6 +123,9 @@ QString ChatMessageAccessible::endingText(const ChatMsgWidget &item)
 
 void ChatMessageAccessible::announceEnd(ChatMsgWidget *item)
 {
+    // Nobody listens: the reply's text is not made.
+    if (!QAccessible::isActive())
+        return;
     MarkDownView *answer = item->aiView() && item->aiView()->body() ? item->aiView()->body()->answerView() : nullptr;
     if (!answer || !answer->hasPendingText()) {
         announceAccessibly(item, endingText(*item));

@@ -36,7 +36,7 @@ public:
     ChatMsgWidget *itemFor(const ChatMsgModel *message) const;
     // Runs a pending reconcile, and a pending pass over what is near the view, at once.
     void syncNow();
-    // The message the arrows are on, while the list has the keys from the keyboard.
+    // The message the arrows are on; it stays when the list is left and the keys come back.
     ChatMsgWidget *currentItem() const { return m_current; }
 
 protected:
