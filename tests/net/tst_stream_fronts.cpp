@@ -67,7 +67,7 @@ private slots:
     void aHeldStopOverHttp2IsBounded()
     {
         QFETCH(bool, accepted);
-        // A quarter of the bound: the sanitized build's own costs (its shadow of every block,
+        // A third of the bound: the sanitized build's own costs (its shadow of every block,
         // Qt's copies in its network thread) come on top of what waits unread.
         ScopedValue<qint64> bound(StreamUtils::maxUnreadBytes, 8 * 1024 * 1024);
         ChatWorld w;
