@@ -128,6 +128,15 @@ void print(const char *row, const Figures &figures, const Run &run, const QStrin
     std::fflush(stdout);
 }
 
+// Starts `run` and holds it at its first event, as a stop does; the bytes sent by then.
+qint64 startAndHold(Run &run, const PacedServer &server)
+{
+    run.start();
+    serveFor(10s, [&] { return run.events > 0; });
+    StreamUtils::holdStream();
+    return server.sentBytes();
+}
+
 void heldStop(FakeService &f)
 {
     const QByteArray lines = envelopeLine("x").repeated(1000);
@@ -135,10 +144,7 @@ void heldStop(FakeService &f)
     f.pointAiAt(server.origin());
     RssPeak rss;
     Run run;
-    run.start();
-    serveFor(10s, [&] { return run.events > 0; });
-    StreamUtils::holdStream();
-    const qint64 sentAtHold = server.sentBytes();
+    const qint64 sentAtHold = startAndHold(run, server);
     bench::StallProbe heldProbe;
     serveFor(10s);
     const double heldRss = rss.aboveBase();
@@ -226,10 +232,7 @@ void http2Held(FakeService &f)
     f.pointAiAt(front.origin());
     RssPeak rss;
     Run run;
-    run.start();
-    serveFor(10s, [&] { return run.events > 0; });
-    StreamUtils::holdStream();
-    const qint64 sentAtHold = server.sentBytes();
+    const qint64 sentAtHold = startAndHold(run, server);
     bench::StallProbe probe;
     QElapsedTimer held;
     held.start();

@@ -25,9 +25,10 @@ public:
     // hundred KB); a line past it ends the reply as a broken stream. Settable for tests
     // and benches.
     static inline qsizetype maxLineBytes = 16 * 1024 * 1024;
-    // The most a held reply (or one behind a long line being read) leaves unread before it
-    // ends: over HTTP/2 nothing else holds the server back. Settable for tests and benches.
-    static inline qint64 maxUnreadBytes = 32 * 1024 * 1024;
+    // The most a reply leaves unread: over HTTP/2 nothing else holds the server back. Past
+    // it a held reply ends as a stop ends it, one being read as a broken stream; with what
+    // Qt holds besides, the reply stays within 32 MB. Settable for tests and benches.
+    static inline qint64 maxUnreadBytes = 24 * 1024 * 1024;
 
     using MsgCallback = std::function<void(const std::shared_ptr<ChatMsgModel> &aiMsg, qint64 reqKey)>;
 

@@ -443,11 +443,10 @@ void closeRequest(StreamRequest *request)
 
 // Over HTTP/2 Qt takes whatever the server sends, read or not, so what waits unread is
 // bounded here. Past the bound a held reply ends as the stop the user asked for ends it;
-// one behind a long line on the worker is broken.
+// one that is being read (a server far faster than the lines can be shown) is broken.
 bool unreadPastBound(StreamRequest *request)
 {
-    if ((!request->held && !request->readingApart) || !request->reply
-        || request->reply->bytesAvailable() <= StreamUtils::maxUnreadBytes)
+    if (!request->reply || request->reply->bytesAvailable() <= StreamUtils::maxUnreadBytes)
         return false;
     if (request->held) {
         closeRequest(request);

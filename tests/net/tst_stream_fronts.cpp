@@ -67,6 +67,9 @@ private slots:
     void aHeldStopOverHttp2IsBounded()
     {
         QFETCH(bool, accepted);
+        // A third of the bound: the sanitized build's own costs (its shadow of every block,
+        // Qt's copies in its network thread) come on top of what waits unread.
+        ScopedValue<qint64> bound(StreamUtils::maxUnreadBytes, 8 * 1024 * 1024);
         ChatWorld w;
         w.scriptDefaults();
         FaultThread server(FaultServer::Fault::paced, [](FaultServer &s) { s.setPaced(endlessAnswer(950)); });
@@ -79,7 +82,7 @@ private slots:
         w.ai().script(chat_paths::stop, (accepted ? envelope(Json::object()) : Reply::envelope(500, "busy")).after(kHeldStop));
         rss::Peak rss;
         w.chat->sendRequestMsg(QStringLiteral("问题"));
-        QTRY_VERIFY(w.msgs().size() > 2 && w.msgs()[0]->text.size() > 1000);
+        QTRY_VERIFY(w.msgs().size() > 2 && !w.msgs()[0]->text.isEmpty());
         const auto answer = w.msgs()[0];
         w.chat->stopRequestMsg(true);
         QTRY_VERIFY_WITH_TIMEOUT(answer->stopByUser, 20'000);

@@ -448,7 +448,7 @@ private slots:
     {
         FakeService f;
         const QByteArray x = line(streamLine(200, "ok", Json{{"token", "x"}}));
-        const int backlog = int(200 * 1024 / x.size());
+        const int backlog = int(40 * 1024 / x.size()); // within one read of the socket
         f.ai().script(kSend, Reply::stream({{line(streamLine(200, "ok", Json{{"token", "a"}}))}, {x.repeated(backlog), 50ms}}));
         StreamLog log;
         log.start(f, 18);
