@@ -106,7 +106,12 @@ void CustomWebWidget::_attach()
 {
     if (!m_session || m_session->isFailed())
         return;
-    // Over the view's window, which the helper shows once its first load is over.
+    if (!WebViewHost::embedsWindows()) {
+        m_session->attach(nullptr, m_surface->size());
+        return;
+    }
+    // The loading state stays over the view's window, which the helper shows once its first
+    // load is over.
     m_loading->setAttribute(Qt::WA_NativeWindow);
     m_surface->setAttribute(Qt::WA_NativeWindow);
     m_surface->winId();
@@ -138,7 +143,7 @@ bool CustomWebWidget::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_surface && event->type() == QEvent::Resize) {
         _center(m_loading);
         _center(m_error);
-        if (m_session && m_attachPosted && m_surface->internalWinId())
+        if (m_session && m_attachPosted)
             m_session->resize(m_surface->size());
     }
     return QWidget::eventFilter(watched, event);

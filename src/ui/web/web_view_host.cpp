@@ -26,14 +26,13 @@ QString loggable(const QUrl &url)
         return QStringLiteral("data:");
     return url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
 }
+} // namespace
 
-// Where another process's window can be a child of ours.
-bool canEmbed()
+bool WebViewHost::embedsWindows()
 {
     const QString platform = QGuiApplication::platformName();
     return platform == u"xcb" || platform == u"windows";
 }
-} // namespace
 
 WebViewSession::WebViewSession(WebViewHost *host, int id) : m_host(host), m_id(id) {}
 
@@ -69,7 +68,7 @@ QJsonObject WebViewSession::sizeFields(QSize size) const
 
 void WebViewSession::attach(QWindow *window, QSize size)
 {
-    m_window = canEmbed() ? window : nullptr;
+    m_window = WebViewHost::embedsWindows() ? window : nullptr;
     QJsonObject fields = sizeFields(size);
     fields.insert(QStringLiteral("window"), QString::number(m_window ? quint64(m_window->winId()) : 0));
     m_host->send(command("attach", fields));

@@ -31,7 +31,7 @@ public:
     bool isFailed() const { return m_failed; }
 
     // Puts the view into `window` (a native window of this program) at its full size; where the
-    // platform cannot embed another process's window, the view shows in a window of its own.
+    // platform cannot embed another process's window (no `window`), it shows in one of its own.
     void attach(QWindow *window, QSize size);
     void resize(QSize size);
     void back();
@@ -85,6 +85,9 @@ public:
     };
 
     static WebViewHost &instance();
+    // Whether the helper's windows can sit in this program's (X11, Windows); elsewhere
+    // (Wayland, offscreen) they are windows of their own.
+    static bool embedsWindows();
     // Tests run the helper from the build tree.
     static void setProgram(const QString &path);
     static QString program();
