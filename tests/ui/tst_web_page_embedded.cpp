@@ -25,9 +25,12 @@ QString g_noDisplay; // why the tests cannot run, when they cannot
 
 bool xdotool(const QStringList &args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; }
 
+// `global` in the program's coordinates; the X server counts in pixels (a scale of 125 %
+// makes them differ).
 bool clickAt(QPoint global)
 {
-    return xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()), "click", "1"});
+    const QPoint pixel = (QPointF(global) * qApp->devicePixelRatio()).toPoint();
+    return xdotool({"mousemove", "--sync", QString::number(pixel.x()), QString::number(pixel.y()), "click", "1"});
 }
 
 // Waits until the page has drawn a frame since it was asked (the view is on screen then).
