@@ -7,25 +7,39 @@
 #ifdef Q_OS_WIN
 #include <fcntl.h>
 #include <io.h>
-#define dup _dup
-#define dup2 _dup2
-#define fdopen _fdopen
-#define read _read
 #else
 #include <unistd.h>
 #endif
 
-HelperChannel::HelperChannel()
+namespace {
+// Standard output becomes standard error for everyone else in the process; the messages go
+// to the copy.
+std::FILE *takeStandardOutput()
 {
-    // Standard output becomes standard error for everyone else in the process.
     std::fflush(stdout);
-    const int messages = dup(1);
-    dup2(2, 1);
-    m_out = messages >= 0 ? fdopen(messages, "wb") : nullptr;
 #ifdef Q_OS_WIN
     _setmode(0, _O_BINARY);
+    const int messages = _dup(1);
+    _dup2(2, 1);
+    return messages >= 0 ? _fdopen(messages, "wb") : nullptr;
+#else
+    const int messages = dup(1);
+    dup2(2, 1);
+    return messages >= 0 ? fdopen(messages, "wb") : nullptr;
 #endif
 }
+
+long long readInput(char *buffer, unsigned size)
+{
+#ifdef Q_OS_WIN
+    return _read(0, buffer, size);
+#else
+    return read(0, buffer, size);
+#endif
+}
+} // namespace
+
+HelperChannel::HelperChannel() : m_out(takeStandardOutput()) {}
 
 HelperChannel::~HelperChannel()
 {
@@ -39,7 +53,7 @@ void HelperChannel::start()
         WebViewProtocol::LineReader lines;
         char buffer[64 * 1024];
         for (;;) {
-            const auto got = read(0, buffer, sizeof buffer);
+            const long long got = readInput(buffer, sizeof buffer);
             if (got <= 0)
                 break;
             bool valid = true;
