@@ -59,9 +59,20 @@ struct ChildRun {
 class ChildProfile
 {
 public:
+    // The children draw on `platform` ("offscreen", or "xcb" on the X server `display`).
+    void setPlatform(const QString &platform, const QString &display = {})
+    {
+        m_platform = platform;
+        m_display = display;
+    }
+
     QProcessEnvironment env() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!m_platform.isEmpty())
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), m_platform);
+        if (!m_display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), m_display);
         if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
@@ -109,6 +120,8 @@ public:
 
 private:
     QTemporaryDir m_home;
+    QString m_platform;
+    QString m_display;
 };
 
 // Parent side: the local service on the default environment's ports, with a session for

@@ -1,13 +1,17 @@
-// Resident memory of the app as a user meets it: started with a stored session against the
-// local service, idle once the main window has painted and its first loads have settled; then
+// Resident memory of the app as a user meets it. First its idle main window beside a bare Qt
+// window of the same kind of form, interleaved, on the offscreen platform and on xcb under an
+// X server the bench starts itself (Xvfb, software GL). Then, started with a stored session
+// against the local service, idle once the main window has painted and its first loads have
+// settled; then
 // after one reply of 100,000 characters streamed into the chat page. Also counts the helper
 // processes alive at each point (the web engine's, which no page here needs). Then, in a second
 // run of the app, a conversation grows by 200 questions and replies of about 2.6 KB of markdown
 // each, all kept in the list as the user scrolls back to its top: its growth per question and
 // reply. It runs apart since the heap freed by the long reply would take in that growth unseen.
-//   bench_memory [characters]      (target: idle at most 120 MB, no helper process;
-//                                   at most 150 KB per question and reply)
+//   bench_memory [characters]      (target: idle at most 120 MB and within 2x the bare window,
+//                                   no helper process; at most 150 KB per question and reply)
 
+#include "bare_window.h"
 #include "bench_child.h"
 #include "bench_probes.h"
 #include "long_reply.h"
@@ -18,6 +22,7 @@
 #include "chat/home_chat_controller.h"
 #include "chat/view/chat_message_list_view.h"
 #include "config/app_setting_model.h"
+#include "support/xvfb_display.h"
 #include "ui/shell/shell_window.h"
 
 #include <QGuiApplication>
@@ -29,6 +34,9 @@
 namespace {
 constexpr const char *kChildFlag = "--child";
 constexpr const char *kConversationFlag = "--conversation";
+constexpr const char *kIdleFlag = "--idle";
+constexpr const char *kBareFlag = "--bare";
+constexpr int kIdleRounds = 3;
 constexpr auto kSettle = std::chrono::seconds(2);   // the first loads and paints are over by then
 constexpr auto kGiveUp = std::chrono::minutes(6);
 constexpr int kReplies = 200;
@@ -108,9 +116,20 @@ void report(const char *what)
     std::fflush(stdout);
 }
 
-int child(int argc, char **argv, bool conversationRun)
+int bare(int argc, char **argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    std::unique_ptr<QWidget> window(bench::newBareWindow());
+    window->show();
+    QTimer::singleShot(kSettle, &app, [] {
+        report("idle RSS");
+        QCoreApplication::exit(0);
+    });
+    return app.exec();
+}
+
+int child(int argc, char **argv, bool conversationRun, bool idleOnly)
+{
     bench::nameApp();
     SorvelApplication app(argc, argv);
     ShellWindow *window = nullptr;
@@ -131,6 +150,8 @@ int child(int argc, char **argv, bool conversationRun)
         {[&] { return after(idle, kSettle); }, [&] {
              if (!conversationRun)
                  report("idle RSS after sign-in");
+             if (idleOnly)
+                 QCoreApplication::exit(0);
          }},
         {[&] { return true; }, [&] { select()->onClickConsultantItem(firstSquareAssistant(*select()), true); }},
         {[&] { return AppSettingModel::current()->curChat() && idleChat(); }, [] {}},
@@ -174,10 +195,45 @@ int child(int argc, char **argv, bool conversationRun)
     return app.exec();
 }
 
+double idleMb(const bench::ChildRun &run)
+{
+    const QString line = run.lines.front();
+    return line.section(QLatin1String(": "), 1).section(' ', 0, 0).toDouble();
+}
+
+// The idle main window beside the bare window, each run in a fresh process.
+bool idleRows(const bench::LocalService &local)
+{
+    XvfbDisplay x;
+    QList<QPair<QString, QString>> platforms{{QStringLiteral("offscreen"), {}}};
+    if (x.start())
+        platforms.append({QStringLiteral("xcb"), x.display()});
+    else
+        std::printf("no xcb rows: %s\n", qPrintable(x.why));
+    for (const auto &[platform, display] : platforms) {
+        std::vector<double> bareMb, appMb;
+        for (int i = 0; i < kIdleRounds; ++i) {
+            bench::ChildProfile profile;
+            profile.setPlatform(platform, display);
+            bench::ChildRun seed, bareRun, appRun;
+            if (!profile.run({QString::fromLatin1(kBareFlag)}, bareRun) || !profile.run(local.seedArgs(), seed)
+                || !profile.run({QString::fromLatin1(kChildFlag), QString::fromLatin1(kIdleFlag)}, appRun))
+                return false;
+            bareMb.push_back(idleMb(bareRun));
+            appMb.push_back(idleMb(appRun));
+        }
+        std::printf("%s: idle RSS, median of %d: bare Qt window %.0f MB, main window %.0f MB (%.2fx)\n",
+                    qPrintable(platform), kIdleRounds, bench::median(bareMb), bench::median(appMb),
+                    bench::median(appMb) / bench::median(bareMb));
+        std::fflush(stdout);
+    }
+    return true;
+}
+
 int parent(qsizetype chars)
 {
     bench::LocalService local;
-    if (!local.start())
+    if (!local.start() || !idleRows(local))
         return 1;
     const QString send = QStringLiteral("/api/v1/chat/send-msg/");
     const bench::ChildProfile profile;
@@ -200,7 +256,10 @@ int parent(qsizetype chars)
 int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], kChildFlag) == 0)
-        return child(argc, argv, argc > 2 && qstrcmp(argv[2], kConversationFlag) == 0);
+        return child(argc, argv, argc > 2 && qstrcmp(argv[2], kConversationFlag) == 0,
+                     argc > 2 && qstrcmp(argv[2], kIdleFlag) == 0);
+    if (argc > 1 && qstrcmp(argv[1], kBareFlag) == 0)
+        return bare(argc, argv);
     if (auto seeded = bench::seedIfAsked(argc, argv))
         return *seeded;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

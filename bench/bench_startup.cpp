@@ -1,105 +1,154 @@
 // Time from process start to the first paint of the first real page: on a fresh profile the
-// splash page hands over to sign-in; with a stored session, to the main window. Each run is
-// a fresh child process; the parent measures from its launch and serves the local service.
-//   bench_startup [runs]      (target: under 300 ms)
+// splash page hands over to sign-in; with a stored session, to the main window. Beside them, in
+// the same interleaved run, a bare Qt window of the same kind of form, and the first web page
+// of a run: from the user's click on the service agreement to its text drawn in the view (the
+// web-view helper's start included). On the offscreen platform, and on xcb under an X server
+// the bench starts itself (Xvfb, software GL), where a real window's cost shows. Each run is a
+// fresh child process; the parent measures from its launch and serves the local service.
+//   bench_startup [runs]      (targets: within 2x the bare window; the web page's text within 1.5 s)
 
+#include "bare_window.h"
 #include "bench_child.h"
 
 #include "app/app_init.h"
 #include "app/sorvel_application.h"
+#include "config/api_config.h"
+#include "config/kavri_utils.h"
+#include "support/xvfb_display.h"
 #include "ui/shell/shell_window.h"
-#include "ui/web/web_view_environment.h"
+#include "ui/web/web_page.h"
+#include "ui/web/web_view_host.h"
 
 #include <QGuiApplication>
 
 namespace {
 constexpr const char *kChildFlag = "--child";
-constexpr const char *kProfileFlag = "--profile";
+constexpr const char *kBareFlag = "--bare";
+constexpr const char *kWebFlag = "--web";
 
-// Prints "painted <ms since main>" when the page of `route` first paints (the first frame of
-// its slide), then quits.
+void print(const char *what, const QElapsedTimer &since)
+{
+    std::printf("%s %.1f\n", what, double(since.nsecsElapsed()) / 1e6);
+    std::fflush(stdout);
+}
+
+// Calls `painted` once when a widget in `within()` (or it) paints.
 class FirstPaint : public QObject
 {
 public:
-    FirstPaint(const QElapsedTimer &sinceMain, QString route) : m_sinceMain(sinceMain), m_route(std::move(route)) {}
-    PageRouter *router = nullptr;
+    FirstPaint(std::function<QWidget *()> within, std::function<void()> painted)
+        : m_within(std::move(within)), m_painted(std::move(painted))
+    {
+    }
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
-        if (event->type() != QEvent::Paint || m_done || !router || router->currentRoute() != m_route)
+        if (event->type() != QEvent::Paint || m_done)
             return false;
-        QWidget *page = router->currentPage();
+        QWidget *page = m_within();
         auto *widget = qobject_cast<QWidget *>(receiver);
         if (page && widget && (widget == page || page->isAncestorOf(widget))) {
             m_done = true;
-            QMetaObject::invokeMethod(qApp, [this] {
-                std::printf("painted %.1f\n", double(m_sinceMain.nsecsElapsed()) / 1e6);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(qApp, m_painted, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
-    const QElapsedTimer &m_sinceMain;
-    const QString m_route;
+    std::function<QWidget *()> m_within;
+    std::function<void()> m_painted;
     bool m_done = false;
 };
 
-int child(int argc, char **argv, const QString &route)
+// The app's start until the page of `route` first paints (the first frame of its slide); with
+// `openWeb`, then the service agreement as the sign-in page's link opens it, until its text is
+// drawn.
+int child(int argc, char **argv, const QString &route, bool openWeb)
 {
     QElapsedTimer sinceMain;
     sinceMain.start();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     bench::nameApp();
     SorvelApplication app(argc, argv);
-    FirstPaint probe(sinceMain, route);
+    PageRouter *router = nullptr;
+    QElapsedTimer sinceClick;
+    QTimer poll;
+    const auto textDrawn = [&] {
+        auto *web = qobject_cast<WebPage *>(router->currentPage());
+        WebViewSession *view = web ? web->body()->webView() : nullptr;
+        if (!view)
+            return;
+        poll.stop();
+        // The frame after the text is in the page's body.
+        QObject::connect(view, &WebViewSession::stateChanged, &app, [view, &sinceClick] {
+            if (view->title() == u"drawn") {
+                print("web", sinceClick);
+                QCoreApplication::exit(0);
+            }
+        });
+        QObject::connect(view, &WebViewSession::loadFinished, &app, [view] {
+            view->runJavaScript("requestAnimationFrame(() => requestAnimationFrame(() => document.title = "
+                                "document.body.innerText.length ? 'drawn' : 'empty'))",
+                                [](const QVariant &) {});
+        });
+    };
+    QObject::connect(&poll, &QTimer::timeout, &app, textDrawn);
+    FirstPaint probe([&] { return router && router->currentRoute() == route ? router->currentPage() : nullptr; },
+                     [&] {
+                         if (!openWeb) {
+                             print("painted", sinceMain);
+                             QCoreApplication::exit(0);
+                             return;
+                         }
+                         sinceClick.start();
+                         KavriUtils::goToWebPage(AppH5UrlConfig::getUserProtocolUrl(), false, QStringLiteral("服务协议"));
+                         poll.start(1);
+                     });
     app.installEventFilter(&probe);
-    AppInit::start([&](ShellWindow *window) { probe.router = window->router(); });
+    AppInit::start([&](ShellWindow *window) { router = window->router(); });
     return app.exec();
 }
 
-// Only the web-engine profile, which start-up no longer creates, to show what it would cost.
-int profileOnly(int argc, char **argv)
+int bare(int argc, char **argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QElapsedTimer sinceMain;
+    sinceMain.start();
     QApplication app(argc, argv);
-    QElapsedTimer timer;
-    timer.start();
-    webViewEnvironment();
-    std::printf("painted %.1f\n", double(timer.nsecsElapsed()) / 1e6);
-    return 0;
-}
-
-struct Sample {
-    double fromLaunch = 0;
-    double inProcess = 0;
-};
-
-bool runChild(const bench::ChildProfile &profile, const QStringList &args, Sample &sample)
-{
-    bench::ChildRun run;
-    if (!profile.run(args, run) || !run.lines.front().startsWith(QLatin1String("painted ")))
-        return false;
-    sample.fromLaunch = run.firstLineMs;
-    sample.inProcess = run.lines.front().mid(8).toDouble();
-    return true;
+    QWidget *window = bench::newBareWindow();
+    FirstPaint probe([window] { return window; }, [&] {
+        print("painted", sinceMain);
+        QCoreApplication::exit(0);
+    });
+    app.installEventFilter(&probe);
+    window->show();
+    const int code = app.exec();
+    delete window;
+    return code;
 }
 
 struct Row {
-    const char *what;
+    QString what;
     std::vector<double> fromLaunch;
     std::vector<double> inProcess;
-    void add(const Sample &s)
+    void add(const bench::ChildRun &run)
     {
-        fromLaunch.push_back(s.fromLaunch);
-        inProcess.push_back(s.inProcess);
+        fromLaunch.push_back(run.firstLineMs);
+        inProcess.push_back(run.lines.front().section(' ', 1).toDouble());
     }
-    void print() const
-    {
-        std::printf("%s: median %.1f ms from launch, %.1f ms from main\n", what, bench::median(fromLaunch),
-                    bench::median(inProcess));
-    }
+    double median() const { return bench::median(fromLaunch); }
+};
+
+bool runChild(const bench::ChildProfile &profile, const QStringList &args, Row &row, const char *report = "painted ")
+{
+    bench::ChildRun run;
+    if (!profile.run(args, run) || !run.lines.front().startsWith(QLatin1String(report)))
+        return false;
+    row.add(run);
+    return true;
+}
+
+struct Platform {
+    QString name;
+    QString display;
+    Row bare, signIn, stored, web;
 };
 
 int parent(int runs)
@@ -107,28 +156,39 @@ int parent(int runs)
     bench::LocalService local;
     if (!local.start())
         return 1;
-    Row signIn{"start-up to the sign-in page painted (fresh profile)", {}, {}};
-    Row stored{"start-up to the main window painted (stored session)", {}, {}};
-    Row profile{"the web-engine profile alone (created by the first web page)", {}, {}};
+    XvfbDisplay x;
+    std::vector<Platform> platforms;
+    platforms.push_back({QStringLiteral("offscreen"), {}, {}, {}, {}, {}});
+    if (x.start())
+        platforms.push_back({QStringLiteral("xcb"), x.display(), {}, {}, {}, {}});
+    else
+        std::printf("no xcb rows: %s\n", qPrintable(x.why));
+    const QString child = QString::fromLatin1(kChildFlag);
     for (int i = 0; i < runs; ++i) {
-        const bench::ChildProfile fresh;
-        const bench::ChildProfile seeded;
-        bench::ChildRun seed;
-        Sample a, b, c;
-        if (!runChild(fresh, {QString::fromLatin1(kChildFlag), QStringLiteral("/login")}, a)
-            || !seeded.run(local.seedArgs(), seed)
-            || !runChild(seeded, {QString::fromLatin1(kChildFlag), QStringLiteral("/home")}, b)
-            || !runChild(fresh, {QString::fromLatin1(kProfileFlag)}, c))
-            return 1;
-        signIn.add(a);
-        stored.add(b);
-        profile.add(c);
-        std::printf("run %d: sign-in %.1f ms, main window %.1f ms from launch (web-engine profile alone: %.1f ms)\n",
-                    i + 1, a.fromLaunch, b.fromLaunch, c.inProcess);
+        for (Platform &p : platforms) {
+            bench::ChildProfile fresh, seeded, web;
+            for (bench::ChildProfile *profile : {&fresh, &seeded, &web})
+                profile->setPlatform(p.name, p.display);
+            bench::ChildRun seed;
+            if (!runChild(fresh, {QString::fromLatin1(kBareFlag)}, p.bare)
+                || !runChild(fresh, {child, QStringLiteral("/login")}, p.signIn)
+                || !seeded.run(local.seedArgs(), seed)
+                || !runChild(seeded, {child, QStringLiteral("/home")}, p.stored)
+                || !runChild(web, {child, QStringLiteral("/login"), QString::fromLatin1(kWebFlag)}, p.web, "web "))
+                return 1;
+            std::printf("run %d, %s: bare window %.1f ms, sign-in %.1f ms, main window %.1f ms from launch; "
+                        "first web page's text %.1f ms after the click\n",
+                        i + 1, qPrintable(p.name), p.bare.fromLaunch.back(), p.signIn.fromLaunch.back(),
+                        p.stored.fromLaunch.back(), p.web.inProcess.back());
+            std::fflush(stdout);
+        }
     }
-    signIn.print();
-    stored.print();
-    profile.print();
+    for (const Platform &p : platforms) {
+        std::printf("%s: median from launch: bare Qt window %.1f ms; sign-in page %.1f ms (%.2fx); main window "
+                    "(stored session) %.1f ms (%.2fx); first web page's text %.1f ms after the click\n",
+                    qPrintable(p.name), p.bare.median(), p.signIn.median(), p.signIn.median() / p.bare.median(),
+                    p.stored.median(), p.stored.median() / p.bare.median(), bench::median(p.web.inProcess));
+    }
     return 0;
 }
 } // namespace
@@ -136,11 +196,11 @@ int parent(int runs)
 int main(int argc, char **argv)
 {
     if (argc > 2 && qstrcmp(argv[1], kChildFlag) == 0)
-        return child(argc, argv, QString::fromLatin1(argv[2]));
+        return child(argc, argv, QString::fromLatin1(argv[2]), argc > 3 && qstrcmp(argv[3], kWebFlag) == 0);
+    if (argc > 1 && qstrcmp(argv[1], kBareFlag) == 0)
+        return bare(argc, argv);
     if (auto seeded = bench::seedIfAsked(argc, argv))
         return *seeded;
-    if (argc > 1 && qstrcmp(argv[1], kProfileFlag) == 0)
-        return profileOnly(argc, argv);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // the local service draws its pictures

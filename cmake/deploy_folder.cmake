@@ -1,6 +1,16 @@
-# The install's deploy step for a program (the app; a check may use it for a stand-in): Qt's
-# deploy script with what a folder needs to start on a machine with nothing of Qt installed.
+# The install's deploy step for a program (the app; a check may use it for a stand-in) and the
+# helper programs installed beside it: Qt's deploy script with what a folder needs to start on a
+# machine with nothing of Qt installed. The web engine's process and resources come for the
+# web-view helper, which alone links the engine.
 function(sorvel_install_deploy_script target)
+  set(helpers)
+  foreach(helper IN LISTS ARGN)
+    list(APPEND helpers "$<TARGET_FILE:${helper}>")
+  endforeach()
+  if(helpers)
+    list(JOIN helpers " " helpers)
+    set(helpers "ADDITIONAL_EXECUTABLES ${helpers}")
+  endif()
   if(Qt6_VERSION VERSION_LESS 6.5)
     message(STATUS "Qt ${Qt6_VERSION}: the install holds the program and its own libraries; Qt's deploy script needs Qt 6.5")
     return()
@@ -20,7 +30,7 @@ set(translations)
 if(__QT_DEPLOY_SYSTEM_NAME STREQUAL "Linux")
   set(translations NO_TRANSLATIONS)
 endif()
-qt_deploy_runtime_dependencies(EXECUTABLE "$<TARGET_FILE:@target@>" GENERATE_QT_CONF NO_COMPILER_RUNTIME \${translations}
+qt_deploy_runtime_dependencies(EXECUTABLE "$<TARGET_FILE:@target@>" @helpers@ GENERATE_QT_CONF NO_COMPILER_RUNTIME \${translations}
   POST_EXCLUDE_REGEXES "/lib(c|m|dl|pthread|rt|resolv|GL|GLX|EGL|GLdispatch|OpenGL|gbm|drm)[.]so" "/ld-linux")
 if(__QT_DEPLOY_SYSTEM_NAME STREQUAL "Linux")
   qt_deploy_translations(LOCALES zh_CN)
@@ -43,6 +53,7 @@ if(__QT_DEPLOY_SYSTEM_NAME STREQUAL "Linux")
 endif()
 ]=])
   string(REPLACE "@target@" "${target}" content "${content}")
+  string(REPLACE "@helpers@" "${helpers}" content "${content}")
   qt_generate_deploy_script(TARGET ${target} OUTPUT_SCRIPT deploy_script CONTENT "${content}")
   install(SCRIPT ${deploy_script})
 endfunction()

@@ -26,7 +26,6 @@
 #include "ui/image_file_probe.h"
 #include "ui/shell/shell_window.h"
 #include "ui/viewers/document_viewers.h"
-#include "ui/web/web_view_environment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -139,7 +138,6 @@ ShellWindow *_getAppWidget()
     ToolkitTranslations::install();
     AppPages::registerPageClasses();
     auto *window = new ShellWindow(AppPages::newPcRoutes(), AppPages::initialRoute);
-    prepareWindowForWebViews(window);
     window->install();
     auto *services = new DesktopServices(window);
     SystemServices::install(services);

@@ -39,7 +39,6 @@
 #include <QTextLayout>
 #include <QTextBlock>
 #include <QTimer>
-#include <QWebEngineView>
 #include <QtTest>
 
 #include <memory>
@@ -250,7 +249,7 @@ private slots:
         QVERIFY(web);
         QVERIFY(web->body()->findChild<QLabel *>() &&
                 web->body()->findChildren<QLabel *>().front()->text() == problems[1].title);
-        QWebEngineView *view = nullptr;
+        WebViewSession *view = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((view = web->body()->webView()), 20000); // once the page has been drawn
         QTRY_COMPARE_WITH_TIMEOUT(js(view, "(document.querySelector('h2') || {}).innerText || ''"),
                                   QStringLiteral("创建助手"), 20000);
@@ -457,7 +456,6 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     TestFeedbackPages test;
     return QTest::qExec(&test, argc, argv);

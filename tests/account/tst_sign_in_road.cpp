@@ -44,7 +44,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabBar>
-#include <QWebEngineView>
 #include <QtTest>
 
 #include <memory>
@@ -389,7 +388,7 @@ private slots:
                                         [&](QWidget *w) { return w->inherits(qPrintable(content)) && w->isVisible(); }));
         const auto showsTheKeys = [](QWidget *w) {
             for (QWidget *p = w; p; p = p->parentWidget()) {
-                if (qobject_cast<QWebEngineView *>(p))
+                if (qobject_cast<CustomWebWidget *>(p))
                     return true;
             }
             return qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractScrollArea *>(w);
@@ -431,7 +430,7 @@ private slots:
         QVERIFY(web);
         const auto labels = web->findChildren<QLabel *>();
         QVERIFY(std::any_of(labels.begin(), labels.end(), [&](QLabel *l) { return l->text() == title; }));
-        QWebEngineView *view = nullptr;
+        WebViewSession *view = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((view = web->body()->webView()), 20000); // once the page has been drawn
         // The page shows the one agreement its address asks for.
         const QString heading = QStringLiteral("(document.querySelector('section.shown h1') || {}).innerText || ''");
@@ -446,7 +445,6 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     TestSignInRoad test;
     return QTest::qExec(&test, argc, argv);

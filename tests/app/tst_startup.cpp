@@ -27,7 +27,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QWebEngineProfile>
+#include <QFile>
+#include <QOpenGLContext>
 #include <QTest>
 
 #include <memory>
@@ -147,8 +148,18 @@ private slots:
 
         // They belong to the run, not to any route.
         QTRY_COMPARE(m_window->router()->currentRoute(), QStringLiteral("/login"));
-        // The web-engine environment waits for the first web page.
-        QVERIFY(qApp->findChildren<QWebEngineProfile *>().isEmpty());
+        // The web engine waits for the first web page, in a helper: the program itself has
+        // loaded none of it (nor the Quick scene graph it draws with) and made no OpenGL context.
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (maps.open(QIODevice::ReadOnly)) {
+            const QByteArray mapped = maps.readAll();
+            // (Qt's GUI library links the GL dispatchers; a context would load a driver.)
+            for (const char *library : {"libQt6WebEngine", "libQt6Quick", "libQt6Qml", "libQt6OpenGL", "libGLX_", "libEGL_",
+                                        "_dri.so", "libLLVM"})
+                QVERIFY2(!mapped.contains(library), library);
+        }
+        QVERIFY(!QOpenGLContext::globalShareContext());
+        QVERIFY(!QOpenGLContext::currentContext());
         nav().offAllNamed(QStringLiteral("/home"));
         nav().toNamed(QStringLiteral("/about_page"));
         nav().back();
@@ -242,7 +253,6 @@ int main(int argc, char *argv[])
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The keychain entries are named after the organisation: never the user's own.
     QCoreApplication::setOrganizationName(QStringLiteral("sorvel-test"));
     QCoreApplication::setApplicationName(QStringLiteral("sorvel-test"));

@@ -2,24 +2,30 @@
 #include "base/navigator.h"
 #include "support/loopback_files.h"
 #include "support/test_fakes.h"
-#include "ui/web/web_navigation_policy.h"
+#include "support/web_steps.h"
 #include "ui/web/web_page.h"
-#include "ui/web/web_view_environment.h"
+#include "ui/web/web_view_host.h"
 #include "ui/widgets/ink_well_icon.h"
+#include "webview/web_navigation_policy.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QProcess>
 #include <QStandardPaths>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 #include <QtTest>
 
 #include <optional>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
+
+using web_steps::js;
+
 namespace {
 // Stands in for the system's handlers of the schemes it is set for: whatever the program
-// or the web engine hands to the system arrives here, and nothing is really opened.
+// hands to the system arrives here, and nothing is really opened.
 class UrlSink : public QObject
 {
     Q_OBJECT
@@ -51,36 +57,63 @@ QByteArray linkPage(const QByteArray &href)
            "' style='display:block;width:100vw;height:100vh'>next</a></body></html>";
 }
 
-// Counts the frames `watched` is drawn in while `web` has not started its engine.
-class FramesBeforeEngine final : public QObject
+// Counts the frames `watched` is drawn in before `web`'s page has loaded.
+class FramesBeforeLoad final : public QObject
 {
 public:
-    FramesBeforeEngine(QWidget *watched, CustomWebWidget *web) : m_web(web) { watched->installEventFilter(this); }
+    FramesBeforeLoad(QWidget *watched, WebViewSession *web) : m_watched(watched)
+    {
+        watched->installEventFilter(this);
+        connect(web, &WebViewSession::loadFinished, this, [this] { m_loaded = true; });
+    }
     int count = 0;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_web->webView())
+        if (event->type() == QEvent::Paint && !m_loaded)
             ++count;
         return false;
     }
 
 private:
-    CustomWebWidget *m_web;
+    QWidget *m_watched;
+    bool m_loaded = false;
 };
 
-// Clicks the page (its middle unless told) once it has drawn a frame (input before that is dropped).
-void userClick(QWebEngineView *view, std::optional<QPoint> at = std::nullopt)
+// Clicks the page (its middle unless told) once it has drawn a frame (input before that is
+// dropped), as the user's click reaches the view.
+void userClick(CustomWebWidget *web, std::optional<QPoint> at = std::nullopt)
 {
-    QSignalSpy titled(view, &QWebEngineView::titleChanged);
-    view->page()->runJavaScript(
-        "requestAnimationFrame(() => requestAnimationFrame(() => document.title = 'drawn ' + Math.random()))");
-    QVERIFY(titled.wait(20000));
-    QWidget *surface = view->focusProxy();
-    const QPoint point = at.value_or(surface->rect().center());
-    QTest::mousePress(surface, Qt::LeftButton, {}, point);
-    QTest::mouseRelease(surface, Qt::LeftButton, {}, point);
+    WebViewSession *view = web->webView();
+    const QString mark = QString::number(QRandomGenerator::global()->generate());
+    js(view, "requestAnimationFrame(() => requestAnimationFrame(() => document.title = 'drawn " + mark + "'))");
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), "drawn " + mark, 20000);
+    view->click(at.value_or(web->viewArea()->rect().center()));
+}
+
+// Ends the helper as a crash would.
+bool crash(qint64 pid)
+{
+#ifdef Q_OS_UNIX
+    return ::kill(pid_t(pid), SIGKILL) == 0;
+#else
+    Q_UNUSED(pid);
+    return false;
+#endif
+}
+
+bool waitLoaded(CustomWebWidget *w)
+{
+    QSignalSpy loaded(w->webView(), &WebViewSession::loadFinished);
+    return loaded.wait(30000);
+}
+
+CustomWebWidget *shown(CustomWebWidget &web, QSize size = {600, 400})
+{
+    web.resize(size);
+    web.show();
+    return QTest::qWaitForWindowExposed(&web) ? &web : nullptr;
 }
 } // namespace
 
@@ -95,20 +128,22 @@ private slots:
 
     void navigationPolicy_data();
     void navigationPolicy();
-    void sharedEnvironment();
-    void htmlPageBackLeavesAtOnce();
-    void loadingShowsUntilThePageIsThere();
     void htmlAnswerPolicy_data();
     void htmlAnswerPolicy();
+    void sharedEnvironment();
+    void htmlPageBackLeavesAtOnce();
+    void backBeforeTheViewExistsLeaves();
+    void loadingShowsUntilThePageIsThere();
     void htmlAnswerFollowsOnlyClickedWebLinks();
     void backStepsThroughHistoryFirst();
+    void escapeIsTheBackArrow();
     void otherSchemesNeverReachTheSystem();
+    void anEmptyAddressLoadsNothing();
     void permissionsAreDenied();
+    void aHelperThatEndsShowsTheFailure();
+    void aHelperThatCannotStartShowsTheFailure();
 
 private:
-    bool waitLoaded(CustomWebWidget *w);
-    QString js(CustomWebWidget *w, const QString &script);
-
     LoopbackFiles m_http;
     RecordingNavigator m_nav;
 };
@@ -116,6 +151,7 @@ private:
 void TestWebPage::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    MyLog::setEnabled(false);
     QVERIFY(m_http.isListening());
     m_http.serve("/a.html", {200, "text/html", linkPage("/b.html")});
     m_http.serve("/b.html", {200, "text/html", linkPage("/c.html")});
@@ -136,28 +172,6 @@ void TestWebPage::cleanup()
     Navigator::install(nullptr);
 }
 
-bool TestWebPage::waitLoaded(CustomWebWidget *w)
-{
-    // The engine starts once the widget has been drawn.
-    if (!QTest::qWaitFor([w] { return w->webView(); }, 20000))
-        return false;
-    QSignalSpy loaded(w->webView()->page(), &QWebEnginePage::loadFinished);
-    return loaded.wait(20000);
-}
-
-QString TestWebPage::js(CustomWebWidget *w, const QString &script)
-{
-    QString result;
-    bool done = false;
-    w->webView()->page()->runJavaScript(script, [&](const QVariant &v) {
-        result = v.toString();
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 20000))
-        return QStringLiteral("<timeout>");
-    return result;
-}
-
 void TestWebPage::navigationPolicy_data()
 {
     QTest::addColumn<QString>("scheme");
@@ -174,74 +188,6 @@ void TestWebPage::navigationPolicy()
     QFETCH(QString, scheme);
     QFETCH(int, decision);
     QCOMPARE(int(decideWebNavigation(scheme)), decision);
-}
-
-void TestWebPage::sharedEnvironment()
-{
-    QWebEngineProfile *profile = webViewEnvironment();
-    QCOMPARE(profile, webViewEnvironment());
-    QCOMPARE(profile->storageName(), QStringLiteral("windows_webview"));
-    QVERIFY(!profile->isOffTheRecord());
-    QVERIFY(profile->persistentStoragePath().contains(QStringLiteral("windows_webview")));
-    // The cache with the system's caches, the storage in the local (not roaming) app data.
-    QVERIFY(profile->cachePath().startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
-    QVERIFY(profile->persistentStoragePath().startsWith(
-        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)));
-}
-
-void TestWebPage::htmlPageBackLeavesAtOnce()
-{
-    MyLog::setEnabled(false);
-    WebPage page(QVariantMap{{"url", "<p>帮助的回答</p>"}, {"title", "帮助"}, {"isHtml", true}});
-    page.resize(600, 400);
-    page.show();
-    QVERIFY(waitLoaded(page.body()));
-    QCOMPARE(js(page.body(), "document.body.innerText"), QStringLiteral("帮助的回答"));
-    // An HTML answer has an opaque origin: no local file is within its reach.
-    QCOMPARE(js(page.body(), "location.protocol"), QStringLiteral("data:"));
-    QTest::mouseClick(page.body()->backButton(), Qt::LeftButton);
-    QCOMPARE(m_nav.calls.size(), size_t(1));
-    QCOMPARE(m_nav.calls[0].op, QStringLiteral("back"));
-}
-
-// The page answers at once: its title bar and its loading state are drawn before the web
-// engine starts (whose first start holds the UI thread for a second or more). The loading
-// state stays over the view until the page has loaded, and again while a followed link loads.
-void TestWebPage::loadingShowsUntilThePageIsThere()
-{
-    m_http.serve("/first.html", {200, "text/html", linkPage("/second.html")});
-    m_http.serve("/second.html", {200, "text/html", page("second")});
-    WebPage page(QVariantMap{{"url", m_http.url("/first.html")}, {"title", "协议"}});
-    page.resize(600, 400);
-    CustomWebWidget *body = page.body();
-    QWidget *loading = body->loadingIndicator();
-    QLabel *title = nullptr;
-    for (QLabel *label : body->findChildren<QLabel *>())
-        title = label->text() == QStringLiteral("协议") ? label : title;
-    QVERIFY(title);
-    FramesBeforeEngine titleFrames(title, body);
-    FramesBeforeEngine loadingFrames(loading, body);
-    page.show();
-    QVERIFY(!body->webView());
-    QTRY_VERIFY_WITH_TIMEOUT(body->webView(), 20000);
-    QVERIFY(titleFrames.count > 0);
-    QVERIFY(loadingFrames.count > 0);
-    const auto shownOverTheView = [&] {
-        QWebEngineView *view = body->webView();
-        return loading->isVisible() && body->childAt(view->mapTo(body, view->rect().center())) == loading;
-    };
-    QVERIFY(shownOverTheView());
-    QVERIFY(waitLoaded(body));
-    QVERIFY(!loading->isVisible());
-
-    QSignalSpy started(body->webView()->page(), &QWebEnginePage::loadStarted);
-    QSignalSpy finished(body->webView()->page(), &QWebEnginePage::loadFinished);
-    userClick(body->webView());
-    QVERIFY(started.wait(20000));
-    if (finished.isEmpty())
-        QVERIFY(shownOverTheView());
-    QVERIFY(finished.wait(20000) || !finished.isEmpty());
-    QVERIFY(!loading->isVisible());
 }
 
 void TestWebPage::htmlAnswerPolicy_data()
@@ -265,64 +211,164 @@ void TestWebPage::htmlAnswerPolicy()
     QCOMPARE(int(decideHtmlAnswerNavigation(scheme, userClicked)), decision);
 }
 
+// Every web page of the run is served by one helper with one environment, whose storage is in
+// the local (not roaming) app data and whose cache is with the system's caches.
+void TestWebPage::sharedEnvironment()
+{
+    WebViewHost &host = WebViewHost::instance();
+    const int starts = host.starts();
+    m_http.serve("/end.html", {200, "text/html", page("end")});
+    CustomWebWidget first(m_http.url("/end.html"), "", false);
+    CustomWebWidget second(m_http.url("/end.html"), "", false);
+    QVERIFY(shown(first) && shown(second));
+    QVERIFY(waitLoaded(&second));
+    QCOMPARE(host.starts(), starts + (starts == 0 ? 1 : 0));
+    QVERIFY(host.environment());
+    const WebViewHost::Environment env = *host.environment();
+    QCOMPARE(env.storageName, QStringLiteral("windows_webview"));
+    QVERIFY(!env.offTheRecord);
+    QVERIFY(env.storagePath.contains(QStringLiteral("windows_webview")));
+    QVERIFY(env.storagePath.startsWith(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)));
+    QVERIFY(env.cachePath.startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
+    QCOMPARE(js(first.webView(), "document.body.innerText"), QStringLiteral("end"));
+}
+
+void TestWebPage::htmlPageBackLeavesAtOnce()
+{
+    WebPage page(QVariantMap{{"url", "<p>帮助的回答</p>"}, {"title", "帮助"}, {"isHtml", true}});
+    page.resize(600, 400);
+    page.show();
+    QVERIFY(waitLoaded(page.body()));
+    QCOMPARE(js(page.body()->webView(), "document.body.innerText"), QStringLiteral("帮助的回答"));
+    // An HTML answer has an opaque origin: no local file is within its reach.
+    QCOMPARE(js(page.body()->webView(), "location.protocol"), QStringLiteral("data:"));
+    QTest::mouseClick(page.body()->backButton(), Qt::LeftButton);
+    QCOMPARE(m_nav.calls.size(), size_t(1));
+    QCOMPARE(m_nav.calls[0].op, QStringLiteral("back"));
+}
+
+void TestWebPage::backBeforeTheViewExistsLeaves()
+{
+    CustomWebWidget web(m_http.url("/a.html"), "协议", false);
+    QTest::mouseClick(web.backButton(), Qt::LeftButton);
+    QCOMPARE(m_nav.calls.size(), size_t(1));
+    QCOMPARE(m_nav.calls[0].op, QStringLiteral("back"));
+}
+
+// The page answers at once: its title bar and its loading state are drawn before the view
+// has anything to show. The loading state stays over the view until the page has loaded,
+// and again while a followed link loads.
+void TestWebPage::loadingShowsUntilThePageIsThere()
+{
+    m_http.serve("/first.html", {200, "text/html", linkPage("/second.html")});
+    m_http.serve("/second.html", {200, "text/html", page("second")});
+    WebPage page(QVariantMap{{"url", m_http.url("/first.html")}, {"title", "协议"}});
+    page.resize(600, 400);
+    CustomWebWidget *body = page.body();
+    QWidget *loading = body->loadingIndicator();
+    QLabel *title = nullptr;
+    for (QLabel *label : body->findChildren<QLabel *>())
+        title = label->text() == QStringLiteral("协议") ? label : title;
+    QVERIFY(title);
+    FramesBeforeLoad titleFrames(title, body->webView());
+    FramesBeforeLoad loadingFrames(loading, body->webView());
+    const auto shownOverTheView = [&] {
+        QWidget *area = body->viewArea();
+        return loading->isVisible() && body->childAt(area->mapTo(body, area->rect().center())) == loading;
+    };
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(shownOverTheView());
+    QVERIFY(waitLoaded(body));
+    QVERIFY(titleFrames.count > 0);
+    QVERIFY(loadingFrames.count > 0);
+    QVERIFY(!loading->isVisible());
+
+    QSignalSpy started(body->webView(), &WebViewSession::loadStarted);
+    QSignalSpy finished(body->webView(), &WebViewSession::loadFinished);
+    userClick(body);
+    QVERIFY(started.wait(20000));
+    if (finished.isEmpty())
+        QVERIFY(shownOverTheView());
+    QVERIFY(finished.wait(20000) || !finished.isEmpty());
+    QVERIFY(!loading->isVisible());
+}
+
 // A help answer's own scripts lead nowhere; the user's click on a web link opens it in
 // the view, and back returns to the answer.
 void TestWebPage::htmlAnswerFollowsOnlyClickedWebLinks()
 {
-    MyLog::setEnabled(false);
     const QString answer = QStringLiteral("<!doctype html><html><body style='margin:0'><h2>回答</h2>"
                                           "<a id='next' href='%1' style='display:block;width:100vw;height:90vh'>更多</a>"
                                           "</body></html>")
                                .arg(m_http.url("/c.html"));
     CustomWebWidget web(answer, QStringLiteral("帮助"), true);
-    web.resize(600, 400);
-    web.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&web));
+    QVERIFY(shown(web));
     QVERIFY(waitLoaded(&web));
+    WebViewSession *view = web.webView();
 
-    js(&web, QStringLiteral("location.href = '%1'").arg(m_http.url("/b.html")));
-    js(&web, QStringLiteral("document.getElementById('next').click()"));
-    js(&web, QStringLiteral("location.href = 'file:///etc/hostname'"));
-    QCOMPARE(js(&web, QStringLiteral("location.protocol")), QStringLiteral("data:"));
-    QCOMPARE(js(&web, QStringLiteral("document.querySelector('h2').innerText")), QStringLiteral("回答"));
+    js(view, QStringLiteral("location.href = '%1'").arg(m_http.url("/b.html")));
+    js(view, QStringLiteral("document.getElementById('next').click()"));
+    js(view, QStringLiteral("location.href = 'file:///etc/hostname'"));
+    QCOMPARE(js(view, QStringLiteral("location.protocol")), QStringLiteral("data:"));
+    QCOMPARE(js(view, QStringLiteral("document.querySelector('h2').innerText")), QStringLiteral("回答"));
     QCOMPARE(m_http.hits("/b.html"), 0);
     QCOMPARE(m_http.hits("/c.html"), 0);
 
-    QSignalSpy loaded(web.webView()->page(), &QWebEnginePage::loadFinished);
-    userClick(web.webView());
+    QSignalSpy loaded(view, &WebViewSession::loadFinished);
+    userClick(&web);
     QVERIFY(loaded.wait(20000));
-    QCOMPARE(web.webView()->url().path(), QStringLiteral("/c.html"));
+    QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), QStringLiteral("/c.html"), 20000);
 
     QTest::mouseClick(web.backButton(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(web.webView()->url().scheme(), QStringLiteral("data"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->url().scheme(), QStringLiteral("data"), 20000);
     QVERIFY(m_nav.calls.empty());
 }
 
 void TestWebPage::backStepsThroughHistoryFirst()
 {
     CustomWebWidget web(m_http.url("/a.html"), "协议", false);
-    web.resize(600, 400);
-    web.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&web));
+    QVERIFY(shown(web));
     QVERIFY(waitLoaded(&web));
+    WebViewSession *view = web.webView();
     for (const char *next : {"/b.html", "/c.html"}) {
-        QSignalSpy loaded(web.webView()->page(), &QWebEnginePage::loadFinished);
-        userClick(web.webView());
+        QSignalSpy loaded(view, &WebViewSession::loadFinished);
+        userClick(&web);
         QVERIFY(loaded.wait(20000));
-        QCOMPARE(web.webView()->url().path(), QString::fromLatin1(next));
+        QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), QString::fromLatin1(next), 20000);
     }
     for (const char *previous : {"/b.html", "/a.html"}) {
-        QSignalSpy changed(web.webView(), &QWebEngineView::urlChanged);
         QTest::mouseClick(web.backButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(web.webView()->url().path(), QString::fromLatin1(previous), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(view->url().path(), QString::fromLatin1(previous), 20000);
         QVERIFY(m_nav.calls.empty());
     }
+    QTRY_VERIFY_WITH_TIMEOUT(!view->canGoBack(), 20000);
     QTest::mouseClick(web.backButton(), Qt::LeftButton);
     QCOMPARE(m_nav.calls.size(), size_t(1));
 }
 
-// The user's clicks on links of other schemes open nothing, neither through the program
-// nor through the engine's own handling of unknown schemes; a web link still loads.
+// Escape where the page has the keys is its back arrow.
+void TestWebPage::escapeIsTheBackArrow()
+{
+    CustomWebWidget web(m_http.url("/a.html"), "协议", false);
+    QVERIFY(shown(web));
+    QVERIFY(waitLoaded(&web));
+    QSignalSpy loaded(web.webView(), &WebViewSession::loadFinished);
+    userClick(&web);
+    QVERIFY(loaded.wait(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(web.webView()->canGoBack(), 20000);
+    QTest::mouseClick(web.viewArea(), Qt::LeftButton); // where the view is, in this program
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(web.webView()->url().path(), QStringLiteral("/a.html"), 20000);
+    QVERIFY(m_nav.calls.empty());
+    QTRY_VERIFY_WITH_TIMEOUT(!web.webView()->canGoBack(), 20000);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(m_nav.calls.size(), size_t(1));
+}
+
+// The user's clicks on links of other schemes (a mail link among them) open nothing, neither
+// through the program nor through the engine's own handling of unknown schemes, and the page
+// stays where it was; a web link still loads.
 void TestWebPage::otherSchemesNeverReachTheSystem()
 {
     const QStringList schemes{"ms-msdt", "search-ms", "file", "javascript", "mailto"};
@@ -338,32 +384,86 @@ void TestWebPage::otherSchemesNeverReachTheSystem()
     UrlSink sink(schemes);
 
     CustomWebWidget web(m_http.url("/schemes.html"), "", false);
-    web.resize(400, 300 + kRow * int(hrefs.size()));
-    web.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&web));
+    QVERIFY(shown(web, QSize(400, 300 + kRow * int(hrefs.size()))));
     QVERIFY(waitLoaded(&web));
     for (int row = 0; row < hrefs.size() - 1; ++row) {
-        userClick(web.webView(), QPoint(100, row * kRow + kRow / 2));
+        userClick(&web, QPoint(100, row * kRow + kRow / 2));
         QCOMPARE(web.webView()->url().path(), QStringLiteral("/schemes.html"));
     }
     // The page a refused link leaves behind may still report its load: wait for the web link's page.
-    userClick(web.webView(), QPoint(100, (int(hrefs.size()) - 1) * kRow + kRow / 2));
+    userClick(&web, QPoint(100, (int(hrefs.size()) - 1) * kRow + kRow / 2));
     QTRY_COMPARE_WITH_TIMEOUT(web.webView()->url().path(), QStringLiteral("/marker.html"), 20000);
+    QCOMPARE(sink.opened, QList<QUrl>());
+}
+
+void TestWebPage::anEmptyAddressLoadsNothing()
+{
+    UrlSink sink({"http", "https", "about"});
+    WebPage page(QVariantMap{{"title", "协议"}});
+    page.resize(600, 400);
+    page.show();
+    QVERIFY(waitLoaded(page.body()));
+    QCOMPARE(js(page.body()->webView(), "document.body ? document.body.innerText : ''"), QString());
+    QVERIFY(!page.body()->loadingIndicator()->isVisible());
+    QVERIFY(!page.body()->errorLabel()->isVisible());
+    QVERIFY(m_nav.calls.empty());
     QCOMPARE(sink.opened, QList<QUrl>());
 }
 
 void TestWebPage::permissionsAreDenied()
 {
     CustomWebWidget web(m_http.url("/perm.html"), "", false);
-    web.resize(400, 300);
-    web.show();
+    QVERIFY(shown(web, QSize(400, 300)));
     QVERIFY(waitLoaded(&web));
     QTRY_COMPARE_WITH_TIMEOUT(web.webView()->title(), QStringLiteral("perm:denied"), 20000);
 }
 
+// A helper that ends under an open page leaves it with the failure in its body; the program
+// goes on, and the next web page starts a new helper.
+void TestWebPage::aHelperThatEndsShowsTheFailure()
+{
+    WebPage page(QVariantMap{{"url", m_http.url("/c.html")}, {"title", "协议"}});
+    page.resize(600, 400);
+    page.show();
+    QVERIFY(waitLoaded(page.body()));
+    WebViewHost &host = WebViewHost::instance();
+    QVERIFY(host.environment());
+    const int starts = host.starts();
+    if (!crash(host.environment()->pid))
+        QSKIP("a process is ended from outside only on Unix here");
+    QTRY_VERIFY_WITH_TIMEOUT(page.body()->errorLabel()->isVisible(), 20000);
+    QCOMPARE(page.body()->errorLabel()->text(), QStringLiteral("页面加载失败"));
+    QVERIFY(!page.body()->loadingIndicator()->isVisible());
+    QTest::mouseClick(page.body()->backButton(), Qt::LeftButton);
+    QCOMPARE(m_nav.calls.size(), size_t(1));
+
+    CustomWebWidget next(m_http.url("/c.html"), "", false);
+    QVERIFY(shown(next));
+    QVERIFY(waitLoaded(&next));
+    QCOMPARE(host.starts(), starts + 1);
+    QCOMPARE(js(next.webView(), "document.body.innerText"), QStringLiteral("end"));
+}
+
+void TestWebPage::aHelperThatCannotStartShowsTheFailure()
+{
+    const QString program = WebViewHost::program();
+    WebViewHost::setProgram(QDir::temp().filePath(QStringLiteral("no-such-helper")));
+    // The running helper is ended the way a crash would end it.
+    if (auto env = WebViewHost::instance().environment()) {
+        CustomWebWidget running(m_http.url("/c.html"), "", false);
+        QSignalSpy failed(running.webView(), &WebViewSession::failed);
+        QVERIFY(crash(env->pid));
+        QVERIFY(failed.wait(20000));
+    }
+    CustomWebWidget web(m_http.url("/c.html"), "协议", false);
+    QVERIFY(shown(web));
+    QTRY_VERIFY_WITH_TIMEOUT(web.errorLabel()->isVisible(), 20000);
+    QVERIFY(!web.loadingIndicator()->isVisible());
+    WebViewHost::setProgram(program);
+}
+
 int main(int argc, char **argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     TestWebPage test;
     return QTest::qExec(&test, argc, argv);

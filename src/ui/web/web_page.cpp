@@ -1,115 +1,31 @@
 #include "ui/web/web_page.h"
 
-#include "base/clock.h"
-#include "base/my_log.h"
 #include "base/navigator.h"
 #include "ui/markdown/circular_progress_indicator.h"
 #include "ui/material_icons.h"
 #include "ui/shell/ex_theme.h"
-#include "ui/web/web_navigation_policy.h"
-#include "ui/web/web_view_environment.h"
+#include "ui/web/web_view_host.h"
 #include "ui/widgets/ink_well_icon.h"
 
-#include <QChildEvent>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineFileSystemAccessRequest>
-#include <QWebEngineHistory>
-#include <QWebEngineLoadingInfo>
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-#include <QWebEnginePermission>
-#endif
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-#include <QWebEngineQuotaRequest>
-#endif
-#include <QWebEngineRegisterProtocolHandlerRequest>
-#include <QWebEngineView>
 
 namespace {
-// A click counts as the user's own for this long after the press or key that caused it.
-constexpr qint64 kUserGestureMs = 1000;
 constexpr int kLoadingSide = 36;
-
-// An address fit for the log: no query, no credentials, and never the HTML of a data address.
-QString loggable(const QUrl &url)
-{
-    if (url.scheme() == u"data")
-        return QStringLiteral("data:");
-    return url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
-}
 } // namespace
-
-CustomWebEnginePage::CustomWebEnginePage(QObject *parent) : QWebEnginePage(webViewEnvironment(), parent)
-{
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    connect(this, &QWebEnginePage::permissionRequested, this, [](QWebEnginePermission permission) { permission.deny(); });
-#else
-    connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl &origin, Feature feature) {
-        setFeaturePermission(origin, feature, PermissionDeniedByUser);
-    });
-#endif
-    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
-            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
-    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
-            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-    // Later engines grant storage without asking.
-    connect(this, &QWebEnginePage::quotaRequested, this, [](QWebEngineQuotaRequest request) { request.reject(); });
-#endif
-    connect(this, &QWebEnginePage::loadingChanged, this, [](const QWebEngineLoadingInfo &info) {
-        switch (info.status()) {
-        case QWebEngineLoadingInfo::LoadStartedStatus:
-            MyLog::error(QStringLiteral("ruvo webview onLoadStart ") + loggable(info.url()));
-            break;
-        case QWebEngineLoadingInfo::LoadFailedStatus:
-            MyLog::error(QStringLiteral("ruvo webview onReceivedError ") + info.errorString());
-            MyLog::error(QStringLiteral("ruvo webview onLoadStop ") + loggable(info.url()));
-            break;
-        case QWebEngineLoadingInfo::LoadSucceededStatus:
-        case QWebEngineLoadingInfo::LoadStoppedStatus:
-            MyLog::error(QStringLiteral("ruvo webview onLoadStop ") + loggable(info.url()));
-            break;
-        }
-    });
-}
-
-void CustomWebEnginePage::noteUserInput() { m_lastUserInput = Clock::monotonicMs(); }
-
-void CustomWebEnginePage::showHtmlAnswer(const QString &html)
-{
-    m_htmlAnswer = true;
-    m_answerPending = true;
-    setHtml(html); // a data address: an opaque origin that reads no local files
-}
-
-bool CustomWebEnginePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
-{
-    const bool userClicked = type == NavigationTypeLinkClicked && m_lastUserInput >= 0 &&
-                             Clock::monotonicMs() - m_lastUserInput <= kUserGestureMs;
-    if (m_htmlAnswer) {
-        // The answer itself, and steps back and forth through what the user opened.
-        if (isMainFrame && ((m_answerPending && url.scheme() == u"data") || type == NavigationTypeBackForward)) {
-            m_answerPending = false;
-            return true;
-        }
-        return decideHtmlAnswerNavigation(url.scheme(), userClicked) == WebNavigationDecision::allow;
-    }
-    return decideWebNavigation(url.scheme()) == WebNavigationDecision::allow;
-}
-
-QWebEnginePage *CustomWebEnginePage::createWindow(WebWindowType)
-{
-    return nullptr; // no pop-up windows
-}
 
 CustomWebWidget::CustomWebWidget(const QString &url, const QString &title, bool isHtml, QWidget *parent)
     : QWidget(parent), url(url), title(title), isHtml(isHtml),
       m_back(new InkWellIcon(MaterialIcons::arrowBack, [this] { goBack(); }, 24, false, 0, QColor(0xFF292929),
                              QColor(0xFFF4F4F4), this)),
-      m_viewArea(new QWidget(this)),
-      m_loading(new CircularProgressIndicator(kLoadingSide, 3, ExTheme::pcHomeLeftMenuSelectedColor(), this))
+      m_surface(new QWidget),
+      m_loading(new CircularProgressIndicator(kLoadingSide, 3, ExTheme::pcHomeLeftMenuSelectedColor(), m_surface)),
+      m_error(new QLabel(QStringLiteral("页面加载失败"), m_surface))
 {
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(30, 5, 16, 5);
@@ -123,97 +39,120 @@ CustomWebWidget::CustomWebWidget(const QString &url, const QString &title, bool 
     bar->addWidget(m_back);
     bar->addWidget(label, 1);
 
+    // The view's window goes into the surface, a native window of its own. Its holder keeps
+    // the title bar's widgets from being made native with it.
+    auto *holder = new QWidget(this);
+    auto *area = new QVBoxLayout(holder);
+    area->setContentsMargins(0, 0, 0, 0);
+    area->addWidget(m_surface);
+    m_surface->setAttribute(Qt::WA_DontCreateNativeAncestors);
+    m_surface->setAutoFillBackground(true);
+    QPalette white = m_surface->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_surface->setPalette(white);
+    m_surface->setFocusPolicy(Qt::ClickFocus);
+    m_surface->installEventFilter(this);
+    m_error->setTextFormat(Qt::PlainText);
+    m_error->setStyleSheet(QStringLiteral("color: #666666; background: transparent;"));
+    m_error->adjustSize();
+    m_error->hide();
+
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addLayout(bar);
-    column->addWidget(m_viewArea, 1);
-    auto *area = new QVBoxLayout(m_viewArea);
-    area->setContentsMargins(0, 0, 0, 0);
-    m_viewArea->installEventFilter(this);
-}
+    column->addWidget(holder, 1);
 
-void CustomWebWidget::paintEvent(QPaintEvent *)
-{
-    // The engine's first start holds the UI thread for a second or more. It starts once this
-    // page has been drawn where it stays (not while it slides in), so the click that opened it
-    // is answered at once with the title bar and the loading state.
-    const QRect inWindow(mapTo(window(), QPoint(0, 0)), size());
-    if (m_startPosted || !window()->rect().contains(inWindow))
-        return;
-    m_startPosted = true;
-    QTimer::singleShot(0, this, &CustomWebWidget::_startEngine); // after this frame is on screen
-}
+    auto *escape = new QShortcut(Qt::Key_Escape, this, this, &CustomWebWidget::goBack);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
 
-void CustomWebWidget::_startEngine()
-{
-    m_page = new CustomWebEnginePage(this);
-    m_view = new QWebEngineView(m_viewArea);
-    m_viewArea->layout()->addWidget(m_view);
-    m_view->setPage(m_page);
-    m_view->show(); // under the loading state, which shows from the first frame until the page has loaded
-    _watchInput();
-    connect(m_page, &QWebEnginePage::loadStarted, m_loading, &QWidget::show);
-    connect(m_page, &QWebEnginePage::loadFinished, m_loading, &QWidget::hide);
-    if (isHtml)
-        m_page->showHtmlAnswer(url);
-    else
-        m_page->load(QUrl(url));
+    // The helper starts (on the first web page) and loads while the page slides in.
+    m_session = WebViewHost::instance().open(url, isHtml, title);
+    m_session->setParent(this);
+    connect(m_session, &WebViewSession::loadStarted, this, [this] { _showLoading(true); });
+    connect(m_session, &WebViewSession::loadFinished, this, [this] { _showLoading(false); });
+    connect(m_session, &WebViewSession::escapePressed, this, &CustomWebWidget::goBack);
+    connect(m_session, &WebViewSession::failed, this, &CustomWebWidget::_failed);
 }
 
 CustomWebWidget::~CustomWebWidget()
 {
-    // The view goes before its page, and both before the shared environment.
-    delete m_view;
-    delete m_page;
+    // The view's window leaves the surface before the surface goes.
+    delete m_session;
 }
 
-void CustomWebWidget::_watchInput()
+void CustomWebWidget::showEvent(QShowEvent *event)
 {
-    // The engine draws into a child widget that it may replace; watch the view and its children.
-    m_view->installEventFilter(this);
-    for (QObject *child : m_view->children()) {
-        if (child->isWidgetType())
-            child->installEventFilter(this);
+    QWidget::showEvent(event);
+    // The page in front has the keys, unless one of its own widgets took them.
+    if (!isAncestorOf(QApplication::focusWidget()))
+        m_surface->setFocus(Qt::OtherFocusReason);
+}
+
+void CustomWebWidget::paintEvent(QPaintEvent *)
+{
+    // The page draws whole in every frame of its slide: the dark title band, the white body.
+    QPainter(this).fillRect(rect(), ExTheme::pcHomeDefaultBgColor());
+    // The view's window comes once this page has been drawn where it stays: a native window
+    // moved across the window in the slide would be drawn behind it.
+    const QRect inWindow(mapTo(window(), QPoint(0, 0)), size());
+    if (m_attachPosted || !window()->rect().contains(inWindow))
+        return;
+    m_attachPosted = true;
+    QTimer::singleShot(0, this, &CustomWebWidget::_attach); // after this frame is on screen
+}
+
+void CustomWebWidget::_attach()
+{
+    if (!m_session || m_session->isFailed())
+        return;
+    if (!WebViewHost::embedsWindows()) {
+        m_session->attach(nullptr, m_surface->size());
+        return;
     }
+    // The loading state stays over the view's window, which the helper shows once its first
+    // load is over.
+    m_loading->setAttribute(Qt::WA_NativeWindow);
+    m_surface->setAttribute(Qt::WA_NativeWindow);
+    m_surface->winId();
+    m_loading->raise();
+    m_session->attach(m_surface->windowHandle(), m_surface->size());
 }
 
-void CustomWebWidget::_placeLoading()
+void CustomWebWidget::_showLoading(bool on)
 {
-    m_loading->move(m_viewArea->geometry().center() - QPoint(kLoadingSide, kLoadingSide) / 2);
+    m_loading->setVisible(on);
+    if (on)
+        m_loading->raise();
+}
+
+void CustomWebWidget::_failed()
+{
+    m_loading->hide();
+    m_error->show();
+    m_error->raise();
+}
+
+void CustomWebWidget::_center(QWidget *child)
+{
+    child->move((m_surface->width() - child->width()) / 2, (m_surface->height() - child->height()) / 2);
 }
 
 bool CustomWebWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-        if (watched == m_viewArea)
-            _placeLoading();
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::KeyPress:
-        if (m_page)
-            m_page->noteUserInput();
-        break;
-    case QEvent::ChildAdded:
-        if (watched == m_view) {
-            QObject *child = static_cast<QChildEvent *>(event)->child();
-            if (child->isWidgetType())
-                child->installEventFilter(this);
-        }
-        break;
-    default:
-        break;
+    if (watched == m_surface && event->type() == QEvent::Resize) {
+        _center(m_loading);
+        _center(m_error);
+        if (m_session && m_attachPosted)
+            m_session->resize(m_surface->size());
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void CustomWebWidget::goBack()
 {
-    if (m_view && m_view->history()->canGoBack()) {
-        m_view->back();
+    if (m_session && m_session->canGoBack()) {
+        m_session->back();
         return;
     }
     nav().back();

@@ -1,37 +1,15 @@
 #pragma once
 
-#include <QPointer>
 #include <QVariantMap>
-#include <QWebEnginePage>
 #include <QWidget>
 
 class InkWellIcon;
-#include <QWebEngineView>
+class QLabel;
+class WebViewSession;
 
-// The page of the in-app web view: it decides every navigation, denies every permission
-// request and logs load events.
-class CustomWebEnginePage : public QWebEnginePage
-{
-    Q_OBJECT
-public:
-    explicit CustomWebEnginePage(QObject *parent = nullptr);
-
-    // When the user last pressed a mouse button or a key in the view (monotonic ms).
-    void noteUserInput();
-    // Shows `html` under the stricter rule for HTML answers (decideHtmlAnswerNavigation).
-    void showHtmlAnswer(const QString &html);
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
-    QWebEnginePage *createWindow(WebWindowType type) override;
-
-private:
-    qint64 m_lastUserInput = -1;
-    bool m_htmlAnswer = false;
-    bool m_answerPending = false;
-};
-
-// A title bar with a back arrow above the web view, loading an address or HTML text.
+// A title bar with a back arrow above the web view, loading an address or HTML text. The
+// view runs in the web-view helper; its window goes into this widget's body once the body
+// has been drawn where it stays (not while the page slides in).
 class CustomWebWidget : public QWidget
 {
     Q_OBJECT
@@ -39,10 +17,14 @@ public:
     CustomWebWidget(const QString &url, const QString &title, bool isHtml, QWidget *parent = nullptr);
     ~CustomWebWidget() override;
 
-    // None until the engine has started: the widget is drawn first, then the engine starts.
-    QWebEngineView *webView() const { return m_view; }
-    // Over the view while its page loads, the engine's start included.
+    // The view in the helper, asked for at once (failed when the helper could not start or ended).
+    WebViewSession *webView() const { return m_session; }
+    // Where the view goes: drawn in the page's own white until the view is there.
+    QWidget *viewArea() const { return m_surface; }
+    // Over the view while its page loads, the helper's start included.
     QWidget *loadingIndicator() const { return m_loading; }
+    // "页面加载失败" when the helper cannot start or ends.
+    QLabel *errorLabel() const { return m_error; }
     InkWellIcon *backButton() const { return m_back; }
     // Back through the view's own history first, then out of the page.
     void goBack();
@@ -50,21 +32,23 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    void _startEngine();
-    void _watchInput();
-    void _placeLoading();
+    void _attach();
+    void _showLoading(bool on);
+    void _failed();
+    void _center(QWidget *child);
 
     QString url;
     QString title;
     bool isHtml;
     InkWellIcon *m_back;
-    QWidget *m_viewArea;
-    QPointer<QWebEngineView> m_view;
-    CustomWebEnginePage *m_page = nullptr;
+    QWidget *m_surface;
     QWidget *m_loading;
-    bool m_startPosted = false;
+    QLabel *m_error;
+    WebViewSession *m_session = nullptr;
+    bool m_attachPosted = false;
 };
 
 // The in-app web page, pushed with {"url", "title", "isHtml"}.

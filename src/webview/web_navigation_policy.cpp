@@ -1,4 +1,4 @@
-#include "ui/web/web_navigation_policy.h"
+#include "webview/web_navigation_policy.h"
 
 #include <QStringList>
 
