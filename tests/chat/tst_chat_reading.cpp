@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QScrollBar>
 #include <QtTest>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -223,6 +224,40 @@ private slots:
         QTest::mouseClick(field()->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
         QTRY_COMPARE(QApplication::focusWidget(), field());
         QVERIFY(!ring());
+    }
+
+    // Through a message taller than the view the arrows go a line at a time, and on to the
+    // message before it once its top is in view.
+    void theArrowsReadThroughATallMessage()
+    {
+        std::string answer;
+        for (int i = 0; i < 60; ++i)
+            answer += "第 " + std::to_string(i) + " 段，讲一点排序的细节。\n\n";
+        QVERIFY(openChat(exchangeReply("长问题", answer)));
+        QTest::mouseClick(field()->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        for (int i = 0; i < 40 && QApplication::focusWidget() != list(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), list());
+        QScrollBar *bar = list()->verticalScrollBar();
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        const QList<ChatMsgWidget *> items = list()->items();
+        QCOMPARE(list()->currentItem(), items[1]);
+        QVERIFY(items[1]->height() > list()->viewport()->height());
+        int lines = 0;
+        while (items[1]->y() < bar->value() && lines < 1000) {
+            const int before = bar->value();
+            QTest::keyClick(list(), Qt::Key_Up);
+            QCOMPARE(list()->currentItem(), items[1]);
+            QCOMPARE(bar->value(), std::max(before - bar->singleStep(), items[1]->y()));
+            ++lines;
+        }
+        QVERIFY(lines > 1);
+        QTest::keyClick(list(), Qt::Key_Up);
+        QCOMPARE(list()->currentItem(), items[0]);
+        QVERIFY(items[0]->y() >= bar->value()); // the question in view
+        QTest::keyClick(list(), Qt::Key_Down);
+        QCOMPARE(list()->currentItem(), items[1]);
+        QCOMPARE(bar->value(), items[1]->y()); // entered at its top
     }
 
     // Escape in the composer stops a streaming reply as the stop button does; while nothing
