@@ -52,7 +52,9 @@ public:
         : InkWell(std::move(onTap), parent), m_name(name)
     {
         setFixedHeight(26);
-        setToolTip(plainToolTip(name));
+        setAccessibleRole(QAccessible::Link);
+        setLabel(name);
+        setPlainToolTip(this, name);
     }
     QString name() const { return m_name; }
 
@@ -88,6 +90,8 @@ public:
         f.setUnderline(true);
         setFont(f);
         setFixedSize(QFontMetrics(f).horizontalAdvance(text()) + 4, QFontMetrics(f).height() + 4);
+        setAccessibleRole(QAccessible::Link);
+        setLabel(text());
     }
     static QString text() { return QStringLiteral("问题反馈"); }
 

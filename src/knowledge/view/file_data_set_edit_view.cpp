@@ -87,8 +87,10 @@ FileDataSetEditView::FileDataSetEditView(FileDataSetEditController *controller, 
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(24);
     m_name->setPlaceholderText(QStringLiteral("请填写知识库名称"));
+    m_name->setAccessibleName(QStringLiteral("知识库名称"));
     m_name->setMinimumHeight(40);
     m_desc->setPlaceholderText(QStringLiteral("请填写知识库描述"));
+    m_desc->setAccessibleName(QStringLiteral("知识库描述"));
     m_desc->setMinimumHeight(100);
     m_desc->setMaximumHeight(100);
     grid->addWidget(rowLabel(QStringLiteral("知识库名称：")), 0, 0);
