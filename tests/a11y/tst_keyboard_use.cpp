@@ -46,9 +46,10 @@ using widget_steps::click;
 
 namespace {
 const QString kPhone = QStringLiteral("13800138000");
-const QString kLogin = QStringLiteral("/app/account/login/byCode");
+const QString kLogin = QStringLiteral("/api/app/account/login/byCode");
 const QString kSend = QStringLiteral("/api/v1/chat/send-msg/");
 const QString kDelete = QStringLiteral("/api/v1/chat/delete-chat/");
+const QString kFeedback = QStringLiteral("/api/app/user/feedback/save");
 
 // One Tab stop as a screen reader is told of it.
 struct Stop {
@@ -241,6 +242,7 @@ private slots:
         press(Qt::Key_Return);
         QTRY_COMPARE(router()->routeNames(), QStringList{QStringLiteral("/home")});
         QVERIFY(UserUtils::checkIsLogin());
+        QCOMPARE(m_fake->business().requestsTo(kLogin).size(), size_t(1));
     }
 
     // Every control a user sees on a page is a Tab stop with a role and a name (never an icon
@@ -382,8 +384,9 @@ private slots:
     }
 
     // The rail's ≡ menu by keys: a menu of menu items, opened on its first entry, the arrows
-    // move, Escape gives the keys back to ≡, Return chooses; 帮助与反馈 opens the feedback page.
-    void theRailMenuByKeys()
+    // move, Escape gives the keys back to ≡, Return chooses; 帮助与反馈 opens the feedback
+    // page, where a type, a description and 提交反馈 send the feedback.
+    void feedbackFromTheRailMenuByKeys()
     {
         NewPcHomePage *home = openHomeSignedIn();
         QVERIFY(home);
@@ -409,6 +412,19 @@ private slots:
         QCOMPARE(describe(focus()).name, QStringLiteral("帮助与反馈"));
         press(Qt::Key_Return);
         QTRY_VERIFY(page<FeedBackPage>());
+
+        QVERIFY(tabToName(QStringLiteral("其他问题")));
+        press(Qt::Key_Space);
+        QVERIFY(qobject_cast<QPushButton *>(focus())->isChecked());
+        QVERIFY(tabToName(QStringLiteral("请输入六个字以上的反馈描述（必填）")));
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("只用键盘也能提交反馈"));
+        QApplication::sendEvent(focus(), &typed);
+        QVERIFY(tabToName(QStringLiteral("提交反馈")));
+        const size_t saved = m_fake->business().requestsTo(kFeedback).size();
+        press(Qt::Key_Space);
+        QTRY_VERIFY2(m_fake->business().requestsTo(kFeedback).size() == saved + 1,
+                     qPrintable(m_fake->feedback.toastTexts().join(QStringLiteral(", "))));
     }
 
     // On the chat page by keys: the question typed in the composer goes out on Return, then
