@@ -10,6 +10,7 @@
 #include "base/registry.h"
 #include "chat/home_chat_controller.h"
 #include "chat/view/chat_composer.h"
+#include "chat/view/drawer_conversation_item.h"
 #include "config/app_setting_model.h"
 #include "home/view/left_menu_button.h"
 #include "home/view/new_pc_home_page.h"
@@ -137,6 +138,15 @@ private:
     }
 
     static QWidget *focus() { return QApplication::focusWidget(); }
+    // The drawer's row of conversation `id`, shown and chosen.
+    DrawerConversationItem *rowOf(qint64 id) const
+    {
+        for (DrawerConversationItem *row : m_window->findChildren<DrawerConversationItem *>()) {
+            if (row->chatId() == id && row->isVisible() && row->isSelected())
+                return row;
+        }
+        return nullptr;
+    }
     // The chat's composer is up: an assistant chosen, its conversation shown.
     bool composerShown() const
     {
@@ -427,9 +437,10 @@ private slots:
                      qPrintable(m_fake->feedback.toastTexts().join(QStringLiteral(", "))));
     }
 
-    // On the chat page by keys: the question typed in the composer goes out on Return, then
-    // the conversation it started is deleted through its question box (Tab stays in the box,
-    // Escape gives the keys back to the delete icon).
+    // On the chat page by keys: the question typed in the composer goes out on Return; the
+    // drawer's list is walked with the arrows and a conversation opened with Return; it is
+    // deleted through its question box (Tab stays in the box, Escape gives the keys back to
+    // the delete icon).
     void askAndDeleteByKeys()
     {
         NewPcHomePage *home = openHomeSignedIn();
@@ -446,10 +457,27 @@ private slots:
         QTRY_COMPARE(m_fake->ai().requestsTo(kSend).size(), sent + 1);
         QTRY_VERIFY(m_fake->appSetting->curChat() && m_fake->appSetting->curChat()->id);
 
-        QVERIFY(tabTo([](QWidget *w) {
-            const Stop stop = describe(w);
-            return stop.role == QAccessible::ListItem && qobject_cast<InkWell *>(w)->isSelected();
-        }));
+        const auto onCurrentRow = [](QWidget *w) {
+            return describe(w).role == QAccessible::ListItem && qobject_cast<InkWell *>(w)->isSelected();
+        };
+        // The list is one stop, on the current conversation; the arrows go through the rows,
+        // Return opens one.
+        const qint64 asked = *m_fake->appSetting->curChat()->id;
+        QTRY_VERIFY(rowOf(asked));
+        QVERIFY(tabTo(onCurrentRow));
+        QWidget *current = focus();
+        press(Qt::Key_Down);
+        if (focus() == current)
+            press(Qt::Key_Up);
+        QVERIFY(focus() != current);
+        QCOMPARE(describe(focus()).role, QAccessible::ListItem);
+        press(Qt::Key_Return);
+        QTRY_VERIFY(*m_fake->appSetting->curChat()->id != asked);
+        // A conversation opened, the composer has the keys.
+        QTRY_COMPARE(describe(focus()).name, QStringLiteral("写下你想问的内容"));
+        QTRY_VERIFY(!m_fake->feedback.loadingVisible);
+        QTRY_VERIFY(rowOf(*m_fake->appSetting->curChat()->id)); // the list made again
+        QVERIFY(tabTo(onCurrentRow));
         QVERIFY(tabToName(QStringLiteral("删除对话")));
         QWidget *deleteIcon = focus();
         press(Qt::Key_Space);
