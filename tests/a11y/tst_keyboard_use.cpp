@@ -57,6 +57,8 @@ struct Stop {
     QPointer<QWidget> widget;
     QAccessible::Role role = QAccessible::NoRole;
     QString name;
+    QRect at; // in the window, when it had the focus
+    bool shown = false;
 };
 
 bool inMessageList(const QWidget *w)
@@ -185,7 +187,10 @@ private:
             if (seen.contains(now))
                 continue;
             seen << now;
-            stops << describe(now);
+            Stop stop = describe(now);
+            stop.at = QRect(now->mapTo(m_window.get(), QPoint()), now->size());
+            stop.shown = now->isVisible();
+            stops << stop;
         }
         return stops;
     }
@@ -259,7 +264,7 @@ private slots:
     // glyph), on screen; at least 95 in 100 of the page's visible controls are named controls.
     void everyPageByKeys_data()
     {
-        QTest::addColumn<QString>("rail"); // the rail entry that opens the page; none: sign-in
+        QTest::addColumn<QString>("rail"); // the rail entry that opens the page, or its route; none: sign-in
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<bool>("list"); // a list (of cards, works) whose rows come from the service
         const QStringList rail{"探索", "对话", "绘画", "我的", "更多"};
@@ -271,6 +276,12 @@ private slots:
                             << rail + QStringList{"开启新对话", "上传文件", "写下你想问的内容", "发送"} << false;
         QTest::newRow("绘画") << QStringLiteral("绘画") << rail + QStringList{"生成绘画"} << true;
         QTest::newRow("我的") << QStringLiteral("我的") << rail << false;
+        QTest::newRow("a new knowledge base")
+            << QStringLiteral("/add_data_set") << QStringList{"返回", "知识库名称", "知识库描述", "点击上传 支持txt,pdf类型的文件"}
+            << false;
+        QTest::newRow("feedback") << QStringLiteral("/feed_back")
+                                  << QStringList{"产品建议", "请输入六个字以上的反馈描述（必填）", "添加图片", "提交反馈"}
+                                  << false;
     }
     void everyPageByKeys()
     {
@@ -282,7 +293,15 @@ private slots:
         } else {
             NewPcHomePage *home = openHomeSignedIn();
             QVERIFY(home);
-            QVERIFY(openFromRail(home, rail));
+            if (rail.startsWith(QLatin1Char('/'))) {
+                nav().toNamed(rail);
+                QTRY_COMPARE(router()->currentRoute(), rail);
+                // In its place, the slide over.
+                QTRY_VERIFY(m_window->rect().contains(
+                    QRect(router()->currentPage()->mapTo(m_window.get(), QPoint()), router()->currentPage()->size())));
+            } else {
+                QVERIFY(openFromRail(home, rail));
+            }
             if (rail == QStringLiteral("对话"))
                 QTRY_VERIFY(composerShown());
             QTRY_VERIFY(!m_fake->feedback.loadingVisible);
@@ -313,10 +332,10 @@ private slots:
                 QVERIFY2(!stop.name.trimmed().isEmpty(), qPrintable(where));
             }
             QVERIFY2(!hasGlyph(stop.name), qPrintable(where));
-            // On screen: nothing parked outside the window, nothing hidden, is a stop.
-            QVERIFY2(stop.widget->isVisible(), qPrintable(where));
-            const QRect at(stop.widget->mapTo(m_window.get(), QPoint()), stop.widget->size());
-            QVERIFY2(m_window->rect().intersects(at), qPrintable(where));
+            // On screen while it has the focus: nothing parked outside the window, nothing
+            // hidden, nothing scrolled away is a stop.
+            QVERIFY2(stop.shown, qPrintable(where));
+            QVERIFY2(m_window->rect().intersects(stop.at), qPrintable(where));
             reached << stop.name;
         }
         for (const QString &name : names)

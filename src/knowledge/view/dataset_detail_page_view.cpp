@@ -141,6 +141,7 @@ QWidget *DatasetDetailPageView::_buildHeader()
     m_descBox = new QPlainTextEdit;
     m_descBox->setPlaceholderText(QStringLiteral("请输入介绍"));
     m_descBox->setAccessibleName(QStringLiteral("介绍"));
+    m_descBox->setTabChangesFocus(true);
     m_descBox->setStyleSheet(kBoxStyle + QStringLiteral(" font-size: 16px;"));
     m_descBox->setFixedHeight(90);
     column->addWidget(m_descLabel);

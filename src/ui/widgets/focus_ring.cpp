@@ -1,6 +1,7 @@
 #include "ui/widgets/focus_ring.h"
 
 #include "ui/widgets/control_access.h"
+#include "ui/widgets/reversed_scroll_area.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -62,13 +63,14 @@ bool isStop(const QWidget *c)
     return (c->focusPolicy() & Qt::TabFocus) && c->isVisible() && c->isEnabled() && !c->focusProxy();
 }
 
-// A plain scroll area is a stop only for scrolling what has no stop of its own: one whose
-// content holds stops hands a Tab on, into its content (its first stop, or its last going
-// back) or, when the keys come from inside, on past it; one with nothing to scroll, past it.
+// A scroll area is a stop only for scrolling what has no stop of its own: one whose content
+// holds stops hands a Tab on, into its content (its first stop, or its last going back) or,
+// when the keys come from inside, on past it; one with nothing to scroll, past it. The
+// message lists are stops of their own: their messages are read from there.
 bool passesTabOn(QWidget *w, Qt::FocusReason reason, const QWidget *previous)
 {
     auto *area = qobject_cast<QScrollArea *>(w);
-    if (!area || area->metaObject() != &QScrollArea::staticMetaObject || !area->widget()
+    if (!area || qobject_cast<ReversedScrollArea *>(area) || !area->widget()
         || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason))
         return false;
     const bool forward = reason == Qt::TabFocusReason;
