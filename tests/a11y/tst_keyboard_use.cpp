@@ -25,6 +25,7 @@
 #include "ui/widgets/focus_ring.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/new_ai_btn_view.h"
+#include "ui/widgets/panel_slide.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -340,6 +341,16 @@ private slots:
         }
         for (const QString &name : names)
             QVERIFY2(reached.contains(name), qPrintable(name + " not reached; reached: " + reached.join(" | ")));
+        // The window is met as one, by the program's name; a side panel parked out of sight is
+        // hidden, so no reader finds it showing.
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_window.get());
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Sorvel"));
+        for (PanelSlide *slide : m_window->findChildren<PanelSlide *>()) {
+            auto *panel = static_cast<QWidget *>(slide->parent());
+            const QRect at(panel->mapTo(m_window.get(), QPoint()), panel->size());
+            QVERIFY2(!panel->isVisible() || m_window->rect().intersects(at), panel->metaObject()->className());
+        }
         if (list) // the rows are one stop, each row a list item
             QVERIFY(std::count_if(stops.begin(), stops.end(),
                                   [](const Stop &stop) { return stop.role == QAccessible::ListItem; }) == 1);
