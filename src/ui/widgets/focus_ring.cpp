@@ -52,7 +52,8 @@ bool takesText(const QWidget *w)
 
 bool drawsRing(const QWidget *w)
 {
-    if (w->isWindow() || takesText(w))
+    // A layer over the whole window (a popup's, a dialog's) is no control to ring.
+    if (w->isWindow() || takesText(w) || w->size() == w->window()->size())
         return false;
     const QAccessible::Role role = ControlAccess::roleOf(w);
     return role != QAccessible::Dialog && role != QAccessible::PopupMenu;
