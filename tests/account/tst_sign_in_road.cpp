@@ -26,11 +26,13 @@
 #include "paint/paint_recommend_list_controller.h"
 #include "paint/view/new_paint_recommend_list_view.h"
 #include "paint/view/paint_recommend_list_panel.h"
+#include "support/app_road.h"
 #include "support/fake_service.h"
 #include "support/web_steps.h"
 #include "support/widget_steps.h"
 #include "ui/shell/shell_window.h"
 #include "ui/web/web_page.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/new_ai_btn_view.h"
 #include "ui/widgets/new_send_btn_view.h"
@@ -67,59 +69,24 @@ class TestSignInRoad : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<FakeService> m_fake;
-    std::unique_ptr<ShellWindow> m_window;
-    QHash<QString, QString> m_sentCodes;
+    AppRoad m_road;
+    std::unique_ptr<FakeService> &m_fake = m_road.fake;
+    std::unique_ptr<ShellWindow> &m_window = m_road.window;
+    QHash<QString, QString> &m_sentCodes = m_road.sentCodes;
 
-    PageRouter *router() const { return m_window->router(); }
+    PageRouter *router() const { return m_road.router(); }
     template<typename Page>
     Page *page() const
     {
-        return qobject_cast<Page *>(router()->currentPage());
+        return m_road.page<Page>();
     }
-    // The window on the sign-in page, as start-up leaves a signed-out user.
-    NewLoginPage *openSignIn()
-    {
-        m_window = widget_steps::openWindow(AppPages::newPcRoutes(), QStringLiteral("/login"));
-        return page<NewLoginPage>();
-    }
-
-    // The window on the main page with a session stored, as start-up leaves a signed-in user.
-    NewPcHomePage *openHomeSignedIn()
-    {
-        UserUtils::saveSession(LoginInfoModel{1, QStringLiteral("tok-1"), QString()});
-        m_fake->service.data.sessions.insert(QStringLiteral("tok-1"), 1);
-        openSignIn();
-        nav().offAllNamed(QStringLiteral("/home"));
-        return page<NewPcHomePage>();
-    }
+    NewLoginPage *openSignIn() { return m_road.openSignIn(); }
+    NewPcHomePage *openHomeSignedIn() { return m_road.openHomeSignedIn(); }
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        Durations::pageSlide = Durations::ms(0);
-        AppPages::registerPageClasses();
-    }
-    void init()
-    {
-        UserUtils::resetCacheForTest();
-        m_fake = std::make_unique<FakeService>(std::nullopt);
-        m_sentCodes.clear();
-        m_fake->service.businessModel.onSmsSent = [this](const QString &phone, const QString &code) {
-            m_sentCodes[phone] = code;
-        };
-        // Start-up registers the chat before any page.
-        auto *chat = Registry::put(new HomeChatController);
-        chat->initSetting();
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        UserUtils::logout();
-        Navigator::install(nullptr);
-        m_fake.reset();
-    }
+    void initTestCase() { AppRoad::prepare(); }
+    void init() { m_road.start(); }
+    void cleanup() { m_road.stop(); }
 
     void privacySentenceSplitting_data()
     {
@@ -391,7 +358,8 @@ private slots:
                 if (qobject_cast<CustomWebWidget *>(p))
                     return true;
             }
-            return qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractScrollArea *>(w);
+            // A field shows its caret, a list its rows; a control shows the ring the keys draw.
+            return qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractScrollArea *>(w) || FocusRing::target() == w;
         };
         QStringList unseen;
         for (int i = 0; i < 60; ++i) {

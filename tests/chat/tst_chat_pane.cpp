@@ -39,6 +39,7 @@
 #include "ui/shell/shell_window.h"
 #include "ui/widgets/ai_input_view.h"
 #include "ui/widgets/ai_title_view.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/ink_well_icon.h"
 #include "ui/widgets/new_ai_btn_view.h"
@@ -1813,9 +1814,9 @@ private slots:
         QCOMPARE(m_world->sent(chat_paths::send).size(), size_t(away == "regenerate" ? 2 : away == "tag" ? 1 : 0));
     }
 
-    // Tab from the composer never leaves the keys on an icon or card button, which draw no
-    // focus mark: Space and Enter then press none of them.
-    void tabNeverLandsOnAButton()
+    // Tab from the composer leaves the keys on an icon or card button only with its focus
+    // drawn; Space where the keys are on no button presses nothing.
+    void tabLandsOnAButtonOnlyWithItsFocusDrawn()
     {
         QVERIFY(openChat(false, 2));
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -1826,10 +1827,12 @@ private slots:
             QTest::keyClick(window, Qt::Key_Tab);
             QWidget *focus = QApplication::focusWidget();
             QVERIFY(focus);
-            QVERIFY2(!qobject_cast<InkWell *>(focus), focus->metaObject()->className());
+            const bool button = qobject_cast<InkWell *>(focus);
+            QVERIFY2(!button || FocusRing::target() == focus, focus->metaObject()->className());
             if (!reached.contains(focus))
                 reached << focus;
-            QTest::keyClick(window, Qt::Key_Space);
+            if (!button)
+                QTest::keyClick(window, Qt::Key_Space);
         }
         QVERIFY(reached.contains(composer()->textField()));
         QVERIFY(m_world->fs.awaitSentRequests());

@@ -6,6 +6,7 @@
 #include "config/pref_keys.h"
 #include "ui/shell/ex_theme.h"
 #include "ui/widgets/ai_title_view.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/new_ai_btn_view.h"
 
 #include <QHBoxLayout>
@@ -58,7 +59,7 @@ EggPage::EggPage(QWidget *parent) : QWidget(parent)
     for (const EnvButton &spec : kEnvButtons) {
         auto *button = new QPushButton(QString::fromUtf16(spec.label), this);
         button->setCursor(Qt::PointingHandCursor);
-        button->setFocusPolicy(Qt::NoFocus); // no focus mark is drawn: keys must not press it
+        FocusRing::makeTabStop(button);
         button->setFixedHeight(36);
         button->setProperty("envIndex", spec.index);
         connect(button, &QPushButton::clicked, this, [controller, index = spec.index] {

@@ -30,6 +30,7 @@ InkWell *helpRow(const ProblemModelEntity &problem, QWidget *parent)
 {
     auto *row = new InkWell([problem] { KavriUtils::goToWebPage(problem.content, true, problem.title); }, parent);
     row->setFixedHeight(kHelpRowHeight);
+    row->setAccessibleRole(QAccessible::Link);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(20, 0, 14, 0);
     auto *title = new QLabel(problem.title, row);

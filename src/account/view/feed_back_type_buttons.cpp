@@ -1,5 +1,7 @@
 #include "account/view/feed_back_type_buttons.h"
 
+#include "ui/widgets/focus_ring.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -23,8 +25,12 @@ FeedBackTypeButtons::FeedBackTypeButtons(Rx<int> &selection, QWidget *parent) : 
         auto *button = new QPushButton(names[index], this);
         button->setFixedHeight(kHeight);
         button->setCursor(Qt::PointingHandCursor);
-        button->setFocusPolicy(Qt::NoFocus); // no focus mark is drawn: keys must not press it
-        connect(button, &QPushButton::clicked, this, [this, index] { m_selection.set(index); });
+        FocusRing::makeTabStop(button);
+        button->setCheckable(true); // a screen reader hears which type is chosen
+        connect(button, &QPushButton::clicked, this, [this, index] {
+            m_selection.set(index);
+            _showSelection();
+        });
         row->addWidget(button, 1);
         m_buttons.push_back(button);
     }
@@ -37,6 +43,7 @@ void FeedBackTypeButtons::_showSelection()
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         const bool on = int(i) == m_selection();
         m_buttons[i]->setProperty("selected", on);
+        m_buttons[i]->setChecked(on);
         m_buttons[i]->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
                            " font-size: 15px; }")

@@ -8,6 +8,7 @@
 #include "config/kavri_utils.h"
 #include "ui/shell/ex_theme.h"
 #include "ui/widgets/common_image_view.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/new_ai_btn_view.h"
 
 #include <QCheckBox>
@@ -63,11 +64,13 @@ NewLoginPage::NewLoginPage(QWidget *parent) : QWidget(parent)
 
     auto *phoneFrame = new LoginFieldFrame(QStringLiteral("请输入手机号"), kPhoneMaxLength, nullptr, columnHost);
     m_phone = phoneFrame->lineEdit();
+    m_phone->setAccessibleName(QStringLiteral("手机号"));
     column->addWidget(phoneFrame);
     column->addSpacing(20);
 
     auto *codeFrame = new LoginFieldFrame(QStringLiteral("请输入短信验证码"), kCodeMaxLength, _buildCodeButton(), columnHost);
     m_code = codeFrame->lineEdit();
+    m_code->setAccessibleName(QStringLiteral("验证码"));
     column->addWidget(codeFrame);
     column->addSpacing(40);
 
@@ -82,7 +85,8 @@ NewLoginPage::NewLoginPage(QWidget *parent) : QWidget(parent)
     consent->setSpacing(6);
     m_agree = new QCheckBox(columnHost);
     m_agree->setCursor(Qt::PointingHandCursor);
-    m_agree->setFocusPolicy(Qt::NoFocus); // no focus mark is drawn: Space must not tick it
+    FocusRing::makeTabStop(m_agree);
+    m_agree->setAccessibleName(kPrivacySentence);
     m_agree->setChecked(c->agreed());
     connect(m_agree, &QCheckBox::toggled, c, [c](bool on) { c->agreed.set(on); });
     c->agreed.listen(this, [this, c] { m_agree->setChecked(c->agreed()); });
@@ -105,6 +109,18 @@ NewLoginPage::NewLoginPage(QWidget *parent) : QWidget(parent)
 
     bindText(m_phone, c->phoneController, c);
     bindText(m_code, c->codeController, c);
+
+    // The order a user fills the form in: the number, the code asked for and typed, the
+    // consent, then 登录 (drawn above the consent).
+    setTabOrder(m_phone, m_codeButton);
+    setTabOrder(m_codeButton, m_code);
+    setTabOrder(m_code, m_agree);
+    setTabOrder(m_agree, m_login);
+    // Return in the code field signs in once 登录 can: consent given, a number and a code typed.
+    connect(m_code, &QLineEdit::returnPressed, this, [this, c] {
+        if (c->agreed() && !m_phone->text().isEmpty() && !m_code->text().isEmpty())
+            m_login->activate();
+    });
 }
 
 QWidget *NewLoginPage::_buildCodeButton()
@@ -112,7 +128,7 @@ QWidget *NewLoginPage::_buildCodeButton()
     m_codeButton = new QPushButton(this);
     m_codeButton->setCursor(Qt::PointingHandCursor);
     m_codeButton->setFlat(true);
-    m_codeButton->setFocusPolicy(Qt::NoFocus);
+    FocusRing::makeTabStop(m_codeButton);
     QFont f = m_codeButton->font();
     f.setPixelSize(14);
     m_codeButton->setFont(f);

@@ -76,7 +76,7 @@ protected:
 
 AiAssistantBigItemView::AiAssistantBigItemView(Assistant aiAssistant, bool isHover, std::function<void(qint64)> onHover,
                                                bool isSquare, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), m_assistant(std::move(aiAssistant)), m_isHover(isHover), m_onHover(std::move(onHover)),
+    : InkWell({}, parent), m_assistant(std::move(aiAssistant)), m_isHover(isHover), m_onHover(std::move(onHover)),
       m_isSquare(isSquare), m_onTap(std::move(onTap)), m_select(Registry::find<SelectAiAssistantController>()),
       m_content(new QWidget(this)), m_hover(new HoverProgress([this] {
           _layout();
@@ -85,6 +85,12 @@ AiAssistantBigItemView::AiAssistantBigItemView(Assistant aiAssistant, bool isHov
 {
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleRole(QAccessible::ListItem);
+    setLabel(QStringList{m_assistant->name.value_or(QString()), m_assistant->brief_intro}.join(QLatin1Char(' ')).trimmed());
+    setOnTap([this] {
+        if (m_onTap)
+            m_onTap();
+    });
     m_content->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (_id() >= 0) {
         CommonImageOptions avatar;
@@ -209,8 +215,8 @@ void AiAssistantBigItemView::leaveEvent(QEvent *)
 
 void AiAssistantBigItemView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        activate();
 }
 
 bool AiAssistantBigItemView::eventFilter(QObject *watched, QEvent *event)

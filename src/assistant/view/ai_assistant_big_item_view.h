@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/ink_well.h"
+
 #include "model/assistant/available_ai_assistants.h"
 
 #include <QPointer>
@@ -14,8 +16,9 @@ class InkWellIcon;
 class SelectAiAssistantController;
 
 // One assistant card of the square or of the user's own assistants. Hovered, it rises
-// 6 px and turns blue; an own card then offers its delete icon with a "删除" bubble.
-class AiAssistantBigItemView : public QWidget
+// 6 px and turns blue; an own card then offers its delete icon with a "删除" bubble. A list
+// item named by the assistant's name and brief.
+class AiAssistantBigItemView : public InkWell
 {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "assistant/view/assistant_tab_view.h"
 
 #include "ui/plain_mnemonic_text.h"
+#include "ui/widgets/focus_ring.h"
 
 #include <QStackedWidget>
 #include <QTabBar>
@@ -13,7 +14,8 @@ AssistantTabView::AssistantTabView(QWidget *parent)
     m_tabs->setUsesScrollButtons(true);
     m_tabs->setDrawBase(false);
     m_tabs->setCursor(Qt::PointingHandCursor);
-    m_tabs->setFocusPolicy(Qt::NoFocus); // no focus mark is drawn: arrow keys must not switch tabs
+    FocusRing::makeTabStop(m_tabs);
+    m_tabs->setAccessibleName(QStringLiteral("助理分类"));
     m_tabs->setStyleSheet(QStringLiteral(
         "QTabBar { background: transparent; }"
         "QTabBar::tab { background: transparent; color: #c4c4c4; font-size: 17px; padding: 6px 14px 8px 14px;"

@@ -26,6 +26,7 @@ RelatedDatasetItemView::RelatedDatasetItemView(std::shared_ptr<DataSetListModel>
     : InkWell({}, parent), m_dataSetModel(std::move(dataSetModel))
 {
     setCursor(Qt::PointingHandCursor);
+    setAccessibleRole(QAccessible::CheckBox);
     setOnTap([this] {
         if (m_dataSetModel)
             m_dataSetModel->isSelected.set(!m_dataSetModel->isSelected());
@@ -39,6 +40,7 @@ RelatedDatasetItemView::RelatedDatasetItemView(std::shared_ptr<DataSetListModel>
 
 void RelatedDatasetItemView::_sync()
 {
+    setChecked(selected());
     if (selected()) {
         auto *shadow = new QGraphicsDropShadowEffect(this);
         shadow->setOffset(0, 3);

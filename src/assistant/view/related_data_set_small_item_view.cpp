@@ -28,7 +28,7 @@ RelatedDatasetSmallItemView::RelatedDatasetSmallItemView(Record dataSetModel,
       }, kRemoveSize, false, 0, Qt::transparent, Qt::white, this))
 {
     m_remove->setCursor(Qt::PointingHandCursor);
-    setToolTip(plainToolTip(m_dataSetModel ? m_dataSetModel->name : QString()));
+    setPlainToolTip(this, m_dataSetModel ? m_dataSetModel->name : QString());
 }
 
 void RelatedDatasetSmallItemView::resizeEvent(QResizeEvent *)

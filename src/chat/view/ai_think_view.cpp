@@ -127,6 +127,11 @@ void AiThinkView::rebuild()
 
     m_label->setText(label);
     m_arrow->setText(MaterialIcons::glyph(m_expanded ? MaterialIcons::keyboardArrowDown : MaterialIcons::keyboardArrowUp));
+    // Named by what a press does; the arrow glyph is no word to read out.
+    const QString action = m_expanded ? QStringLiteral("收起思考过程") : QStringLiteral("展开思考过程");
+    m_header->setAccessibleName(action);
+    m_header->setAccessibleDescription(label);
+    m_arrow->setAccessibleName(action);
     const bool showBody = m_expanded && !body.trimmed().isEmpty();
     if (m_bodyText->text() != body)
         m_bodyText->setText(body);

@@ -54,6 +54,8 @@ public:
         f.setUnderline(true);
         setFont(f);
         setFixedSize(QFontMetrics(f).horizontalAdvance(text()) + 4, QFontMetrics(f).height() + 4);
+        setAccessibleRole(QAccessible::Link);
+        setLabel(text());
     }
     static QString text() { return QStringLiteral("问题反馈"); }
 

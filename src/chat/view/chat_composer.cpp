@@ -182,6 +182,7 @@ QWidget *ChatComposer::_buildInputBox()
 
     m_field = new GrowingTextEdit(16, kFieldMaxHeight, m_box);
     m_field->setPlaceholderText(QStringLiteral("写下你想问的内容..."));
+    m_field->setAccessibleName(QStringLiteral("写下你想问的内容"));
     m_field->setOnEnter([this] { submit(); });
     m_field->installEventFilter(this); // Escape stops a reply
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
@@ -263,7 +264,7 @@ void ChatComposer::_syncIntro()
     const QString name = assistant ? assistant->name.value_or(QString()) : QString();
     const QString title = QStringLiteral("我是 ") + name + QStringLiteral("，很高兴见到你!");
     m_introText = title;
-    m_introTitle->setToolTip(plainToolTip(title));
+    setPlainToolTip(m_introTitle, title);
     _elideIntroTitle();
     m_introBrief->setText(assistant ? assistant->brief_intro : QString());
     // At most two lines.

@@ -131,7 +131,7 @@ void ChatDocPreviewWidget::_elideTitle()
 {
     const QString title = m_drawer ? m_drawer->docTitle() : QString();
     m_title->setText(elidedLine(title, m_title->fontMetrics(), m_title->width()));
-    m_title->setToolTip(plainToolTip(title));
+    setPlainToolTip(m_title, title);
 }
 
 int ChatDocPreviewWidget::_targetX() const

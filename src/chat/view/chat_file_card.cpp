@@ -19,7 +19,7 @@ ChatFileCard::ChatFileCard(const QString &name, const QString &extension, QWidge
     : QWidget(parent), m_name(name), m_extension(extension.toUpper())
 {
     setFixedSize(kWidth, kHeight);
-    setToolTip(plainToolTip(name));
+    setPlainToolTip(this, name);
 }
 
 char16_t ChatFileCard::icon() const

@@ -33,6 +33,7 @@ ChatMsgEditor::ChatMsgEditor(std::shared_ptr<ChatMsgModel> message, std::functio
     m_field = new GrowingTextEdit(14, 200, this);
     m_field->setMaxLines(6);
     m_field->setPlaceholderText(QStringLiteral("请输入提问的内容"));
+    m_field->setAccessibleName(QStringLiteral("修改问题"));
     if (m_message->editText.isEmpty())
         m_message->editText = m_message->text;
     m_field->setPlainText(m_message->editText);

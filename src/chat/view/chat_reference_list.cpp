@@ -24,12 +24,15 @@ public:
         : InkWell(std::move(onTap), parent), m_text(shownLine(text)), m_icon(icon)
     {
         setFixedHeight(kRowHeight);
-        setToolTip(plainToolTip(text));
+        setAccessibleRole(QAccessible::Link);
+        setLabel(text);
+        setPlainToolTip(this, text);
     }
     void setText(const QString &text)
     {
         m_text = shownLine(text);
-        setToolTip(plainToolTip(text));
+        setLabel(text);
+        setPlainToolTip(this, text);
         update();
     }
 

@@ -8,6 +8,7 @@
 #include "ui/shell/kavri_common_dialog.h"
 #include "ui/shell/window_popup.h"
 #include "ui/widgets/common_image_view.h"
+#include "ui/widgets/control_access.h"
 #include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/ink_well_icon.h"
@@ -35,6 +36,7 @@ public:
     {
         setFixedHeight(kEntryHeight);
         setCursor(Qt::PointingHandCursor);
+        setAccessibleRole(QAccessible::MenuItem);
     }
     bool keyboardSelected = false;
 
@@ -78,6 +80,7 @@ DrawerAssistantMenu::DrawerAssistantMenu(SelectAiAssistantController *select, Ne
     setObjectName(QStringLiteral("assistantMenu"));
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
+    ControlAccess::setRole(this, QAccessible::PopupMenu);
     setStyleSheet(QStringLiteral("#assistantMenu { background: #292929; border-radius: 8px; }"
                                  "QLabel { color: white; font-size: 14px; background: transparent; }"));
     if (select) {
@@ -113,6 +116,7 @@ QWidget *DrawerAssistantMenu::_entry(int index)
 {
     const Assistant &a = m_assistants[size_t(index)];
     auto *entry = new MenuEntry(*a->assistantId, m_drawer, [this, index] { chooseEntry(index); }, nullptr);
+    entry->setLabel(a->name.value_or(QString()));
     auto *row = new QHBoxLayout(entry);
     row->setContentsMargins(12, 0, 8, 0);
     row->setSpacing(10);
@@ -127,6 +131,7 @@ QWidget *DrawerAssistantMenu::_entry(int index)
     row->addWidget(name, 1);
     auto *removeIcon = new InkWellIcon(MaterialIcons::deleteOutline, [this, index] { deleteEntry(index); }, 18, true, 4,
                                    QColor(255, 255, 255, 30), QColor(0xC4, 0xC4, 0xC4), entry);
+    removeIcon->setAccessibleName(QStringLiteral("删除助理"));
     row->addWidget(removeIcon);
     // The delete icon shows only on the entry under the pointer.
     const qint64 id = *a->assistantId;
@@ -206,6 +211,11 @@ void DrawerAssistantMenu::keyPressEvent(QKeyEvent *event)
             auto *entry = static_cast<MenuEntry *>(m_entries[size_t(i)]);
             entry->keyboardSelected = i == m_keyboardIndex;
             entry->update();
+        }
+        if (m_keyboardIndex >= 0) {
+            // The keys stay with the menu; a screen reader follows the lit entry.
+            QAccessibleEvent lit(m_entries[size_t(m_keyboardIndex)], QAccessible::Focus);
+            QAccessible::updateAccessibility(&lit);
         }
         return;
     case Qt::Key_Return:

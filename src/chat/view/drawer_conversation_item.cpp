@@ -71,18 +71,27 @@ QString DrawerConversationItem::shownTitle(const AiAssistantChatListItem &item)
 
 DrawerConversationItem::DrawerConversationItem(ChatItem item, HomeChatController *chat,
                                                NewHomeChatDrawerController *drawer, QWidget *parent)
-    : QWidget(parent), m_item(std::move(item)), m_chat(chat), m_drawer(drawer)
+    : InkWell({}, parent), m_item(std::move(item)), m_chat(chat), m_drawer(drawer)
 {
     setFixedSize(kWidth, kHeight);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
     // A click takes the focus, so it leaves a title field being edited (which saves it).
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleRole(QAccessible::ListItem);
+    setLabel(shownTitle(*m_item));
+    setSelected(isCurrent());
+    setOnTap([this] {
+        if (!isCurrent() && m_chat)
+            m_chat->clickConversation(m_item);
+    });
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(18, 0, 14, 0);
     row->setSpacing(8);
     auto *icon = new InkWellIcon(MaterialIcons::chatBubbleOutline, {}, kIconSize, false, 0, Qt::transparent, kIconColor, this);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    icon->setFocusPolicy(Qt::NoFocus); // a picture, not a control
+    icon->setAccessibleRole(QAccessible::Graphic);
     row->addWidget(icon);
 
     const bool editing = isEditing();
@@ -90,6 +99,7 @@ DrawerConversationItem::DrawerConversationItem(ChatItem item, HomeChatController
         // A field shapes all of its text: a title longer than a line shows is cut.
         m_field = new QLineEdit(shownLine(shownTitle(*m_item)), this);
         m_field->setPlaceholderText(QStringLiteral("请输入修改的标题"));
+        m_field->setAccessibleName(QStringLiteral("对话标题"));
         m_field->setFixedHeight(40);
         m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; border: 1px solid "
                                               "#5a5a5a; border-radius: 6px; padding: 0 6px; font-size: 14px; }"));
@@ -112,6 +122,7 @@ DrawerConversationItem::DrawerConversationItem(ChatItem item, HomeChatController
         if (editing) {
             m_check = new InkWellIcon(MaterialIcons::check, [this] { _save(); }, kIconSize, false, 0, Qt::transparent,
                                       kIconColor, this);
+            m_check->setAccessibleName(QStringLiteral("保存标题"));
             row->addWidget(m_check);
         } else {
             m_edit = new InkWellIcon(MaterialIcons::edit, [this] {
@@ -120,6 +131,8 @@ DrawerConversationItem::DrawerConversationItem(ChatItem item, HomeChatController
             }, kIconSize, false, 0, Qt::transparent, kIconColor, this);
             m_delete = new InkWellIcon(MaterialIcons::deleteOutline, [this] { _confirmDelete(); }, kIconSize, false, 0,
                                        Qt::transparent, kIconColor, this);
+            m_edit->setAccessibleName(QStringLiteral("编辑标题"));
+            m_delete->setAccessibleName(QStringLiteral("删除对话"));
             row->addWidget(m_edit);
             row->addWidget(m_delete);
         }
@@ -152,7 +165,7 @@ bool DrawerConversationItem::eventFilter(QObject *watched, QEvent *event)
         if (reason != Qt::PopupFocusReason && reason != Qt::OtherFocusReason)
             _save();
     }
-    return QWidget::eventFilter(watched, event);
+    return InkWell::eventFilter(watched, event);
 }
 
 void DrawerConversationItem::_save() { _endEditing(true); }
@@ -226,10 +239,11 @@ void DrawerConversationItem::leaveEvent(QEvent *)
         m_chat->setCurHoverChatId(0);
 }
 
+// The press goes on to the list, which a drag scrolls.
+void DrawerConversationItem::mousePressEvent(QMouseEvent *event) { QWidget::mousePressEvent(event); }
+
 void DrawerConversationItem::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-        return;
-    if (!isCurrent() && m_chat)
-        m_chat->clickConversation(m_item);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        activate();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/chat/ai_assistant_chat_list_item.h"
+#include "ui/widgets/ink_well.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,8 +16,9 @@ class QLineEdit;
 
 // One conversation of the drawer's list: a rounded row with its title, and on the current
 // conversation the rename and delete icons. The hover and current highlights follow the
-// chat controller without a rebuild.
-class DrawerConversationItem : public QWidget
+// chat controller without a rebuild. A list item named by its whole title, selected while
+// current; Space or Return opens it as a click does.
+class DrawerConversationItem : public InkWell
 {
     Q_OBJECT
 public:
@@ -43,6 +45,7 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "chat/view/drawer_conversation_item.h"
 #include "chat/view/new_home_chat_drawer.h"
 #include "ui/widgets/elided_lines.h"
+#include "ui/widgets/key_list.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -40,6 +41,7 @@ DrawerConversationList::DrawerConversationList(HomeChatController *chat, NewHome
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     setWidget(m_content);
+    KeyList::attach(m_content);
     m_content->installEventFilter(this);
     viewport()->installEventFilter(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _place(); });

@@ -8,6 +8,7 @@
 #include "chat/view/drawer_conversation_list.h"
 #include "config/app_setting_model.h"
 #include "ui/material_icons.h"
+#include "ui/plain_tool_tip.h"
 #include "ui/shell/ex_theme.h"
 #include "ui/shell/no_scroll_behavior.h"
 #include "ui/widgets/clear_layout.h"
@@ -45,6 +46,9 @@ public:
     void setName(const QString &name)
     {
         m_name = name;
+        setAccessibleRole(QAccessible::ButtonMenu);
+        setLabel(name);
+        setPlainToolTip(this, name); // drawn cut to the box
         update();
     }
     QString name() const { return m_name; }

@@ -2,9 +2,10 @@
 
 #include "ui/shell/ex_theme.h"
 #include "ui/shell/window_popup.h"
+#include "ui/widgets/key_list.h"
+#include "ui/widgets/menu_text_line.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,10 +28,7 @@ HomeOverflowMenu::HomeOverflowMenu(std::vector<Entry> entries) : m_entries(std::
     setObjectName(QStringLiteral("overflowPanel"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(
-        QStringLiteral("#overflowPanel { background: %1; border-radius: 8px; border: 1px solid rgba(158,158,158,51); }"
-                       "QPushButton { background: transparent; color: white; border: none; text-align: left;"
-                       " padding: 0 16px; font-size: 14px; border-radius: 0; }"
-                       "QPushButton:hover { background: rgba(255,255,255,20); }")
+        QStringLiteral("#overflowPanel { background: %1; border-radius: 8px; border: 1px solid rgba(158,158,158,51); }")
             .arg(ExTheme::pcHomeLeftMenuColor().name()));
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(16);
@@ -42,13 +40,12 @@ HomeOverflowMenu::HomeOverflowMenu(std::vector<Entry> entries) : m_entries(std::
     column->setContentsMargins(1, kVerticalPadding, 1, kVerticalPadding);
     column->setSpacing(0);
     for (const Entry &entry : m_entries) {
-        auto *item = new QPushButton(entry.text, this);
+        auto *item = new MenuTextLine(entry.text, {QColor(255, 255, 255, 20), Qt::white, 14},
+                                      [this, text = entry.text] { choose(text); }, this);
         item->setFixedHeight(kEntryHeight);
-        item->setCursor(Qt::PointingHandCursor);
-        item->setFocusPolicy(Qt::NoFocus); // the popup keeps the keys (Escape closes it)
-        connect(item, &QPushButton::clicked, this, [this, text = entry.text] { choose(text); });
         column->addWidget(item);
     }
+    KeyList::attach(this, QAccessible::MenuItem);
     setFixedSize(kMenuWidth, int(m_entries.size()) * kEntryHeight + 2 * kVerticalPadding);
 }
 

@@ -24,18 +24,13 @@ QFont labelFont(QFont f)
 
 LeftMenuButton::LeftMenuButton(char16_t icon, bool selected, const QString &text, std::function<void()> onTap,
                                QWidget *parent)
-    : InkWell(std::move(onTap), parent), m_icon(icon), m_selected(selected), m_text(text)
+    : InkWell(std::move(onTap), parent), m_icon(icon), m_text(text)
 {
     setCursor(Qt::PointingHandCursor);
+    setAccessibleRole(QAccessible::PageTab);
+    setLabel(text);
+    setSelected(selected);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void LeftMenuButton::setSelected(bool selected)
-{
-    if (m_selected == selected)
-        return;
-    m_selected = selected;
-    update();
 }
 
 QSize LeftMenuButton::sizeHint() const
@@ -52,10 +47,10 @@ void LeftMenuButton::paintEvent(QPaintEvent *)
     QPainterPath path;
     // The radius is larger than half the height: the toolkit clamps it to a full pill.
     path.addRoundedRect(pill, kPillHeight / 2.0, kPillHeight / 2.0);
-    p.fillPath(path, m_selected ? ExTheme::pcHomeLeftMenuSelectedColor() : ExTheme::pcHomeLeftMenuUnSelectedColor());
+    p.fillPath(path, isSelected() ? ExTheme::pcHomeLeftMenuSelectedColor() : ExTheme::pcHomeLeftMenuUnSelectedColor());
     const QRectF iconRect(pill.center().x() - kIconSize / 2.0, pill.center().y() - kIconSize / 2.0, kIconSize, kIconSize);
     MaterialIcons::draw(p, iconRect, m_icon,
-                        m_selected ? ExTheme::normalTextColor() : ExTheme::pcHomeLeftMenuIconUnSelectedColor());
+                        isSelected() ? ExTheme::normalTextColor() : ExTheme::pcHomeLeftMenuIconUnSelectedColor());
     p.setFont(labelFont(font()));
     p.setPen(Qt::white);
     const QRectF label(0, pill.bottom() + kLabelGap, width(), height() - pill.bottom() - kLabelGap);

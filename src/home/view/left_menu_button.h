@@ -2,7 +2,8 @@
 
 #include "ui/widgets/ink_well.h"
 
-// One entry of the main window's left rail: a pill with the icon, the label below it.
+// One entry of the main window's left rail: a pill with the icon, the label below it; a
+// page tab, selected while its page is shown.
 class LeftMenuButton : public InkWell
 {
     Q_OBJECT
@@ -10,8 +11,7 @@ public:
     LeftMenuButton(char16_t icon, bool selected, const QString &text, std::function<void()> onTap,
                    QWidget *parent = nullptr);
 
-    void setSelected(bool selected);
-    bool selected() const { return m_selected; }
+    bool selected() const { return isSelected(); }
     QString text() const { return m_text; }
 
     QSize sizeHint() const override;
@@ -21,6 +21,5 @@ protected:
 
 private:
     char16_t m_icon;
-    bool m_selected;
     QString m_text;
 };

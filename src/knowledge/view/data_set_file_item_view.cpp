@@ -38,7 +38,7 @@ const int DataSetFileItemView::kLeastHeight = 2 * kRoom + kRise + kPadding + kNa
 
 DataSetFileItemView::DataSetFileItemView(std::shared_ptr<DataSetListModel> item, std::function<void()> onTap,
                                          QWidget *parent)
-    : QWidget(parent), m_item(std::move(item)), m_onTap(std::move(onTap)),
+    : InkWell({}, parent), m_item(std::move(item)), m_onTap(std::move(onTap)),
       m_controller(Registry::find<NewFilePanelController>()), m_hover(new HoverProgress([this] {
           _layout();
           update();
@@ -46,6 +46,14 @@ DataSetFileItemView::DataSetFileItemView(std::shared_ptr<DataSetListModel> item,
 {
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleRole(QAccessible::ListItem);
+    if (m_item)
+        setLabel(m_item->itemType == 0 ? QStringLiteral("新建知识库")
+                                       : QStringList{m_item->name, m_item->description}.join(QLatin1Char(' ')).trimmed());
+    setOnTap([this] {
+        if (m_onTap)
+            m_onTap();
+    });
     if (m_item && m_item->itemType != 0) {
         m_delete = new InkWellIcon(KnowledgeIcons::deleteIcon, [this] { _confirmDelete(); }, kDeleteSize, true, 3,
                                    QColor(0xFF0E5896), Qt::white, this);
@@ -164,8 +172,8 @@ void DataSetFileItemView::leaveEvent(QEvent *) { _setHovered(false); }
 
 void DataSetFileItemView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        activate();
 }
 
 void DataSetFileItemView::_confirmDelete()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/ink_well.h"
+
 #include "model/knowledge/data_set_list_model.h"
 
 #include <QPointer>
@@ -13,8 +15,9 @@ class InkWellIcon;
 class NewFilePanelController;
 
 // One cell of the knowledge-base grid: the add card or a knowledge base with its counts.
-// Hovered, it rises 6 px, turns blue and shows its delete icon.
-class DataSetFileItemView : public QWidget
+// Hovered, it rises 6 px, turns blue and shows its delete icon. A list item named by its
+// name and description.
+class DataSetFileItemView : public InkWell
 {
     Q_OBJECT
 public:

@@ -110,6 +110,7 @@ QWidget *DatasetDetailPageView::_buildHeader()
     m_nameLabel->setStyleSheet(QStringLiteral("color: white; font-size: 20px;"));
     m_nameBox = new QLineEdit;
     m_nameBox->setPlaceholderText(QStringLiteral("请输入名称"));
+    m_nameBox->setAccessibleName(QStringLiteral("名称"));
     m_nameBox->setStyleSheet(kBoxStyle + QStringLiteral(" font-size: 18px;"));
     m_edit = button(KnowledgeIcons::edit, QStringLiteral("编辑"), [this] {
         if (m_controller)
@@ -139,6 +140,8 @@ QWidget *DatasetDetailPageView::_buildHeader()
     m_descLabel->setStyleSheet(QStringLiteral("color: #aaaaaa; font-size: 16px;"));
     m_descBox = new QPlainTextEdit;
     m_descBox->setPlaceholderText(QStringLiteral("请输入介绍"));
+    m_descBox->setAccessibleName(QStringLiteral("介绍"));
+    m_descBox->setTabChangesFocus(true);
     m_descBox->setStyleSheet(kBoxStyle + QStringLiteral(" font-size: 16px;"));
     m_descBox->setFixedHeight(90);
     column->addWidget(m_descLabel);
@@ -158,6 +161,7 @@ QWidget *DatasetDetailPageView::_buildSearchRow()
     layout->setSpacing(0);
     m_search = new QLineEdit;
     m_search->setPlaceholderText(QStringLiteral("请输入关键字"));
+    m_search->setAccessibleName(QStringLiteral("搜索文档"));
     m_search->setMinimumHeight(40);
     m_search->setStyleSheet(kBoxStyle + QStringLiteral(" font-size: 14px; padding-right: 34px;"));
     m_clear = new InkWellIcon(MaterialIcons::close, [this] {

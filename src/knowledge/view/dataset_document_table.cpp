@@ -3,6 +3,7 @@
 #include "knowledge/view/knowledge_icons.h"
 #include "ui/material_icons.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/raised_card.h"
 
 #include <QEvent>
@@ -38,7 +39,7 @@ QPushButton *operation(char16_t icon, const QString &text)
     b->setIcon(QIcon(MaterialIcons::pixmap(icon, 18, Qt::white, 2.0)));
     b->setFixedSize(80, 40);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::NoFocus); // no focus mark is drawn: keys must not press it
+    FocusRing::makeTabStop(b);
     b->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none; font-size: "
                                     "14px; } QPushButton:hover { color: #6aa0ff; }"));
     return b;

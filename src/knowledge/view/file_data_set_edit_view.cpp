@@ -33,6 +33,7 @@ public:
     {
         setFixedSize(302, 136);
         setCursor(Qt::PointingHandCursor);
+        setLabel(QStringLiteral("点击上传 支持txt,pdf类型的文件"));
     }
 
 protected:
@@ -87,8 +88,11 @@ FileDataSetEditView::FileDataSetEditView(FileDataSetEditController *controller, 
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(24);
     m_name->setPlaceholderText(QStringLiteral("请填写知识库名称"));
+    m_name->setAccessibleName(QStringLiteral("知识库名称"));
     m_name->setMinimumHeight(40);
     m_desc->setPlaceholderText(QStringLiteral("请填写知识库描述"));
+    m_desc->setAccessibleName(QStringLiteral("知识库描述"));
+    m_desc->setTabChangesFocus(true); // Tab goes on to the next step
     m_desc->setMinimumHeight(100);
     m_desc->setMaximumHeight(100);
     grid->addWidget(rowLabel(QStringLiteral("知识库名称：")), 0, 0);

@@ -5,6 +5,7 @@
 #include "knowledge/view/file_part_preview_item_view.h"
 #include "knowledge/view/wizard_widgets.h"
 #include "ui/material_icons.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/new_ai_btn_view.h"
 #include "ui/widgets/raised_card.h"
@@ -31,6 +32,8 @@ public:
     StrategyOption(const QString &title, std::function<void()> onTap) : InkWell(std::move(onTap)), m_title(title)
     {
         setCursor(Qt::PointingHandCursor);
+        setAccessibleRole(QAccessible::RadioButton);
+        setLabel(title);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(16, 54, 16, 16);
         column->setSpacing(12);
@@ -148,11 +151,13 @@ QWidget *FileDataSetPreviewPartView::_buildStrategyPanel()
     column->addWidget(label(QStringLiteral("分段策略"), 16, true));
     column->addWidget(m_autoOption);
     m_separator->setPlaceholderText(QStringLiteral("如果填写多个，逗号隔开"));
+    m_separator->setAccessibleName(QStringLiteral("标识符"));
+    m_maxLength->setAccessibleName(QStringLiteral("最大长度"));
     // Digits only; the box's own check refuses anything else as it is typed.
     m_maxLength->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_maxLength));
     m_maxLength->setInputMethodHints(Qt::ImhDigitsOnly);
     m_removeSpaces->setStyleSheet(QStringLiteral("QCheckBox { color: white; }"));
-    m_removeSpaces->setFocusPolicy(Qt::NoFocus); // no focus mark is drawn: Space must not tick it
+    FocusRing::makeTabStop(m_removeSpaces);
     auto *body = static_cast<StrategyOption *>(m_customOption)->body();
     body->addLayout(boxRow(QStringLiteral("标识符   "), m_separator));
     body->addLayout(boxRow(QStringLiteral("最大长度"), m_maxLength));

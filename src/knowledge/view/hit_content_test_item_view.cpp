@@ -66,7 +66,7 @@ void HitContentTestItemView::_fitContent()
     const int available = height() - m_header->sizeHint().height() - 15 - kInner;
     m_content->setText(
         elidedLines(m_hit.content, f, width() - 2 * kInner, available / kLine, TextBreaks::kept).join(QLatin1Char('\n')));
-    m_content->setToolTip(plainToolTip(m_hit.content));
+    setPlainToolTip(m_content, m_hit.content);
 }
 
 void HitContentTestItemView::paintEvent(QPaintEvent *)

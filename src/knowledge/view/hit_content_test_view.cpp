@@ -194,6 +194,8 @@ QWidget *HitContentTestView::_buildComposer()
     m_composer->setMaximumHeight(200);
     m_question = new QPlainTextEdit;
     m_question->setPlaceholderText(QStringLiteral("写下你想问的内容..."));
+    m_question->setAccessibleName(QStringLiteral("测试问题"));
+    m_question->setTabChangesFocus(true);
     m_question->setStyleSheet(QStringLiteral("QPlainTextEdit { color: white; background: transparent; border: none; font-size: 14px; }"));
     m_question->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_question->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -29,6 +29,7 @@ AiPaintDropFace::AiPaintDropFace(std::function<void()> onOpen, std::function<voi
 void AiPaintDropFace::setText(const QString &text, bool chosen)
 {
     m_text = text;
+    setLabel(text);
     m_chosen = chosen;
     update();
 }

@@ -27,6 +27,8 @@ public:
         : InkWell(std::move(onTap), parent), m_text(text)
     {
         setObjectName(text);
+        setAccessibleRole(QAccessible::PageTab);
+        setLabel(text);
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(kTabBarHeight);
         QFont f = font();
@@ -35,24 +37,17 @@ public:
         setFixedWidth(QFontMetrics(f).horizontalAdvance(m_text) + 24);
     }
 
-    void setSelected(bool selected)
-    {
-        m_selected = selected;
-        update();
-    }
-    bool isSelected() const { return m_selected; }
-
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         QFont f = font();
         f.setPixelSize(15);
-        f.setBold(m_selected);
+        f.setBold(isSelected());
         p.setFont(f);
-        p.setPen(m_selected ? QColor(Qt::white) : ExTheme::secondTextColor());
+        p.setPen(isSelected() ? QColor(Qt::white) : ExTheme::secondTextColor());
         p.drawText(rect(), Qt::AlignCenter, m_text);
-        if (m_selected) {
+        if (isSelected()) {
             const int w = QFontMetrics(f).horizontalAdvance(m_text);
             p.fillRect(QRect((width() - w) / 2, height() - 8, w, 3), ExTheme::pcHomeLeftMenuSelectedColor());
         }
@@ -60,7 +55,6 @@ protected:
 
 private:
     QString m_text;
-    bool m_selected = false;
 };
 } // namespace
 

@@ -35,6 +35,8 @@ PaintCustomZoomDialog::PaintCustomZoomDialog(const QString &initial, std::functi
     column->setSpacing(12);
     column->addWidget(text(QStringLiteral("输入自定义zoom"), 16, true, Qt::white, this));
     m_field->setPlaceholderText(QStringLiteral("请输入自定义Zoom"));
+    m_field->setAccessibleName(QStringLiteral("自定义Zoom"));
+    m_field->setTabChangesFocus(true);
     m_field->setPlainText(initial);
     m_field->setFixedHeight(200);
     m_field->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #1f1f1f; color: white; border: 1px solid #444;"

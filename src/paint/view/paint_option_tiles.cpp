@@ -2,6 +2,7 @@
 
 #include "ui/shell/ex_theme.h"
 #include "ui/widgets/elided_lines.h"
+#include "ui/widgets/key_list.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -19,19 +20,20 @@ PaintOptionTile::PaintOptionTile(std::function<void()> onTap, QWidget *parent) :
 {
     setFixedSize(kSide, kSide);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleRole(QAccessible::RadioButton);
+    setChecked(false);
 }
 
 void PaintOptionTile::setSelected(bool selected)
 {
-    if (m_selected == selected)
-        return;
-    m_selected = selected;
-    update();
+    InkWell::setSelected(selected);
+    setChecked(selected);
 }
 
 PaintRatioChip::PaintRatioChip(const QString &text, QSizeF outline, std::function<void()> onTap, QWidget *parent)
     : PaintOptionTile(std::move(onTap), parent), m_text(text), m_outline(outline)
 {
+    setLabel(text);
 }
 
 void PaintRatioChip::paintEvent(QPaintEvent *)
@@ -58,6 +60,7 @@ PaintStyleTile::PaintStyleTile(const QString &picture, const QString &word, std:
     : PaintOptionTile(std::move(onTap), parent), m_picture(QStringLiteral(":/") + picture), m_word(word)
 {
     setToolTip(word);
+    setLabel(word);
 }
 
 void PaintStyleTile::paintEvent(QPaintEvent *)
@@ -99,6 +102,7 @@ PaintTileRow::PaintTileRow(const std::vector<QWidget *> &tiles, QWidget *parent)
         row->addWidget(tile);
     row->addStretch();
     setWidget(strip);
+    KeyList::attach(strip, QAccessible::RadioButton); // one stop, the arrows pick
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -17,11 +17,8 @@ public:
 
     explicit PaintOptionTile(std::function<void()> onTap, QWidget *parent = nullptr);
 
+    // Chosen among its row: met as a checked radio button.
     void setSelected(bool selected);
-    bool isSelected() const { return m_selected; }
-
-private:
-    bool m_selected = false;
 };
 
 // A ratio chip: a white outline in the ratio's proportions over its display text; filled

@@ -41,9 +41,11 @@ QVariantMap PaintRecommendListItemView::detailArguments(const PaintRecommendMode
 }
 
 PaintRecommendListItemView::PaintRecommendListItemView(PaintRecommendModel work, QWidget *parent)
-    : QWidget(parent), m_work(std::move(work))
+    : InkWell({}, parent), m_work(std::move(work))
 {
     setObjectName(QStringLiteral("paintRecommendCell"));
+    setAccessibleRole(QAccessible::ListItem);
+    setLabel(m_work.prompt.value_or(QStringLiteral("绘画作品")));
     const QString url = m_work.imageUrl.value_or(QString());
     QPointer<PaintRecommendListItemView> self(this);
     const auto settle = [self] {
@@ -64,6 +66,7 @@ PaintRecommendListItemView::PaintRecommendListItemView(PaintRecommendModel work,
     options.onImageLoadErrorCallback = settle;
     const QVariantMap args = detailArguments(m_work);
     options.onClick = [args] { nav().toNamed(QStringLiteral("/paint_recommend_detail_page"), args); };
+    setOnTap(options.onClick);
     m_image = new CommonImageView(PaintChatAiItemView::isLoadableImageUrl(url) ? url : QString(), options, this);
 
     m_band = new QWidget(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/paint/paint_recommend_list_item.h"
+#include "ui/widgets/ink_well.h"
 
 #include <QWidget>
 
@@ -8,7 +9,8 @@ class QLabel;
 
 // One work of the gallery: its image (the animated placeholder while it loads or when it
 // fails) and, while hovered once the image has settled, a band with the prompt and "画同款".
-class PaintRecommendListItemView : public QWidget
+// A list item named by its prompt; Space or Return opens the work as a click on it does.
+class PaintRecommendListItemView : public InkWell
 {
     Q_OBJECT
 public:

@@ -4,6 +4,8 @@
 #include "paint/paint_recommend_list_controller.h"
 #include "paint/view/paint_recommend_list_item_view.h"
 #include "ui/plain_mnemonic_text.h"
+#include "ui/widgets/focus_ring.h"
+#include "ui/widgets/key_list.h"
 #include "ui/widgets/tab_label.h"
 #include "ui/shell/no_scroll_behavior.h"
 #include "ui/shell/page_swipe.h"
@@ -45,6 +47,7 @@ PaintRecommendMasonryPage::PaintRecommendMasonryPage(const std::vector<PaintReco
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    KeyList::attach(this);
     for (const PaintRecommendModel &work : works) {
         m_cells.push_back(new PaintRecommendListItemView(work, this));
         m_ratios.push_back(AiPaintRadioModeEnum::getRatioByName(work.ratio));
@@ -126,7 +129,7 @@ void PaintRecommendListPanel::_rebuild()
         tab->setObjectName(QStringLiteral("paintRecommendTab"));
         tab->setFlat(true);
         tab->setCursor(Qt::PointingHandCursor);
-        tab->setFocusPolicy(Qt::NoFocus); // no focus mark is drawn: keys must not press it
+        FocusRing::makeTabStop(tab);
         connect(tab, &QPushButton::clicked, this, [this, i] { _select(int(i)); });
         m_tabRow->addWidget(tab);
         m_tabs << tab;

@@ -37,7 +37,13 @@ public:
     {
         setFixedHeight(32);
         setCursor(Qt::PointingHandCursor);
-        showAdvanced.listen(this, [this] { update(); });
+        setLabel(QStringLiteral("高级选项"));
+        setAccessibleRole(QAccessible::CheckBox);
+        setChecked(showAdvanced());
+        showAdvanced.listen(this, [this] {
+            setChecked(m_showAdvanced());
+            update();
+        });
     }
 
 protected:

@@ -2,16 +2,17 @@
 
 #include "base/my_log.h"
 #include "ui/shell/page_router.h"
+#include "ui/widgets/control_access.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
 DialogFrame::DialogFrame(QWidget *content, DialogOptions options, QWidget *parent)
-    : QWidget(parent), m_content(content), m_options(std::move(options)), m_focusBefore(QApplication::focusWidget()),
+    : QWidget(parent), m_content(content), m_options(std::move(options)),
       m_fitHint(!content->testAttribute(Qt::WA_Resized))
 {
     setFocusPolicy(Qt::StrongFocus);
+    ControlAccess::setRole(this, QAccessible::Dialog);
     content->setParent(this);
     content->installEventFilter(this);
     content->show();
@@ -29,6 +30,8 @@ bool DialogFrame::eventFilter(QObject *watched, QEvent *event)
         placeContent();
     return false;
 }
+
+bool DialogFrame::focusNextPrevChild(bool next) { return FocusScope::cycle(this, next); }
 
 void DialogFrame::paintEvent(QPaintEvent *)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/shell/focus_scope.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
@@ -15,7 +17,8 @@ struct DialogOptions {
 };
 
 // One in-window dialog: a dimmed full-window barrier with the content centred on it.
-// It belongs to the page that was on top when it opened.
+// It belongs to the page that was on top when it opened. A screen reader meets it as a
+// dialog; Tab stays inside it.
 class DialogFrame : public QWidget
 {
     Q_OBJECT
@@ -25,7 +28,7 @@ public:
     QWidget *content() const { return m_content; }
     const DialogOptions &options() const { return m_options; }
     // What had the keys when the dialog opened; they go back there when it closes.
-    QWidget *focusBefore() const { return m_focusBefore; }
+    QWidget *focusBefore() const { return m_focus.before(); }
 
 signals:
     // The user asked to dismiss (barrier press or Esc).
@@ -37,13 +40,14 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void placeContent();
 
     QWidget *m_content;
     DialogOptions m_options;
-    QPointer<QWidget> m_focusBefore;
+    FocusScope m_focus;
     // Content that was not sized by its maker takes its size hint.
     bool m_fitHint;
 };

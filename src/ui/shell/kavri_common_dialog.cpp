@@ -5,6 +5,7 @@
 #include "ui/shell/ex_theme.h"
 #include "ui/shell/window_popup.h"
 #include "ui/material_icons.h"
+#include "ui/widgets/focus_ring.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +24,7 @@ QPushButton *button(const QString &text, const QString &style, QWidget *parent)
     auto *b = new QPushButton(text, parent);
     b->setFixedSize(53, 24);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::NoFocus);
+    FocusRing::makeTabStop(b);
     b->setStyleSheet(style);
     return b;
 }
@@ -51,6 +52,7 @@ KavriCommonDialog::KavriCommonDialog(std::function<void()> confirm, std::functio
     question->addStretch();
     auto *icon = new QLabel(MaterialIcons::glyph(MaterialIcons::warning), this);
     icon->setFont(MaterialIcons::font(30));
+    icon->setAccessibleName(QStringLiteral("警告"));
     icon->setStyleSheet(QStringLiteral("color: #CD8413;"));
     question->addWidget(icon);
     auto *label = new QLabel(shownText, this);

@@ -1,5 +1,8 @@
 #include "ui/shell/shell_window.h"
 
+#include "ui/widgets/control_access.h"
+#include "ui/widgets/focus_ring.h"
+
 #include "ui/shell/ex_theme.h"
 #include "ui/shell/loading_overlay.h"
 #include "ui/shell/toast.h"
@@ -25,6 +28,8 @@ ShellWindow::ShellWindow(std::vector<PageRouter::Route> routes, const QString &i
     : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Sorvel"));
+    ControlAccess::setRole(this, QAccessible::Window);
+    FocusRing::install();
     ExTheme::fill(this, ExTheme::pcHomeDefaultBgColor());
 
     m_pages = new QWidget(this);

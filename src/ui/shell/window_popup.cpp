@@ -1,5 +1,9 @@
 #include "ui/shell/window_popup.h"
 
+#include "ui/widgets/control_access.h"
+#include "ui/widgets/focus_ring.h"
+
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -40,7 +44,11 @@ WindowPopup::WindowPopup(QWidget *anchor, QWidget *panel, QPoint topLeft)
     panel->show();
     show();
     raise();
+    if (ControlAccess::roleOf(panel) == QAccessible::NoRole)
+        ControlAccess::setRole(this, QAccessible::Dialog);
     setFocus();
+    if (FocusRing::keysLast())
+        FocusScope::cycle(m_panel, true);
 }
 
 void WindowPopup::mousePressEvent(QMouseEvent *event)
@@ -53,9 +61,20 @@ void WindowPopup::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape)
         close();
+    else if (hasFocus() && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up))
+        FocusScope::cycle(m_panel, event->key() == Qt::Key_Down);
     else
         QWidget::keyPressEvent(event);
 }
+
+void WindowPopup::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (m_panel->isAncestorOf(QApplication::focusWidget()) || hasFocus())
+        m_focus.giveBack();
+}
+
+bool WindowPopup::focusNextPrevChild(bool next) { return FocusScope::cycle(m_panel, next); }
 
 void WindowPopup::track(Rx<bool> &open)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/rx.h"
+#include "ui/shell/focus_scope.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -8,7 +9,9 @@
 // An in-window popup: a transparent layer over the whole window holding one panel. A
 // press outside the panel, Esc, a resize of the window, or its anchor going (hidden or
 // deleted) closes it; closing deletes it. The panel's entries may call back into the
-// anchor's owner: once the anchor is gone nothing of the popup can be clicked.
+// anchor's owner: once the anchor is gone nothing of the popup can be clicked. It holds the
+// keys while open (Tab goes round its panel, the arrows too, opened from the keys the focus
+// is on its first entry) and gives the focus back when it closes.
 class WindowPopup : public QWidget
 {
     Q_OBJECT
@@ -26,6 +29,8 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -33,4 +38,5 @@ private:
 
     QWidget *m_panel;
     QPointer<QWidget> m_anchor;
+    FocusScope m_focus;
 };

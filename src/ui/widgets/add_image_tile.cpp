@@ -9,6 +9,7 @@
 AddImageTile::AddImageTile(std::function<void(const std::vector<KavriPickerResult> &)> onPicked, QWidget *parent)
     : InkWell([this] { _pick(); }, parent), m_onPicked(std::move(onPicked))
 {
+    setLabel(QStringLiteral("添加图片"));
 }
 
 void AddImageTile::_pick()

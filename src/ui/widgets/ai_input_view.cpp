@@ -84,6 +84,7 @@ AiInputView::AiInputView(const QString &title, int maxLines, const QString &text
         column->addWidget(m_multi);
     }
     field()->installEventFilter(this);
+    field()->setAccessibleName(title.isEmpty() ? hintText : title); // Qt reads no placeholder of a text edit
 
     // The clear icon shows while the field holds text.
     if (m_options.isNeedClearIcon) {

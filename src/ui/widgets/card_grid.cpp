@@ -1,5 +1,6 @@
 #include "ui/widgets/card_grid.h"
 
+#include "ui/widgets/key_list.h"
 #include "ui/widgets/raised_card.h"
 
 #include <QEvent>
@@ -15,6 +16,7 @@ CardGrid::CardGrid(Shape shape, QWidget *parent) : QWidget(parent), m_shape(shap
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    KeyList::attach(this); // its cards, where they are list items
 }
 
 void CardGrid::setCells(const QList<QWidget *> &cells)

@@ -13,7 +13,8 @@ ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(parent)
 void ElidedLabel::setFullText(const QString &text)
 {
     m_full = text;
-    setToolTip(plainToolTip(text));
+    setPlainToolTip(this, text);
+    setAccessibleName(text); // whole, however it is cut
     _elide();
 }
 

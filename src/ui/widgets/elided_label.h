@@ -2,7 +2,8 @@
 
 #include <QLabel>
 
-// A one-line plain-text label that cuts its text with an ellipsis to fit its width.
+// A one-line plain-text label that cuts its text with an ellipsis to fit its width; its tool
+// tip and its accessible name are the whole text.
 class ElidedLabel : public QLabel
 {
     Q_OBJECT

@@ -10,6 +10,34 @@ namespace {
 const QColor kTextBtnHover(0x30, 0x32, 0x34);
 constexpr int kGap = 10;
 constexpr int kDefaultIconSize = 24; // the toolkit's icon size for the column form
+
+// What an icon alone stands for, to a screen reader; a view names its icon more closely
+// where it means more ("删除对话").
+QString actionOf(char16_t icon)
+{
+    switch (icon) {
+    case MaterialIcons::close: return QStringLiteral("关闭");
+    case MaterialIcons::cancel: return QStringLiteral("清除");
+    case MaterialIcons::arrowBack: return QStringLiteral("返回");
+    case MaterialIcons::contentCopy: return QStringLiteral("复制");
+    case MaterialIcons::deleteOutline:
+    case 0xe872: return QStringLiteral("删除"); // the filled bin
+    case MaterialIcons::edit: return QStringLiteral("编辑");
+    case MaterialIcons::check: return QStringLiteral("保存");
+    case MaterialIcons::refresh: return QStringLiteral("重新生成");
+    case MaterialIcons::fileDownload: return QStringLiteral("下载");
+    case MaterialIcons::menu: return QStringLiteral("更多");
+    case 0xe5d3: return QStringLiteral("更多"); // three dots
+    case MaterialIcons::addBox: return QStringLiteral("上传文件");
+    case MaterialIcons::send: return QStringLiteral("发送");
+    case MaterialIcons::stopCircle: return QStringLiteral("停止生成");
+    case MaterialIcons::arrowDownward: return QStringLiteral("回到底部");
+    case MaterialIcons::settings: return QStringLiteral("设置");
+    case MaterialIcons::share: return QStringLiteral("分享");
+    case MaterialIcons::link: return QStringLiteral("链接");
+    default: return QString();
+    }
+}
 } // namespace
 
 InkWellIcon::InkWellIcon(char16_t icon, std::function<void()> onTap, int size, bool isNeedPadding, int padding,
@@ -18,6 +46,7 @@ InkWellIcon::InkWellIcon(char16_t icon, std::function<void()> onTap, int size, b
       m_padding(padding), m_hoverColor(hoverColor), m_iconColor(iconColor)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setIconName(actionOf(icon));
     setFixedSize(sizeHint());
 }
 
@@ -52,6 +81,7 @@ InkWellIconTextBtn::InkWellIconTextBtn(char16_t icon, const QString &text, std::
     : InkWell(std::move(onTap), parent), m_icon(icon), m_text(text), m_options(options)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setLabel(text);
 }
 
 int InkWellIconTextBtn::iconSide() const { return m_options.isHor ? m_options.iconSize : kDefaultIconSize; }

@@ -5,7 +5,7 @@
 #include <QColor>
 
 // One line of a drop-down menu: its text on the menu's ground, lit as the look says while
-// the pointer is over it. The text names it for tests and screen readers.
+// the pointer is over it or the keys are on it. A menu item named by its text.
 class MenuTextLine : public InkWell
 {
     Q_OBJECT

@@ -15,6 +15,8 @@ NewAiBtnView::NewAiBtnView(std::function<void()> onTap, const QString &text, int
 {
     setFixedHeight(height);
     setAttribute(Qt::WA_TranslucentBackground);
+    setLabel(text);
+    setAvailable(isEnable);
 }
 
 NewAiBtnView::TextStyle NewAiBtnView::style(int pixelSize, bool bold, QColor color)
@@ -29,6 +31,7 @@ NewAiBtnView::TextStyle NewAiBtnView::style(int pixelSize, bool bold, QColor col
 void NewAiBtnView::setIsEnable(bool isEnable)
 {
     m_isEnable = isEnable;
+    setAvailable(isEnable);
     update();
 }
 
@@ -41,6 +44,7 @@ void NewAiBtnView::setTextStyle(TextStyle textStyle)
 void NewAiBtnView::setText(const QString &text)
 {
     m_text = text;
+    setLabel(text);
     updateGeometry();
     update();
 }

@@ -18,6 +18,7 @@ NewSendBtnView::NewSendBtnView(bool canSend, bool generating, std::function<void
 {
     setFixedSize(kSide, kSide);
     setOnTap([this] { _onTap(); });
+    _syncName();
     m_fill = targetFill();
     m_animation->setDuration(kAnimationMs);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
@@ -32,6 +33,7 @@ void NewSendBtnView::setState(bool canSend, bool generating)
         return;
     m_canSend = canSend;
     m_generating = generating;
+    _syncName();
     m_animation->stop();
     m_animation->setStartValue(m_fill);
     m_animation->setEndValue(targetFill());
@@ -47,6 +49,12 @@ QColor NewSendBtnView::iconColor() const
 }
 
 QColor NewSendBtnView::targetFill() const { return m_generating || m_canSend ? kActiveFill : kDimFill; }
+
+void NewSendBtnView::_syncName()
+{
+    setLabel(m_generating ? QStringLiteral("停止生成") : QStringLiteral("发送"));
+    setAvailable(m_generating || m_canSend);
+}
 
 void NewSendBtnView::_onTap()
 {

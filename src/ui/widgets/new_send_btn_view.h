@@ -37,6 +37,8 @@ protected:
 
 private:
     void _onTap();
+    // What it does now, to a screen reader.
+    void _syncName();
 
     bool m_canSend;
     bool m_generating;

@@ -1,6 +1,7 @@
 #include "ui/widgets/page_number_bar.h"
 
 #include "ui/widgets/clear_layout.h"
+#include "ui/widgets/focus_ring.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -19,7 +20,7 @@ QPushButton *pageButton(const QString &text)
 {
     auto *b = new QPushButton(text);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFocusPolicy(Qt::NoFocus); // no focus mark is drawn: keys must not press it
+    FocusRing::makeTabStop(b);
     b->setStyleSheet(kButtonStyle);
     return b;
 }
