@@ -11,7 +11,12 @@ using namespace std::chrono_literals;
 
 // The resident memory is the figure asked of the app; the sanitizer's quarantine of freed
 // blocks would hide it.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADDRESS_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ADDRESS_SANITIZED)
 extern "C" const char *__asan_default_options() { return "quarantine_size_mb=0"; }
 #endif
 
