@@ -11,7 +11,12 @@ using namespace std::chrono_literals;
 
 // The resident memory is the figure asked of the app; the sanitizer's quarantine of freed
 // blocks would hide it.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADDRESS_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ADDRESS_SANITIZED)
 extern "C" const char *__asan_default_options() { return "quarantine_size_mb=0"; }
 #endif
 
@@ -92,8 +97,27 @@ private slots:
         QTRY_COMPARE(answer->text, QStringLiteral("m950"));
         QVERIFY(answer->stopByUser && !answer->isError);
         QCOMPARE(w.chat->chatStatus(), ChatStatusType::IDLE);
-        qInfo("RSS +%.0f MB", rss.aboveBase());
         QVERIFY2(rss.aboveBase() <= 32, qPrintable(QStringLiteral("RSS +%1 MB").arg(rss.aboveBase())));
+    }
+
+    // Read as fast as it can be shown, a reply that falls far behind a faster server fails,
+    // keeping what it showed, rather than piling up what it has not read.
+    void aReplyFarBehindItsServerFails()
+    {
+        ScopedValue<qint64> bound(StreamUtils::maxUnreadBytes, 4 * 1024 * 1024);
+        ChatWorld w;
+        w.scriptDefaults();
+        FaultThread server(FaultServer::Fault::paced, [](FaultServer &s) { s.setPaced(endlessAnswer(950)); });
+        NginxFront front(w.ai().port(), {{"/api/v1/chat/send-msg/", server.port()}});
+        if (!front.started())
+            QSKIP(qPrintable(front.error()));
+        w.fs.pointAiAt(front.origin());
+        QVERIFY(w.open());
+        w.chat->sendRequestMsg(QStringLiteral("问题"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.chat->chatStatus() == ChatStatusType::IDLE, 30'000);
+        const auto answer = w.msgs()[0];
+        QVERIFY(answer->isError && answer->isFinishGenerateMsg && !answer->stopByUser);
+        QVERIFY(answer->text.startsWith(QStringLiteral("开头")));
     }
 
     // A server flooding one-byte chunks on the reply's origin leaves every other request
