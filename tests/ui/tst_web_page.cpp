@@ -61,7 +61,7 @@ QByteArray linkPage(const QByteArray &href)
 class FramesBeforeLoad final : public QObject
 {
 public:
-    FramesBeforeLoad(QWidget *watched, WebViewSession *web) : m_watched(watched)
+    FramesBeforeLoad(QWidget *watched, WebViewSession *web)
     {
         watched->installEventFilter(this);
         connect(web, &WebViewSession::loadFinished, this, [this] { m_loaded = true; });
@@ -77,7 +77,6 @@ protected:
     }
 
 private:
-    QWidget *m_watched;
     bool m_loaded = false;
 };
 
