@@ -13,12 +13,14 @@
 #include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <optional>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <unistd.h>
 #endif
 
 using web_steps::js;
@@ -61,7 +63,7 @@ QByteArray linkPage(const QByteArray &href)
 class FramesBeforeLoad final : public QObject
 {
 public:
-    FramesBeforeLoad(QWidget *watched, WebViewSession *web) : m_watched(watched)
+    FramesBeforeLoad(QWidget *watched, WebViewSession *web)
     {
         watched->installEventFilter(this);
         connect(web, &WebViewSession::loadFinished, this, [this] { m_loaded = true; });
@@ -77,7 +79,6 @@ protected:
     }
 
 private:
-    QWidget *m_watched;
     bool m_loaded = false;
 };
 
@@ -140,6 +141,7 @@ private slots:
     void otherSchemesNeverReachTheSystem();
     void anEmptyAddressLoadsNothing();
     void permissionsAreDenied();
+    void loadsAreLogged();
     void aHelperThatEndsShowsTheFailure();
     void aHelperThatCannotStartShowsTheFailure();
 
@@ -416,6 +418,41 @@ void TestWebPage::permissionsAreDenied()
     QVERIFY(shown(web, QSize(400, 300)));
     QVERIFY(waitLoaded(&web));
     QTRY_COMPARE_WITH_TIMEOUT(web.webView()->title(), QStringLiteral("perm:denied"), 20000);
+}
+
+// The helper's loads are the program's log lines, without the address's query.
+void TestWebPage::loadsAreLogged()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryFile log;
+    QVERIFY(log.open());
+    std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(log.handle(), 2);
+    MyLog::setEnabled(true);
+    {
+        CustomWebWidget web(m_http.url("/c.html?token=secret"), "", false);
+        CustomWebWidget refused(QStringLiteral("http://127.0.0.1:1/none.html"), "", false);
+        QVERIFY(shown(web) && shown(refused));
+        QSignalSpy failed(refused.webView(), &WebViewSession::loadFinished);
+        QVERIFY(waitLoaded(&web));
+        QVERIFY(failed.count() > 0 || failed.wait(30000));
+    }
+    MyLog::setEnabled(false);
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    QVERIFY(log.seek(0)); // the writes moved the offset the file shares with standard error
+    const QString text = QString::fromUtf8(log.readAll());
+    const QString address = m_http.url("/c.html");
+    QVERIFY2(text.contains("ruvo webview onLoadStart " + address + '\n'), qPrintable(text));
+    QVERIFY(text.contains("ruvo webview onLoadStop " + address + '\n'));
+    QVERIFY(text.contains(QStringLiteral("ruvo webview onLoadStart http://127.0.0.1:1/none.html")));
+    QVERIFY(text.contains(QStringLiteral("ruvo webview onReceivedError ")));
+    QVERIFY(!text.contains(QStringLiteral("secret")));
+#else
+    QSKIP("standard error is taken over only on Unix here");
+#endif
 }
 
 // A helper that ends under an open page leaves it with the failure in its body; the program

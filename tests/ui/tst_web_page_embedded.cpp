@@ -14,8 +14,8 @@
 #include <QFile>
 #include <QOpenGLContext>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QVBoxLayout>
 #include <QtTest>
 
 using web_steps::js;
@@ -31,6 +31,24 @@ bool clickAt(QPoint global)
 {
     const QPoint pixel = (QPointF(global) * qApp->devicePixelRatio()).toPoint();
     return xdotool({"mousemove", "--sync", QString::number(pixel.x()), QString::number(pixel.y()), "click", "1"});
+}
+
+// Where on screen the window inside `area`'s native window is (the view's, of the helper),
+// in the program's coordinates; (-1, -1) when there is none.
+QPoint viewWindowAt(QWidget *area)
+{
+    QProcess tree;
+    tree.start(QStringLiteral("xwininfo"), {"-tree", "-id", QString::number(quint64(area->winId()))});
+    if (!tree.waitForFinished(10000))
+        return {-1, -1};
+    // A child's line ends in its size, its place in the parent and its place on screen: "WxH+X+Y  +AX+AY".
+    static const QRegularExpression child(QStringLiteral(R"(^\s+0x[0-9a-f]+ .*\d+x\d+[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+)\s*$)"));
+    for (const QString &line : QString::fromLocal8Bit(tree.readAllStandardOutput()).split('\n')) {
+        const QRegularExpressionMatch m = child.match(line);
+        if (m.hasMatch())
+            return (QPointF(m.captured(1).toInt(), m.captured(2).toInt()) / qApp->devicePixelRatio()).toPoint();
+    }
+    return {-1, -1};
 }
 
 // Waits until the page has drawn a frame since it was asked (the view is on screen then).
@@ -62,8 +80,9 @@ void TestWebPageEmbedded::initTestCase()
 {
     if (!g_noDisplay.isEmpty())
         QSKIP(qPrintable(g_noDisplay));
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        QSKIP("xdotool is not installed");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
+        QSKIP("xdotool or xwininfo is not installed");
     QStandardPaths::setTestModeEnabled(true);
     MyLog::setEnabled(false);
     QVERIFY(m_http.isListening());
@@ -86,14 +105,16 @@ void TestWebPageEmbedded::cleanup() { Navigator::install(nullptr); }
 // and moves; Escape in it is the back arrow; and the program itself still draws without OpenGL.
 void TestWebPageEmbedded::theViewSitsInThePage()
 {
+    // Pushed into a window on screen as the router pushes it: in from the right, then in place.
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *page = new WebPage(QVariantMap{{"url", m_http.url("/a.html")}, {"title", "协议"}});
-    layout->addWidget(page);
     window.setGeometry(0, 0, 800, 600);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *page = new WebPage(QVariantMap{{"url", m_http.url("/a.html")}, {"title", "协议"}}, &window);
+    page->setGeometry(window.rect().translated(window.width(), 0));
+    page->show();
+    QCoreApplication::processEvents(); // the slide's first frame
+    page->move(0, 0);
     CustomWebWidget *body = page->body();
     WebViewSession *view = body->webView();
     QSignalSpy loaded(view, &WebViewSession::loadFinished);
@@ -101,6 +122,8 @@ void TestWebPageEmbedded::theViewSitsInThePage()
     QVERIFY(drawn(view));
     QWidget *area = body->viewArea();
     QTRY_COMPARE_WITH_TIMEOUT(js(view, "String(innerWidth)"), QString::number(area->width()), 20000);
+    // Where the page's body is, under its title band (the first line of the page is clicked below).
+    QCOMPARE(viewWindowAt(area), area->mapToGlobal(QPoint(0, 0)));
 
     // Keys, once the user has clicked into the page.
     QVERIFY(clickAt(area->mapToGlobal(QPoint(150, 20))));
@@ -109,6 +132,7 @@ void TestWebPageEmbedded::theViewSitsInThePage()
 
     // The window's size and place.
     window.setGeometry(60, 40, 1000, 700);
+    page->setGeometry(window.rect()); // as the router's layer does for its pages
     QTRY_COMPARE_WITH_TIMEOUT(js(view, "String(innerWidth)"), QString::number(area->width()), 20000);
     QVERIFY(drawn(view));
     QVERIFY(clickAt(area->mapToGlobal(QPoint(150, 200))));

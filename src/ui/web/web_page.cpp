@@ -115,6 +115,10 @@ void CustomWebWidget::_attach()
     m_loading->setAttribute(Qt::WA_NativeWindow);
     m_surface->setAttribute(Qt::WA_NativeWindow);
     m_surface->winId();
+    // Qt places a new native child by its place in its own parent; its native parent is the
+    // window, under the title bar's band.
+    if (QWidget *nativeParent = m_surface->nativeParentWidget())
+        m_surface->windowHandle()->setGeometry(QRect(m_surface->mapTo(nativeParent, QPoint(0, 0)), m_surface->size()));
     m_loading->raise();
     m_session->attach(m_surface->windowHandle(), m_surface->size());
 }
