@@ -13,7 +13,6 @@
 #include "chat/view/chat_message_list_view.h"
 #include "chat/view/chat_msg_widget.h"
 #include "chat/view/new_home_conversation_list_view.h"
-#include "chat/view/new_pc_chat_view.h"
 #include "home/view/left_menu_button.h"
 #include "home/view/new_pc_home_page.h"
 #include "ui/widgets/new_send_btn_view.h"
@@ -111,10 +110,7 @@ int runChatPage(int argc, char **argv)
         std::printf("FAIL the chat page did not open\n");
         return 1;
     }
-    auto *page = static_cast<NewPcChatView *>(home->chatPanel());
-    const QAccessibleInterface *send = QAccessible::queryAccessibleInterface(page->pane()->composer()->sendButton());
-    const QJsonObject ready{{"reply", ChatMessageAccessible::readingText(*list->items().last())},
-                            {"controlsNamed", send && send->role() == QAccessible::Button}};
+    const QJsonObject ready{{"reply", ChatMessageAccessible::readingText(*list->items().last())}};
     std::printf("READY %s\n", QJsonDocument(ready).toJson(QJsonDocument::Compact).constData());
     std::fflush(stdout);
     QSocketNotifier input(0, QSocketNotifier::Read);
@@ -199,14 +195,8 @@ private slots:
                                         {"the rail's 对话", entries, "对话"},
                                         {"the rail's 绘画", entries, "绘画"},
                                         {"the rail's 我的", entries, "我的"}};
-        // The controls' roles and names come with the controls' own accessibility; without it
-        // (this branch alone) these rows are known to fail.
-        const bool controlsNamed = ready.value(QStringLiteral("controlsNamed")).toBool();
-        for (const Row &row : controls) {
-            if (!controlsNamed)
-                QEXPECT_FAIL("", "the controls carry no role and name yet", Continue);
+        for (const Row &row : controls)
             QVERIFY2(has(row.roles, row.name), row.what);
-        }
         // The last reply: its item, and the text of its answer.
         QVERIFY2(has({"list item"}, reply), qPrintable(reply));
         QVERIFY(std::any_of(nodes.begin(), nodes.end(), [&](const Node &n) { return n.showing && n.text == reply; }));
