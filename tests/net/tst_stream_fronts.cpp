@@ -33,6 +33,20 @@ std::function<QByteArray()> endlessAnswer(qint64 aiMsgId)
     };
 }
 
+// The chat against the local service, its reply from a fast endless server, both behind nginx.
+struct FastReplyBehindNginx {
+    ChatWorld w;
+    FaultThread server{FaultServer::Fault::paced, [](FaultServer &s) { s.setPaced(endlessAnswer(950)); }};
+    NginxFront front{w.ai().port(), {{"/api/v1/chat/send-msg/", server.port()}}};
+
+    FastReplyBehindNginx()
+    {
+        w.scriptDefaults();
+        if (front.started())
+            w.fs.pointAiAt(front.origin());
+    }
+};
+
 // How long the service takes to answer a stop: a slow one. The reply is held all that time.
 constexpr auto kHeldStop = 6s;
 } // namespace
@@ -75,13 +89,10 @@ private slots:
         // A third of the bound: the sanitized build's own costs (its shadow of every block,
         // Qt's copies in its network thread) come on top of what waits unread.
         ScopedValue<qint64> bound(StreamUtils::maxUnreadBytes, 8 * 1024 * 1024);
-        ChatWorld w;
-        w.scriptDefaults();
-        FaultThread server(FaultServer::Fault::paced, [](FaultServer &s) { s.setPaced(endlessAnswer(950)); });
-        NginxFront front(w.ai().port(), {{"/api/v1/chat/send-msg/", server.port()}});
-        if (!front.started())
-            QSKIP(qPrintable(front.error()));
-        w.fs.pointAiAt(front.origin());
+        FastReplyBehindNginx f;
+        if (!f.front.started())
+            QSKIP(qPrintable(f.front.error()));
+        ChatWorld &w = f.w;
         QVERIFY(w.open());
         w.ai().script(chat_paths::msgs, msgsReply(2, 1, 1, 950)); // the service keeps "m950"
         w.ai().script(chat_paths::stop, (accepted ? envelope(Json::object()) : Reply::envelope(500, "busy")).after(kHeldStop));
@@ -105,13 +116,10 @@ private slots:
     void aReplyFarBehindItsServerFails()
     {
         ScopedValue<qint64> bound(StreamUtils::maxUnreadBytes, 4 * 1024 * 1024);
-        ChatWorld w;
-        w.scriptDefaults();
-        FaultThread server(FaultServer::Fault::paced, [](FaultServer &s) { s.setPaced(endlessAnswer(950)); });
-        NginxFront front(w.ai().port(), {{"/api/v1/chat/send-msg/", server.port()}});
-        if (!front.started())
-            QSKIP(qPrintable(front.error()));
-        w.fs.pointAiAt(front.origin());
+        FastReplyBehindNginx f;
+        if (!f.front.started())
+            QSKIP(qPrintable(f.front.error()));
+        ChatWorld &w = f.w;
         QVERIFY(w.open());
         w.chat->sendRequestMsg(QStringLiteral("问题"));
         QTRY_VERIFY_WITH_TIMEOUT(w.chat->chatStatus() == ChatStatusType::IDLE, 30'000);
