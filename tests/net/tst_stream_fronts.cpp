@@ -6,6 +6,9 @@
 #include "support/nginx_front.h"
 #include "support/rss_peak.h"
 
+#include <atomic>
+#include <thread>
+
 using devserver::FaultServer;
 using namespace std::chrono_literals;
 
@@ -23,15 +26,36 @@ extern "C" const char *__asan_default_options() { return "quarantine_size_mb=0";
 namespace {
 QByteArray line(const Json &j) { return QByteArray::fromStdString(j.dump()) + '\n'; }
 
-// An answer whose first line names the message the service keeps, then lines without end.
-std::function<QByteArray()> endlessAnswer(qint64 aiMsgId)
+// An answer whose first line names the message the service keeps, then lines without end;
+// while `flood` is off, a keep-alive blank line a millisecond.
+std::function<QByteArray()> endlessAnswer(qint64 aiMsgId, std::shared_ptr<std::atomic<bool>> flood = {})
 {
-    return [aiMsgId, first = true]() mutable {
+    return [aiMsgId, flood, first = true]() mutable {
         if (std::exchange(first, false))
             return line(tokenLine("开头", {{"ai_msg_id", aiMsgId}}));
+        if (flood && !*flood) {
+            std::this_thread::sleep_for(1ms);
+            return QByteArray("\n");
+        }
         return line(tokenLine("x")).repeated(1000);
     };
 }
+
+// The chat against the local service, its reply from a fast endless server, both behind
+// nginx. The server floods once `flood` is set.
+struct FastReplyBehindNginx {
+    std::shared_ptr<std::atomic<bool>> flood;
+    ChatWorld w;
+    FaultThread server{FaultServer::Fault::paced, [this](FaultServer &s) { s.setPaced(endlessAnswer(950, flood)); }};
+    NginxFront front{w.ai().port(), {{"/api/v1/chat/send-msg/", server.port()}}};
+
+    explicit FastReplyBehindNginx(bool floodAtOnce) : flood(std::make_shared<std::atomic<bool>>(floodAtOnce))
+    {
+        w.scriptDefaults();
+        if (front.started())
+            w.fs.pointAiAt(front.origin());
+    }
+};
 
 // How long the service takes to answer a stop: a slow one. The reply is held all that time.
 constexpr auto kHeldStop = 6s;
@@ -75,13 +99,10 @@ private slots:
         // A third of the bound: the sanitized build's own costs (its shadow of every block,
         // Qt's copies in its network thread) come on top of what waits unread.
         ScopedValue<qint64> bound(StreamUtils::maxUnreadBytes, 8 * 1024 * 1024);
-        ChatWorld w;
-        w.scriptDefaults();
-        FaultThread server(FaultServer::Fault::paced, [](FaultServer &s) { s.setPaced(endlessAnswer(950)); });
-        NginxFront front(w.ai().port(), {{"/api/v1/chat/send-msg/", server.port()}});
-        if (!front.started())
-            QSKIP(qPrintable(front.error()));
-        w.fs.pointAiAt(front.origin());
+        FastReplyBehindNginx f(false);
+        if (!f.front.started())
+            QSKIP(qPrintable(f.front.error()));
+        ChatWorld &w = f.w;
         QVERIFY(w.open());
         w.ai().script(chat_paths::msgs, msgsReply(2, 1, 1, 950)); // the service keeps "m950"
         w.ai().script(chat_paths::stop, (accepted ? envelope(Json::object()) : Reply::envelope(500, "busy")).after(kHeldStop));
@@ -90,6 +111,7 @@ private slots:
         QTRY_VERIFY(w.msgs().size() > 2 && !w.msgs()[0]->text.isEmpty());
         const auto answer = w.msgs()[0];
         w.chat->stopRequestMsg(true);
+        *f.flood = true; // the server writes on as fast as it can, while the stop waits
         QTRY_VERIFY_WITH_TIMEOUT(answer->stopByUser, 20'000);
         QVERIFY(w.chat->isStopping); // ended before the stop's answer came
         QVERIFY(answer->isFinishGenerateMsg);
@@ -105,13 +127,10 @@ private slots:
     void aReplyFarBehindItsServerFails()
     {
         ScopedValue<qint64> bound(StreamUtils::maxUnreadBytes, 4 * 1024 * 1024);
-        ChatWorld w;
-        w.scriptDefaults();
-        FaultThread server(FaultServer::Fault::paced, [](FaultServer &s) { s.setPaced(endlessAnswer(950)); });
-        NginxFront front(w.ai().port(), {{"/api/v1/chat/send-msg/", server.port()}});
-        if (!front.started())
-            QSKIP(qPrintable(front.error()));
-        w.fs.pointAiAt(front.origin());
+        FastReplyBehindNginx f(true);
+        if (!f.front.started())
+            QSKIP(qPrintable(f.front.error()));
+        ChatWorld &w = f.w;
         QVERIFY(w.open());
         w.chat->sendRequestMsg(QStringLiteral("问题"));
         QTRY_VERIFY_WITH_TIMEOUT(w.chat->chatStatus() == ChatStatusType::IDLE, 30'000);

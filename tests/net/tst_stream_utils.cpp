@@ -456,7 +456,8 @@ private slots:
         StreamUtils::holdStream();
         QTRY_COMPARE(f.ai().pendingCount(), 0); // the whole body has gone out
         QVERIFY(f.awaitSentRequests());
-        // Queued as the first line of the backlog is applied, it runs at the next turn.
+        // Queued as the first line of the backlog is applied, it runs at the next turn. (Qt
+        // 6.8 hands the backlog over in pieces, so there the turn comes between them too.)
         qsizetype atTheTurn = -1;
         log.afterData = [&] {
             if (log.calls.size() == 3)
@@ -465,7 +466,7 @@ private slots:
         StreamUtils::releaseStream();
         QTRY_VERIFY_WITH_TIMEOUT(log.done(), 30'000);
         QCOMPARE(log.calls.size(), backlog + 3);
-        QVERIFY2(atTheTurn > 3 && atTheTurn < backlog + 2, QByteArray::number(atTheTurn));
+        QVERIFY2(atTheTurn > 2 && atTheTurn < backlog + 2, QByteArray::number(atTheTurn));
     }
 
     // A held reply reads nothing, so the sender is held back, and no time-out counts; once
