@@ -341,6 +341,10 @@ private slots:
         }
         for (const QString &name : names)
             QVERIFY2(reached.contains(name), qPrintable(name + " not reached; reached: " + reached.join(" | ")));
+        if (rail == QStringLiteral("对话")) { // read as seen: from the rail on into the drawer, its picker first
+            const qsizetype last = reached.indexOf(QStringLiteral("更多"));
+            QCOMPARE(stops[(last + 1) % stops.size()].role, QAccessible::ButtonMenu);
+        }
         // The window is met as one, by the program's name; a side panel parked out of sight is
         // hidden, so no reader finds it showing.
         QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_window.get());
