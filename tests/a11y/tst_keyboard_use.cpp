@@ -131,13 +131,13 @@ private:
     NewLoginPage *openSignIn()
     {
         NewLoginPage *login = m_road.openSignIn();
-        QApplication::setActiveWindow(m_window.get());
+        m_window->activateWindow();
         return QTest::qWaitForWindowActive(m_window.get()) ? login : nullptr;
     }
     NewPcHomePage *openHomeSignedIn()
     {
         NewPcHomePage *home = m_road.openHomeSignedIn();
-        QApplication::setActiveWindow(m_window.get());
+        m_window->activateWindow();
         return QTest::qWaitForWindowActive(m_window.get()) ? home : nullptr;
     }
 
