@@ -51,6 +51,7 @@ const QString kPhone = QStringLiteral("13800138000");
 const QString kLogin = QStringLiteral("/api/app/account/login/byCode");
 const QString kSend = QStringLiteral("/api/v1/chat/send-msg/");
 const QString kDelete = QStringLiteral("/api/v1/chat/delete-chat/");
+const QString kRename = QStringLiteral("/api/v1/chat/update-chat-title/");
 const QString kFeedback = QStringLiteral("/api/app/user/feedback/save");
 
 // One Tab stop as a screen reader is told of it.
@@ -130,13 +131,13 @@ private:
     NewLoginPage *openSignIn()
     {
         NewLoginPage *login = m_road.openSignIn();
-        QApplication::setActiveWindow(m_window.get());
+        m_window->activateWindow();
         return QTest::qWaitForWindowActive(m_window.get()) ? login : nullptr;
     }
     NewPcHomePage *openHomeSignedIn()
     {
         NewPcHomePage *home = m_road.openHomeSignedIn();
-        QApplication::setActiveWindow(m_window.get());
+        m_window->activateWindow();
         return QTest::qWaitForWindowActive(m_window.get()) ? home : nullptr;
     }
 
@@ -341,6 +342,10 @@ private slots:
         }
         for (const QString &name : names)
             QVERIFY2(reached.contains(name), qPrintable(name + " not reached; reached: " + reached.join(" | ")));
+        if (rail == QStringLiteral("对话")) { // read as seen: from the rail on into the drawer, its picker first
+            const qsizetype last = reached.indexOf(QStringLiteral("更多"));
+            QCOMPARE(stops[(last + 1) % stops.size()].role, QAccessible::ButtonMenu);
+        }
         // The window is met as one, by the program's name; a side panel parked out of sight is
         // hidden, so no reader finds it showing.
         QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_window.get());
@@ -468,8 +473,8 @@ private slots:
     }
 
     // On the chat page by keys: the question typed in the composer goes out on Return; the
-    // drawer's list is walked with the arrows and a conversation opened with Return; it is
-    // deleted through its question box (Tab stays in the box, Escape gives the keys back to
+    // drawer's list is walked with the arrows and a conversation opened with Return, renamed,
+    // and deleted through its question box (Tab stays in the box, Escape gives the keys back to
     // the delete icon).
     void askAndDeleteByKeys()
     {
@@ -507,6 +512,18 @@ private slots:
         QTRY_COMPARE(describe(focus()).name, QStringLiteral("写下你想问的内容"));
         QTRY_VERIFY(!m_fake->feedback.loadingVisible);
         QTRY_VERIFY(rowOf(*m_fake->appSetting->curChat()->id)); // the list made again
+        // Renamed by keys: 编辑标题 opens the title field with the keys in it, Return saves.
+        QVERIFY(tabTo(onCurrentRow));
+        QVERIFY(tabToName(QStringLiteral("编辑标题")));
+        press(Qt::Key_Space);
+        QTRY_COMPARE(describe(focus()).name, QStringLiteral("对话标题"));
+        QInputMethodEvent renamed;
+        renamed.setCommitString(QStringLiteral("新的标题"));
+        QApplication::sendEvent(focus(), &renamed);
+        press(Qt::Key_Return);
+        QTRY_COMPARE(m_fake->ai().requestsTo(kRename).size(), size_t(1));
+        QTRY_VERIFY(rowOf(*m_fake->appSetting->curChat()->id));
+
         QVERIFY(tabTo(onCurrentRow));
         QVERIFY(tabToName(QStringLiteral("删除对话")));
         QWidget *deleteIcon = focus();

@@ -16,8 +16,10 @@
 NewPcChatView::NewPcChatView(QWidget *parent)
     : QWidget(parent), m_drawer(Registry::find<NewHomeChatDrawerController>()), m_setting(AppSettingModel::current())
 {
-    m_pane = new NewHomeConversationListView(this);
+    // The drawer first: Tab reads the page as it is seen, the drawer's list before the chat.
     m_drawerView = new NewHomeChatDrawer(this);
+    m_pane = new NewHomeConversationListView(this);
+    m_pane->stackUnder(m_drawerView);
     m_referencePanel = new ChatDocPreviewWidget(this);
     m_roleSettings = new NewHomeRoleEditDrawer(this);
 

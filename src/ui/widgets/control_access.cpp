@@ -167,6 +167,11 @@ void setRole(QWidget *widget, QAccessible::Role role)
     if (!givenRoles().contains(widget))
         QObject::connect(widget, &QObject::destroyed, [](QObject *gone) { givenRoles().remove(gone); });
     givenRoles().insert(widget, role);
+    // An interface made before the role was given goes, so the next one is made with it (Qt
+    // 6.8 makes a window's as soon as it is titled; 6.4 waits until one is asked for).
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget);
+    if (made && made->role() != role)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 QAccessible::Role roleOf(const QWidget *widget)

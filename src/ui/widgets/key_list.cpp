@@ -76,17 +76,19 @@ void KeyList::sync()
         if (!m_current && !all.isEmpty())
             m_current = all.first();
     }
-    // The scroll area the list is the content of is no stop: its rows are.
+    // The scroll area the list is the content of is no stop while it holds rows: they are.
     if (!m_area) {
         for (QWidget *w = m_container->parentWidget(); w; w = w->parentWidget()) {
             auto *area = qobject_cast<QScrollArea *>(w);
             if (area && area->widget() && (area->widget() == m_container || area->widget()->isAncestorOf(m_container))) {
                 m_area = area;
-                area->setFocusPolicy(Qt::NoFocus);
+                m_areaPolicy = area->focusPolicy();
                 break;
             }
         }
     }
+    if (m_area)
+        m_area->setFocusPolicy(all.isEmpty() ? m_areaPolicy : Qt::NoFocus);
     for (InkWell *well : all) {
         const int policy = well->focusPolicy();
         const int wanted = well == m_current ? (policy | Qt::TabFocus) : (policy & ~Qt::TabFocus);

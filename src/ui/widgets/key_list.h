@@ -16,7 +16,7 @@ class KeyList : public QObject
     Q_OBJECT
 public:
     // `container` is met as a list (or a menu, for menu items) whose items have `itemRole`;
-    // a scroll area the list is the content of is no Tab stop of its own.
+    // a scroll area the list is the content of is no Tab stop of its own while it has items.
     static KeyList *attach(QWidget *container, QAccessible::Role itemRole = QAccessible::ListItem);
     // The list `item` belongs to, if any.
     static KeyList *of(const QWidget *item);
@@ -38,5 +38,6 @@ private:
     QAccessible::Role m_itemRole;
     QPointer<InkWell> m_current;
     QPointer<QWidget> m_area;
+    Qt::FocusPolicy m_areaPolicy = Qt::NoFocus;
     bool m_pending = false;
 };
