@@ -138,6 +138,10 @@ void FaultServer::answer(QTcpSocket *socket)
         socket->write("HTTP/1.1 100 Continue\r\n\r\n" + chunked +
                       "0\r\n\r\n");
         break;
+    case Fault::earlyHints:
+        socket->write("HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n" + chunked +
+                      "0\r\n\r\n");
+        break;
     case Fault::chunkExtensions: {
         QByteArray body = kChunkedHead;
         for (const QByteArray &line : linesOf(m_partial))

@@ -29,6 +29,7 @@ public:
         cutInsideChunk,  // chunked, closed inside a chunk that promised more
         untilClose,      // neither length nor chunks: the close ends the body
         interimHead,     // a "100 Continue" head, then the body chunked and whole
+        earlyHints,      // a "103 Early Hints" head, then the body chunked and whole
         splitChunkEnds,  // chunked and whole, every "\r" and "\n" after a chunk's data in writes of their own
         chunkExtensions, // chunked and whole, every size line with an extension
         paced,           // chunked, what `setPaced` makes, written as fast as the client reads it

@@ -225,6 +225,10 @@ private slots:
         QTest::newRow("a length, cut after a whole line") << int(F::dropMidBody) << false << false << "abc" << true;
         QTest::newRow("neither length nor chunks, ended by the close") << int(F::untilClose) << false << false << "abc" << false;
         QTest::newRow("1xx heads before the answer") << int(F::interimHead) << false << false << "abc" << false;
+        // Qt before 6.8 takes a 103 head for the answer: the reply fails rather than show nothing.
+        QTest::newRow("early hints before the answer") << int(F::earlyHints) << false << false
+                                                        << (QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) ? "abc" : "")
+                                                        << (QT_VERSION < QT_VERSION_CHECK(6, 8, 0));
         QTest::newRow("each chunk's \\r and \\n in reads of their own") << int(F::splitChunkEnds) << false << false << "abc" << false;
         QTest::newRow("chunk extensions") << int(F::chunkExtensions) << false << false << "abc" << false;
         // A known gap of Qt's: the chunk size that is no number ends the body.
