@@ -52,6 +52,7 @@ const QString kLogin = QStringLiteral("/api/app/account/login/byCode");
 const QString kSend = QStringLiteral("/api/v1/chat/send-msg/");
 const QString kDelete = QStringLiteral("/api/v1/chat/delete-chat/");
 const QString kRename = QStringLiteral("/api/v1/chat/update-chat-title/");
+const QString kAttach = QStringLiteral("/api/v1/user/attach-user-assistant/");
 const QString kFeedback = QStringLiteral("/api/app/user/feedback/save");
 
 // One Tab stop as a screen reader is told of it.
@@ -470,6 +471,45 @@ private slots:
         press(Qt::Key_Space);
         QTRY_VERIFY2(m_fake->business().requestsTo(kFeedback).size() == saved + 1,
                      qPrintable(m_fake->feedback.toastTexts().join(QStringLiteral(", "))));
+    }
+
+    // The drawer's assistant menu by keys: opened on its first entry, the arrows move the focus
+    // through its menu items, Escape gives the keys back to the picker; Return on another
+    // assistant chooses it (attached, as the menu's own choice is) and the chat shows it.
+    void chooseTheAssistantByKeys()
+    {
+        NewPcHomePage *home = openHomeSignedIn();
+        QVERIFY(home);
+        QVERIFY(openFromRail(home, QStringLiteral("对话")));
+        QTRY_VERIFY(composerShown());
+        QTRY_VERIFY(!m_fake->feedback.loadingVisible);
+        const qint64 before = m_fake->appSetting->curAssistant()->assistantId.value_or(0);
+        QVERIFY(tabTo([](QWidget *w) { return describe(w).role == QAccessible::ButtonMenu; }));
+        QWidget *picker = focus();
+        QCOMPARE(describe(picker).name, m_fake->appSetting->curAssistant()->name.value_or(QString()));
+        press(Qt::Key_Space);
+        QTRY_COMPARE(describe(focus()).role, QAccessible::MenuItem);
+        const QString first = describe(focus()).name;
+        press(Qt::Key_Down);
+        QCOMPARE(describe(focus()).role, QAccessible::MenuItem);
+        QVERIFY(describe(focus()).name != first);
+        press(Qt::Key_Up);
+        QCOMPARE(describe(focus()).name, first);
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(focus(), picker);
+
+        press(Qt::Key_Return);
+        QTRY_COMPARE(describe(focus()).role, QAccessible::MenuItem);
+        for (int i = 0; i < 8 && describe(focus()).name == describe(picker).name; ++i)
+            press(Qt::Key_Down);
+        const QString chosen = describe(focus()).name;
+        QVERIFY(chosen != describe(picker).name);
+        const size_t attached = m_fake->ai().requestsTo(kAttach).size();
+        press(Qt::Key_Return);
+        QTRY_COMPARE(describe(picker).name, chosen);
+        QVERIFY(m_fake->appSetting->curAssistant()->assistantId.value_or(0) != before);
+        QTRY_COMPARE(m_fake->ai().requestsTo(kAttach).size(), attached + 1);
+        QTRY_VERIFY(composerShown());
     }
 
     // On the chat page by keys: the question typed in the composer goes out on Return; the
