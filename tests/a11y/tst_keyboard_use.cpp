@@ -9,6 +9,7 @@
 #include "base/durations.h"
 #include "base/registry.h"
 #include "chat/home_chat_controller.h"
+#include "chat/view/chat_ai_msg_view.h"
 #include "chat/view/chat_composer.h"
 #include "chat/view/drawer_conversation_item.h"
 #include "config/app_setting_model.h"
@@ -25,6 +26,7 @@
 #include "ui/widgets/focus_ring.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/new_ai_btn_view.h"
+#include "ui/widgets/new_send_btn_view.h"
 #include "ui/widgets/panel_slide.h"
 
 #include <QAbstractButton>
@@ -53,6 +55,7 @@ const QString kSend = QStringLiteral("/api/v1/chat/send-msg/");
 const QString kDelete = QStringLiteral("/api/v1/chat/delete-chat/");
 const QString kRename = QStringLiteral("/api/v1/chat/update-chat-title/");
 const QString kAttach = QStringLiteral("/api/v1/user/attach-user-assistant/");
+const QString kStop = QStringLiteral("/api/v1/chat/stop-msg/");
 const QString kFeedback = QStringLiteral("/api/app/user/feedback/save");
 
 // One Tab stop as a screen reader is told of it.
@@ -583,6 +586,40 @@ private slots:
         press(Qt::Key_Tab);
         press(Qt::Key_Space);
         QTRY_COMPARE(m_fake->ai().requestsTo(kDelete).size(), size_t(1));
+    }
+
+    // A streaming reply is stopped by keys: Tab from the composer reaches 停止生成, Space asks
+    // the service to stop this conversation's reply, and the reply ends marked as stopped.
+    void stopAReplyByKeys()
+    {
+        m_fake->service.aiModel.tokenPause = devserver::ms(300); // still writing when the keys get there
+        NewPcHomePage *home = openHomeSignedIn();
+        QVERIFY(home);
+        QVERIFY(openFromRail(home, QStringLiteral("对话")));
+        QTRY_VERIFY(composerShown());
+        QTRY_VERIFY(!m_fake->feedback.loadingVisible);
+        QVERIFY(tabToName(QStringLiteral("写下你想问的内容")));
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("写一首长诗"));
+        QApplication::sendEvent(focus(), &typed);
+        press(Qt::Key_Return);
+        QTRY_VERIFY(m_fake->appSetting->curChat() && m_fake->appSetting->curChat()->id);
+        auto *stop = m_window->findChild<NewSendBtnView *>();
+        QVERIFY(stop);
+        QTRY_COMPARE(describe(stop).name, QStringLiteral("停止生成"));
+        QVERIFY(tabTo([stop](QWidget *w) { return w == stop; }));
+        QCOMPARE(m_fake->ai().requestsTo(kStop).size(), size_t(0));
+        press(Qt::Key_Space);
+        QTRY_COMPARE(m_fake->ai().requestsTo(kStop).size(), size_t(1));
+        QCOMPARE(m_fake->ai().requestsTo(kStop)[0].json()->at("chat_id"), *m_fake->appSetting->curChat()->id);
+        const auto stoppedShown = [this] {
+            const QList<ChatAiMsgView *> replies = m_window->findChildren<ChatAiMsgView *>();
+            return std::any_of(replies.begin(), replies.end(), [](ChatAiMsgView *reply) {
+                return reply->stopLabel()->isVisible() && reply->stopLabel()->text() == QStringLiteral("（用户停止）");
+            });
+        };
+        QTRY_VERIFY(stoppedShown());
+        QTRY_COMPARE(describe(stop).name, QStringLiteral("发送"));
     }
 
     // A tool tip reaches a screen reader as its text; an elided label is named whole.
