@@ -15,6 +15,10 @@
 #include "config/app_setting_model.h"
 #include "home/view/left_menu_button.h"
 #include "home/view/new_pc_home_page.h"
+#include "knowledge/knowledge_pages.h"
+#include "knowledge/view/file_part_preview_item_view.h"
+#include "paint/view/paint_option_tiles.h"
+#include "paint/view/paint_tab_widget.h"
 #include "support/app_road.h"
 #include "support/fake_service.h"
 #include "support/widget_steps.h"
@@ -56,6 +60,8 @@ const QString kDelete = QStringLiteral("/api/v1/chat/delete-chat/");
 const QString kRename = QStringLiteral("/api/v1/chat/update-chat-title/");
 const QString kAttach = QStringLiteral("/api/v1/user/attach-user-assistant/");
 const QString kStop = QStringLiteral("/api/v1/chat/stop-msg/");
+const QString kPreviewSegments = QStringLiteral("/api/v1/chat/preview-document-segments/");
+const QString kCreateDataset = QStringLiteral("/api/v1/chat/create-dataset/");
 const QString kFeedback = QStringLiteral("/api/app/user/feedback/save");
 
 // One Tab stop as a screen reader is told of it.
@@ -620,6 +626,110 @@ private slots:
         };
         QTRY_VERIFY(stoppedShown());
         QTRY_COMPARE(describe(stop).name, QStringLiteral("发送"));
+    }
+
+    // A knowledge base made by keys alone: name and description typed, a document picked
+    // through the upload area, 下一步; on the segment step the custom strategy chosen with
+    // Space and its boxes filled, 确定并预览 shows the segments, 确定 creates it.
+    void makeAKnowledgeBaseByKeys()
+    {
+        knowledge_pages::ScriptedPicker picker;
+        FilePicker::install(&picker);
+        const auto uninstall = qScopeGuard([] { FilePicker::install(nullptr); });
+        const QString document = m_fake->dir.filePath(QStringLiteral("菜园.txt"));
+        QFile file(document);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("番茄需要充足的阳光，每天浇水。\n\n黄瓜要搭架子，夏天多施肥。");
+        file.close();
+        picker.paths = {document};
+
+        QVERIFY(openHomeSignedIn());
+        nav().toNamed(QStringLiteral("/add_data_set"));
+        QTRY_COMPARE(router()->currentRoute(), QStringLiteral("/add_data_set"));
+        const auto type = [this](const QString &text) {
+            QInputMethodEvent typed;
+            typed.setCommitString(text);
+            QApplication::sendEvent(focus(), &typed);
+        };
+        QVERIFY(tabToName(QStringLiteral("知识库名称")));
+        type(QStringLiteral("菜园笔记"));
+        QVERIFY(tabToName(QStringLiteral("知识库描述")));
+        type(QStringLiteral("种菜的经验"));
+        QVERIFY(tabToName(QStringLiteral("点击上传 支持txt,pdf类型的文件")));
+        press(Qt::Key_Space);
+        // The uploaded file is listed with its own delete icon, named after it.
+        const QString removeFile = QStringLiteral("删除文件 菜园.txt");
+        const auto listed = [this, &removeFile] {
+            const QList<InkWell *> wells = m_window->findChildren<InkWell *>();
+            return std::any_of(wells.begin(), wells.end(),
+                               [&removeFile](InkWell *w) { return w->isVisible() && describe(w).name == removeFile; });
+        };
+        QTRY_VERIFY(listed());
+        QVERIFY(tabToName(removeFile));
+        QVERIFY(tabToName(QStringLiteral("下一步")));
+        press(Qt::Key_Space);
+
+        QVERIFY(tabToName(QStringLiteral("自定义分段")));
+        QWidget *custom = focus();
+        press(Qt::Key_Space);
+        QTRY_COMPARE(QAccessible::queryAccessibleInterface(custom)->state().checked, 1);
+        QVERIFY(tabToName(QStringLiteral("标识符")));
+        type(QStringLiteral("。"));
+        QVERIFY(tabToName(QStringLiteral("最大长度")));
+        press(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus(), QStringLiteral("250"));
+        QVERIFY(tabToName(QStringLiteral("移除空格")));
+        press(Qt::Key_Space);
+        QVERIFY(tabToName(QStringLiteral("确定并预览")));
+        const size_t previews = m_fake->ai().requestsTo(kPreviewSegments).size();
+        press(Qt::Key_Space);
+        QTRY_COMPARE(m_fake->ai().requestsTo(kPreviewSegments).size(), previews + 1);
+        const Json strategy = m_fake->ai().requestsTo(kPreviewSegments).back().json()->at("strategy");
+        QCOMPARE(strategy.at("type"), Json("custom"));
+        QCOMPARE(strategy.at("max_length"), Json(250));
+        QCOMPARE(strategy.at("remove_continuous_whitespace"), Json(true));
+        QTRY_VERIFY(!m_window->findChildren<FilePartPreviewItemView *>().isEmpty());
+        QVERIFY(tabToName(QStringLiteral("确定")));
+        press(Qt::Key_Space);
+        QTRY_COMPARE(m_fake->ai().requestsTo(kCreateDataset).size(), size_t(1));
+        QCOMPARE(m_fake->ai().requestsTo(kCreateDataset)[0].json()->at("name"), Json("菜园笔记"));
+        QTRY_COMPARE(router()->currentRoute(), QStringLiteral("/home"));
+    }
+
+    // The painting editor's ratio and style by keys: each row is one stop, the arrows walk
+    // its tiles without choosing, Return chooses the one the keys are on.
+    void chooseThePaintingsRatioAndStyleByKeys()
+    {
+        NewPcHomePage *home = openHomeSignedIn();
+        QVERIFY(home);
+        QVERIFY(openFromRail(home, QStringLiteral("绘画")));
+        QTRY_VERIFY(!m_fake->feedback.loadingVisible);
+        QVERIFY(tabToName(QStringLiteral("生成绘画")));
+        press(Qt::Key_Space);
+        QTRY_VERIFY(m_window->findChild<PaintTabWidget *>() && m_window->findChild<PaintTabWidget *>()->isVisible());
+        auto *tab = m_window->findChild<PaintTabWidget *>();
+        const auto rows = {std::vector<PaintOptionTile *>(tab->ratioChips().begin(), tab->ratioChips().end()),
+                           std::vector<PaintOptionTile *>(tab->styleTiles().begin(), tab->styleTiles().end())};
+        for (const std::vector<PaintOptionTile *> &row : rows) {
+            QVERIFY(tabTo([&row](QWidget *w) { return std::find(row.begin(), row.end(), w) != row.end(); }));
+            const auto at = [&row] { return int(std::find(row.begin(), row.end(), focus()) - row.begin()); };
+            const int from = at();
+            const auto chosen = [&row] {
+                return int(std::find_if(row.begin(), row.end(), [](PaintOptionTile *t) { return t->isSelected(); })
+                           - row.begin());
+            };
+            const int before = chosen();
+            press(Qt::Key_Right);
+            press(Qt::Key_Right);
+            QCOMPARE(at(), from + 2);
+            QCOMPARE(chosen(), before); // walking chooses nothing
+            press(Qt::Key_Left);
+            QCOMPARE(at(), from + 1);
+            press(Qt::Key_Return);
+            QTRY_COMPARE(chosen(), from + 1);
+            QCOMPARE(QAccessible::queryAccessibleInterface(focus())->state().checked, 1);
+            QCOMPARE(describe(focus()).role, QAccessible::RadioButton);
+        }
     }
 
     // A tool tip reaches a screen reader as its text; an elided label is named whole.
