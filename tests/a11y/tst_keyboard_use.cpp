@@ -206,6 +206,20 @@ private:
         }
         return stops;
     }
+    // Chinese comes through an input method: `text` committed to the focus.
+    static void typeIn(const QString &text)
+    {
+        QInputMethodEvent typed;
+        typed.setCommitString(text);
+        QApplication::sendEvent(focus(), &typed);
+    }
+    // The chat page from the rail by keys, its composer up and nothing loading.
+    bool openChatByKeys()
+    {
+        NewPcHomePage *home = openHomeSignedIn();
+        return home && openFromRail(home, QStringLiteral("对话"))
+               && QTest::qWaitFor([this] { return composerShown() && !m_fake->feedback.loadingVisible; });
+    }
     // On the rail by keys: Tab to the entry, Space.
     bool openFromRail(NewPcHomePage *home, const QString &label)
     {
@@ -472,9 +486,7 @@ private slots:
         press(Qt::Key_Space);
         QVERIFY(qobject_cast<QPushButton *>(focus())->isChecked());
         QVERIFY(tabToName(QStringLiteral("请输入六个字以上的反馈描述（必填）")));
-        QInputMethodEvent typed;
-        typed.setCommitString(QStringLiteral("只用键盘也能提交反馈"));
-        QApplication::sendEvent(focus(), &typed);
+        typeIn(QStringLiteral("只用键盘也能提交反馈"));
         QVERIFY(tabToName(QStringLiteral("提交反馈")));
         const size_t saved = m_fake->business().requestsTo(kFeedback).size();
         press(Qt::Key_Space);
@@ -487,11 +499,7 @@ private slots:
     // assistant chooses it (attached, as the menu's own choice is) and the chat shows it.
     void chooseTheAssistantByKeys()
     {
-        NewPcHomePage *home = openHomeSignedIn();
-        QVERIFY(home);
-        QVERIFY(openFromRail(home, QStringLiteral("对话")));
-        QTRY_VERIFY(composerShown());
-        QTRY_VERIFY(!m_fake->feedback.loadingVisible);
+        QVERIFY(openChatByKeys());
         const qint64 before = m_fake->appSetting->curAssistant()->assistantId.value_or(0);
         QVERIFY(tabTo([](QWidget *w) { return describe(w).role == QAccessible::ButtonMenu; }));
         QWidget *picker = focus();
@@ -527,15 +535,9 @@ private slots:
     // the delete icon).
     void askAndDeleteByKeys()
     {
-        NewPcHomePage *home = openHomeSignedIn();
-        QVERIFY(home);
-        QVERIFY(openFromRail(home, QStringLiteral("对话")));
-        QTRY_VERIFY(composerShown());
-        QTRY_VERIFY(!m_fake->feedback.loadingVisible);
+        QVERIFY(openChatByKeys());
         QVERIFY(tabToName(QStringLiteral("写下你想问的内容")));
-        QInputMethodEvent typed; // Chinese comes through an input method
-        typed.setCommitString(QStringLiteral("明天的计划"));
-        QApplication::sendEvent(focus(), &typed);
+        typeIn(QStringLiteral("明天的计划"));
         const size_t sent = m_fake->ai().requestsTo(kSend).size();
         press(Qt::Key_Return);
         QTRY_COMPARE(m_fake->ai().requestsTo(kSend).size(), sent + 1);
@@ -566,9 +568,7 @@ private slots:
         QVERIFY(tabToName(QStringLiteral("编辑标题")));
         press(Qt::Key_Space);
         QTRY_COMPARE(describe(focus()).name, QStringLiteral("对话标题"));
-        QInputMethodEvent renamed;
-        renamed.setCommitString(QStringLiteral("新的标题"));
-        QApplication::sendEvent(focus(), &renamed);
+        typeIn(QStringLiteral("新的标题"));
         press(Qt::Key_Return);
         QTRY_COMPARE(m_fake->ai().requestsTo(kRename).size(), size_t(1));
         QTRY_VERIFY(rowOf(*m_fake->appSetting->curChat()->id));
@@ -599,15 +599,9 @@ private slots:
     void stopAReplyByKeys()
     {
         m_fake->service.aiModel.tokenPause = devserver::ms(300); // still writing when the keys get there
-        NewPcHomePage *home = openHomeSignedIn();
-        QVERIFY(home);
-        QVERIFY(openFromRail(home, QStringLiteral("对话")));
-        QTRY_VERIFY(composerShown());
-        QTRY_VERIFY(!m_fake->feedback.loadingVisible);
+        QVERIFY(openChatByKeys());
         QVERIFY(tabToName(QStringLiteral("写下你想问的内容")));
-        QInputMethodEvent typed;
-        typed.setCommitString(QStringLiteral("写一首长诗"));
-        QApplication::sendEvent(focus(), &typed);
+        typeIn(QStringLiteral("写一首长诗"));
         press(Qt::Key_Return);
         QTRY_VERIFY(m_fake->appSetting->curChat() && m_fake->appSetting->curChat()->id);
         auto *stop = m_window->findChild<NewSendBtnView *>();
@@ -646,15 +640,10 @@ private slots:
         QVERIFY(openHomeSignedIn());
         nav().toNamed(QStringLiteral("/add_data_set"));
         QTRY_COMPARE(router()->currentRoute(), QStringLiteral("/add_data_set"));
-        const auto type = [this](const QString &text) {
-            QInputMethodEvent typed;
-            typed.setCommitString(text);
-            QApplication::sendEvent(focus(), &typed);
-        };
         QVERIFY(tabToName(QStringLiteral("知识库名称")));
-        type(QStringLiteral("菜园笔记"));
+        typeIn(QStringLiteral("菜园笔记"));
         QVERIFY(tabToName(QStringLiteral("知识库描述")));
-        type(QStringLiteral("种菜的经验"));
+        typeIn(QStringLiteral("种菜的经验"));
         QVERIFY(tabToName(QStringLiteral("点击上传 支持txt,pdf类型的文件")));
         press(Qt::Key_Space);
         // The uploaded file is listed with its own delete icon, named after it.
@@ -674,7 +663,7 @@ private slots:
         press(Qt::Key_Space);
         QTRY_COMPARE(QAccessible::queryAccessibleInterface(custom)->state().checked, 1);
         QVERIFY(tabToName(QStringLiteral("标识符")));
-        type(QStringLiteral("。"));
+        typeIn(QStringLiteral("。"));
         QVERIFY(tabToName(QStringLiteral("最大长度")));
         press(Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(focus(), QStringLiteral("250"));
