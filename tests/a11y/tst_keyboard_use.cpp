@@ -630,11 +630,9 @@ private slots:
         knowledge_pages::ScriptedPicker picker;
         FilePicker::install(&picker);
         const auto uninstall = qScopeGuard([] { FilePicker::install(nullptr); });
-        const QString document = m_fake->dir.filePath(QStringLiteral("菜园.txt"));
-        QFile file(document);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("番茄需要充足的阳光，每天浇水。\n\n黄瓜要搭架子，夏天多施肥。");
-        file.close();
+        const QString document = knowledge_pages::writeDocument(
+            m_fake->dir, QStringLiteral("菜园.txt"), "番茄需要充足的阳光，每天浇水。\n\n黄瓜要搭架子，夏天多施肥。");
+        QVERIFY(!document.isEmpty());
         picker.paths = {document};
 
         QVERIFY(openHomeSignedIn());
