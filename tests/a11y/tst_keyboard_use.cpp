@@ -9,11 +9,16 @@
 #include "base/durations.h"
 #include "base/registry.h"
 #include "chat/home_chat_controller.h"
+#include "chat/view/chat_ai_msg_view.h"
 #include "chat/view/chat_composer.h"
 #include "chat/view/drawer_conversation_item.h"
 #include "config/app_setting_model.h"
 #include "home/view/left_menu_button.h"
 #include "home/view/new_pc_home_page.h"
+#include "knowledge/knowledge_pages.h"
+#include "knowledge/view/file_part_preview_item_view.h"
+#include "paint/view/paint_option_tiles.h"
+#include "paint/view/paint_tab_widget.h"
 #include "support/app_road.h"
 #include "support/fake_service.h"
 #include "support/widget_steps.h"
@@ -25,6 +30,7 @@
 #include "ui/widgets/focus_ring.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/new_ai_btn_view.h"
+#include "ui/widgets/new_send_btn_view.h"
 #include "ui/widgets/panel_slide.h"
 
 #include <QAbstractButton>
@@ -52,6 +58,10 @@ const QString kLogin = QStringLiteral("/api/app/account/login/byCode");
 const QString kSend = QStringLiteral("/api/v1/chat/send-msg/");
 const QString kDelete = QStringLiteral("/api/v1/chat/delete-chat/");
 const QString kRename = QStringLiteral("/api/v1/chat/update-chat-title/");
+const QString kAttach = QStringLiteral("/api/v1/user/attach-user-assistant/");
+const QString kStop = QStringLiteral("/api/v1/chat/stop-msg/");
+const QString kPreviewSegments = QStringLiteral("/api/v1/chat/preview-document-segments/");
+const QString kCreateDataset = QStringLiteral("/api/v1/chat/create-dataset/");
 const QString kFeedback = QStringLiteral("/api/app/user/feedback/save");
 
 // One Tab stop as a screen reader is told of it.
@@ -195,6 +205,20 @@ private:
             stops << stop;
         }
         return stops;
+    }
+    // Chinese comes through an input method: `text` committed to the focus.
+    static void typeIn(const QString &text)
+    {
+        QInputMethodEvent typed;
+        typed.setCommitString(text);
+        QApplication::sendEvent(focus(), &typed);
+    }
+    // The chat page from the rail by keys, its composer up and nothing loading.
+    bool openChatByKeys()
+    {
+        NewPcHomePage *home = openHomeSignedIn();
+        return home && openFromRail(home, QStringLiteral("对话"))
+               && QTest::qWaitFor([this] { return composerShown() && !m_fake->feedback.loadingVisible; });
     }
     // On the rail by keys: Tab to the entry, Space.
     bool openFromRail(NewPcHomePage *home, const QString &label)
@@ -462,14 +486,47 @@ private slots:
         press(Qt::Key_Space);
         QVERIFY(qobject_cast<QPushButton *>(focus())->isChecked());
         QVERIFY(tabToName(QStringLiteral("请输入六个字以上的反馈描述（必填）")));
-        QInputMethodEvent typed;
-        typed.setCommitString(QStringLiteral("只用键盘也能提交反馈"));
-        QApplication::sendEvent(focus(), &typed);
+        typeIn(QStringLiteral("只用键盘也能提交反馈"));
         QVERIFY(tabToName(QStringLiteral("提交反馈")));
         const size_t saved = m_fake->business().requestsTo(kFeedback).size();
         press(Qt::Key_Space);
         QTRY_VERIFY2(m_fake->business().requestsTo(kFeedback).size() == saved + 1,
                      qPrintable(m_fake->feedback.toastTexts().join(QStringLiteral(", "))));
+    }
+
+    // The drawer's assistant menu by keys: opened on its first entry, the arrows move the focus
+    // through its menu items, Escape gives the keys back to the picker; Return on another
+    // assistant chooses it (attached, as the menu's own choice is) and the chat shows it.
+    void chooseTheAssistantByKeys()
+    {
+        QVERIFY(openChatByKeys());
+        const qint64 before = m_fake->appSetting->curAssistant()->assistantId.value_or(0);
+        QVERIFY(tabTo([](QWidget *w) { return describe(w).role == QAccessible::ButtonMenu; }));
+        QWidget *picker = focus();
+        QCOMPARE(describe(picker).name, m_fake->appSetting->curAssistant()->name.value_or(QString()));
+        press(Qt::Key_Space);
+        QTRY_COMPARE(describe(focus()).role, QAccessible::MenuItem);
+        const QString first = describe(focus()).name;
+        press(Qt::Key_Down);
+        QCOMPARE(describe(focus()).role, QAccessible::MenuItem);
+        QVERIFY(describe(focus()).name != first);
+        press(Qt::Key_Up);
+        QCOMPARE(describe(focus()).name, first);
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(focus(), picker);
+
+        press(Qt::Key_Return);
+        QTRY_COMPARE(describe(focus()).role, QAccessible::MenuItem);
+        for (int i = 0; i < 8 && describe(focus()).name == describe(picker).name; ++i)
+            press(Qt::Key_Down);
+        const QString chosen = describe(focus()).name;
+        QVERIFY(chosen != describe(picker).name);
+        const size_t attached = m_fake->ai().requestsTo(kAttach).size();
+        press(Qt::Key_Return);
+        QTRY_COMPARE(describe(picker).name, chosen);
+        QVERIFY(m_fake->appSetting->curAssistant()->assistantId.value_or(0) != before);
+        QTRY_COMPARE(m_fake->ai().requestsTo(kAttach).size(), attached + 1);
+        QTRY_VERIFY(composerShown());
     }
 
     // On the chat page by keys: the question typed in the composer goes out on Return; the
@@ -478,15 +535,9 @@ private slots:
     // the delete icon).
     void askAndDeleteByKeys()
     {
-        NewPcHomePage *home = openHomeSignedIn();
-        QVERIFY(home);
-        QVERIFY(openFromRail(home, QStringLiteral("对话")));
-        QTRY_VERIFY(composerShown());
-        QTRY_VERIFY(!m_fake->feedback.loadingVisible);
+        QVERIFY(openChatByKeys());
         QVERIFY(tabToName(QStringLiteral("写下你想问的内容")));
-        QInputMethodEvent typed; // Chinese comes through an input method
-        typed.setCommitString(QStringLiteral("明天的计划"));
-        QApplication::sendEvent(focus(), &typed);
+        typeIn(QStringLiteral("明天的计划"));
         const size_t sent = m_fake->ai().requestsTo(kSend).size();
         press(Qt::Key_Return);
         QTRY_COMPARE(m_fake->ai().requestsTo(kSend).size(), sent + 1);
@@ -517,9 +568,7 @@ private slots:
         QVERIFY(tabToName(QStringLiteral("编辑标题")));
         press(Qt::Key_Space);
         QTRY_COMPARE(describe(focus()).name, QStringLiteral("对话标题"));
-        QInputMethodEvent renamed;
-        renamed.setCommitString(QStringLiteral("新的标题"));
-        QApplication::sendEvent(focus(), &renamed);
+        typeIn(QStringLiteral("新的标题"));
         press(Qt::Key_Return);
         QTRY_COMPARE(m_fake->ai().requestsTo(kRename).size(), size_t(1));
         QTRY_VERIFY(rowOf(*m_fake->appSetting->curChat()->id));
@@ -543,6 +592,131 @@ private slots:
         press(Qt::Key_Tab);
         press(Qt::Key_Space);
         QTRY_COMPARE(m_fake->ai().requestsTo(kDelete).size(), size_t(1));
+    }
+
+    // A streaming reply is stopped by keys: Tab from the composer reaches 停止生成, Space asks
+    // the service to stop this conversation's reply, and the reply ends marked as stopped.
+    void stopAReplyByKeys()
+    {
+        m_fake->service.aiModel.tokenPause = devserver::ms(300); // still writing when the keys get there
+        QVERIFY(openChatByKeys());
+        QVERIFY(tabToName(QStringLiteral("写下你想问的内容")));
+        typeIn(QStringLiteral("写一首长诗"));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(m_fake->appSetting->curChat() && m_fake->appSetting->curChat()->id);
+        auto *stop = m_window->findChild<NewSendBtnView *>();
+        QVERIFY(stop);
+        QTRY_COMPARE(describe(stop).name, QStringLiteral("停止生成"));
+        QVERIFY(tabTo([stop](QWidget *w) { return w == stop; }));
+        QCOMPARE(m_fake->ai().requestsTo(kStop).size(), size_t(0));
+        press(Qt::Key_Space);
+        QTRY_COMPARE(m_fake->ai().requestsTo(kStop).size(), size_t(1));
+        QCOMPARE(m_fake->ai().requestsTo(kStop)[0].json()->at("chat_id"), *m_fake->appSetting->curChat()->id);
+        const auto stoppedShown = [this] {
+            const QList<ChatAiMsgView *> replies = m_window->findChildren<ChatAiMsgView *>();
+            return std::any_of(replies.begin(), replies.end(), [](ChatAiMsgView *reply) {
+                return reply->stopLabel()->isVisible() && reply->stopLabel()->text() == QStringLiteral("（用户停止）");
+            });
+        };
+        QTRY_VERIFY(stoppedShown());
+        QTRY_COMPARE(describe(stop).name, QStringLiteral("发送"));
+    }
+
+    // A knowledge base made by keys alone: name and description typed, a document picked
+    // through the upload area, 下一步; on the segment step the custom strategy chosen with
+    // Space and its boxes filled, 确定并预览 shows the segments, 确定 creates it.
+    void makeAKnowledgeBaseByKeys()
+    {
+        knowledge_pages::ScriptedPicker picker;
+        FilePicker::install(&picker);
+        const auto uninstall = qScopeGuard([] { FilePicker::install(nullptr); });
+        const QString document = knowledge_pages::writeDocument(
+            m_fake->dir, QStringLiteral("菜园.txt"), "番茄需要充足的阳光，每天浇水。\n\n黄瓜要搭架子，夏天多施肥。");
+        QVERIFY(!document.isEmpty());
+        picker.paths = {document};
+
+        QVERIFY(openHomeSignedIn());
+        nav().toNamed(QStringLiteral("/add_data_set"));
+        QTRY_COMPARE(router()->currentRoute(), QStringLiteral("/add_data_set"));
+        QVERIFY(tabToName(QStringLiteral("知识库名称")));
+        typeIn(QStringLiteral("菜园笔记"));
+        QVERIFY(tabToName(QStringLiteral("知识库描述")));
+        typeIn(QStringLiteral("种菜的经验"));
+        QVERIFY(tabToName(QStringLiteral("点击上传 支持txt,pdf类型的文件")));
+        press(Qt::Key_Space);
+        // The uploaded file is listed with its own delete icon, named after it.
+        const QString removeFile = QStringLiteral("删除文件 菜园.txt");
+        const auto listed = [this, &removeFile] {
+            const QList<InkWell *> wells = m_window->findChildren<InkWell *>();
+            return std::any_of(wells.begin(), wells.end(),
+                               [&removeFile](InkWell *w) { return w->isVisible() && describe(w).name == removeFile; });
+        };
+        QTRY_VERIFY(listed());
+        QVERIFY(tabToName(removeFile));
+        QVERIFY(tabToName(QStringLiteral("下一步")));
+        press(Qt::Key_Space);
+
+        QVERIFY(tabToName(QStringLiteral("自定义分段")));
+        QWidget *custom = focus();
+        press(Qt::Key_Space);
+        QTRY_COMPARE(QAccessible::queryAccessibleInterface(custom)->state().checked, 1);
+        QVERIFY(tabToName(QStringLiteral("标识符")));
+        typeIn(QStringLiteral("。"));
+        QVERIFY(tabToName(QStringLiteral("最大长度")));
+        press(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus(), QStringLiteral("250"));
+        QVERIFY(tabToName(QStringLiteral("移除空格")));
+        press(Qt::Key_Space);
+        QVERIFY(tabToName(QStringLiteral("确定并预览")));
+        const size_t previews = m_fake->ai().requestsTo(kPreviewSegments).size();
+        press(Qt::Key_Space);
+        QTRY_COMPARE(m_fake->ai().requestsTo(kPreviewSegments).size(), previews + 1);
+        const Json strategy = m_fake->ai().requestsTo(kPreviewSegments).back().json()->at("strategy");
+        QCOMPARE(strategy.at("type"), Json("custom"));
+        QCOMPARE(strategy.at("max_length"), Json(250));
+        QCOMPARE(strategy.at("remove_continuous_whitespace"), Json(true));
+        QTRY_VERIFY(!m_window->findChildren<FilePartPreviewItemView *>().isEmpty());
+        QVERIFY(tabToName(QStringLiteral("确定")));
+        press(Qt::Key_Space);
+        QTRY_COMPARE(m_fake->ai().requestsTo(kCreateDataset).size(), size_t(1));
+        QCOMPARE(m_fake->ai().requestsTo(kCreateDataset)[0].json()->at("name"), Json("菜园笔记"));
+        QTRY_COMPARE(router()->currentRoute(), QStringLiteral("/home"));
+    }
+
+    // The painting editor's ratio and style by keys: each row is one stop, the arrows walk
+    // its tiles without choosing, Return chooses the one the keys are on.
+    void chooseThePaintingsRatioAndStyleByKeys()
+    {
+        NewPcHomePage *home = openHomeSignedIn();
+        QVERIFY(home);
+        QVERIFY(openFromRail(home, QStringLiteral("绘画")));
+        QTRY_VERIFY(!m_fake->feedback.loadingVisible);
+        QVERIFY(tabToName(QStringLiteral("生成绘画")));
+        press(Qt::Key_Space);
+        QTRY_VERIFY(m_window->findChild<PaintTabWidget *>() && m_window->findChild<PaintTabWidget *>()->isVisible());
+        auto *tab = m_window->findChild<PaintTabWidget *>();
+        const auto rows = {std::vector<PaintOptionTile *>(tab->ratioChips().begin(), tab->ratioChips().end()),
+                           std::vector<PaintOptionTile *>(tab->styleTiles().begin(), tab->styleTiles().end())};
+        for (const std::vector<PaintOptionTile *> &row : rows) {
+            QVERIFY(tabTo([&row](QWidget *w) { return std::find(row.begin(), row.end(), w) != row.end(); }));
+            const auto at = [&row] { return int(std::find(row.begin(), row.end(), focus()) - row.begin()); };
+            const int from = at();
+            const auto chosen = [&row] {
+                return int(std::find_if(row.begin(), row.end(), [](PaintOptionTile *t) { return t->isSelected(); })
+                           - row.begin());
+            };
+            const int before = chosen();
+            press(Qt::Key_Right);
+            press(Qt::Key_Right);
+            QCOMPARE(at(), from + 2);
+            QCOMPARE(chosen(), before); // walking chooses nothing
+            press(Qt::Key_Left);
+            QCOMPARE(at(), from + 1);
+            press(Qt::Key_Return);
+            QTRY_COMPARE(chosen(), from + 1);
+            QCOMPARE(QAccessible::queryAccessibleInterface(focus())->state().checked, 1);
+            QCOMPARE(describe(focus()).role, QAccessible::RadioButton);
+        }
     }
 
     // A tool tip reaches a screen reader as its text; an elided label is named whole.

@@ -435,10 +435,14 @@ private slots:
         click(m_drawerView->assistantButton());
         auto *menu = shown<DrawerAssistantMenu>(m_window.get());
         QVERIFY(menu);
-        QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Down);
-        QCOMPARE(menu->keyboardIndex(), 1);
-        QTest::keyClick(menu, Qt::Key_Return);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        // Opened by a click, Down puts the keys on the first entry and moves them on.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), menu->entries().at(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), menu->entries().at(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_COMPARE(m_world->sent(kAttach).size(), size_t(1));
         QTRY_COMPARE(m_world->curAssistantId(), qint64(5));
     }

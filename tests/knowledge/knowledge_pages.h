@@ -15,7 +15,9 @@
 #include "support/widget_steps.h"
 #include "ui/shell/page_lifecycle.h"
 
+#include <QFile>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -56,6 +58,14 @@ inline void typeText(QWidget *box, const QString &text)
     box->setFocus(Qt::OtherFocusReason);
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// A document `name` in `dir` holding `text`; its path (empty when it cannot be written).
+inline QString writeDocument(const QTemporaryDir &dir, const QString &name, const QByteArray &text)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() ? path : QString();
 }
 
 // Answers every pick with the files it is given.

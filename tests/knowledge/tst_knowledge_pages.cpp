@@ -152,11 +152,7 @@ private:
     }
     QString writeDocument(const QString &name)
     {
-        const QString path = m_fake->dir.filePath(name);
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write("第一天去了海边。第二天爬山。第三天回家。");
-        return path;
+        return knowledge_pages::writeDocument(m_fake->dir, name, "第一天去了海边。第二天爬山。第三天回家。");
     }
     // A click into `box`, then `text` typed at its end.
     static void typeInto(QLineEdit *box, const QString &text)
@@ -586,11 +582,8 @@ private slots:
         QCOMPARE(m_fake->feedback.toastTexts(), QStringList{QStringLiteral("请输入知识库的名称")});
         typeText(edit->nameBox(), QStringLiteral("旅行"));
         typeText(edit->descBox(), QStringLiteral("旅行笔记"));
-        const QString path = m_fake->dir.filePath(QStringLiteral("trip.txt"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("第一天去了海边。第二天爬山。");
-        f.close();
+        const QString path = knowledge_pages::writeDocument(m_fake->dir, QStringLiteral("trip.txt"), "第一天去了海边。第二天爬山。");
+        QVERIFY(!path.isEmpty());
         m_picker.paths = {path};
         click(edit->uploadArea());
         QTRY_COMPARE(edit->fileRows().size(), qsizetype(1));

@@ -12,9 +12,9 @@
 #include "ui/widgets/elided_lines.h"
 #include "ui/widgets/ink_well.h"
 #include "ui/widgets/ink_well_icon.h"
+#include "ui/widgets/key_list.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -27,20 +27,33 @@ constexpr int kEntryHeight = 48;
 constexpr int kAvatar = 32;
 constexpr qint64 kOfficialId = 1;
 
-// One assistant of the menu; it reports the pointer to the drawer's hover mark.
+// One assistant of the menu; it reports the pointer to the drawer's hover mark, and tells
+// whether it was chosen by a key.
 class MenuEntry : public InkWell
 {
 public:
-    MenuEntry(qint64 assistantId, NewHomeChatDrawerController *drawer, std::function<void()> onTap, QWidget *parent)
-        : InkWell(std::move(onTap), parent), m_id(assistantId), m_drawer(drawer)
+    MenuEntry(qint64 assistantId, NewHomeChatDrawerController *drawer, QWidget *parent)
+        : InkWell({}, parent), m_id(assistantId), m_drawer(drawer)
     {
         setFixedHeight(kEntryHeight);
         setCursor(Qt::PointingHandCursor);
         setAccessibleRole(QAccessible::MenuItem);
     }
-    bool keyboardSelected = false;
+    bool byKeys() const { return m_byKeys; }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        m_byKeys = true;
+        InkWell::keyPressEvent(event);
+        m_byKeys = false; // a chosen entry is deleted later, from the event loop
+    }
+    void keyReleaseEvent(QKeyEvent *event) override
+    {
+        m_byKeys = true;
+        InkWell::keyReleaseEvent(event);
+        m_byKeys = false;
+    }
     void enterEvent(QEnterEvent *event) override
     {
         InkWell::enterEvent(event);
@@ -55,13 +68,14 @@ protected:
     }
     void paintEvent(QPaintEvent *) override
     {
-        if (isHovered() || keyboardSelected)
+        if (isHovered() || hasFocus())
             QPainter(this).fillRect(rect(), QColor(255, 255, 255, 20));
     }
 
 private:
     qint64 m_id;
     QPointer<NewHomeChatDrawerController> m_drawer;
+    bool m_byKeys = false;
 };
 } // namespace
 
@@ -70,7 +84,6 @@ DrawerAssistantMenu *DrawerAssistantMenu::open(QWidget *anchor, SelectAiAssistan
 {
     auto *menu = new DrawerAssistantMenu(select, drawer);
     WindowPopup::open(anchor, menu, anchor->mapTo(anchor->window(), QPoint(0, anchor->height() + 4)));
-    menu->setFocus();
     return menu;
 }
 
@@ -79,7 +92,6 @@ DrawerAssistantMenu::DrawerAssistantMenu(SelectAiAssistantController *select, Ne
 {
     setObjectName(QStringLiteral("assistantMenu"));
     setAttribute(Qt::WA_StyledBackground);
-    setFocusPolicy(Qt::StrongFocus);
     ControlAccess::setRole(this, QAccessible::PopupMenu);
     setStyleSheet(QStringLiteral("#assistantMenu { background: #292929; border-radius: 8px; }"
                                  "QLabel { color: white; font-size: 14px; background: transparent; }"));
@@ -100,6 +112,8 @@ DrawerAssistantMenu::DrawerAssistantMenu(SelectAiAssistantController *select, Ne
         m_entries.push_back(entry);
         column->addWidget(entry);
     }
+    // The entries are the menu's items: the arrows move the focus between them.
+    KeyList::attach(content, QAccessible::MenuItem);
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -115,7 +129,8 @@ DrawerAssistantMenu::DrawerAssistantMenu(SelectAiAssistantController *select, Ne
 QWidget *DrawerAssistantMenu::_entry(int index)
 {
     const Assistant &a = m_assistants[size_t(index)];
-    auto *entry = new MenuEntry(*a->assistantId, m_drawer, [this, index] { chooseEntry(index); }, nullptr);
+    auto *entry = new MenuEntry(*a->assistantId, m_drawer, nullptr);
+    entry->setOnTap([this, index, entry] { _choose(index, entry->byKeys()); });
     entry->setLabel(a->name.value_or(QString()));
     auto *row = new QHBoxLayout(entry);
     row->setContentsMargins(12, 0, 8, 0);
@@ -148,14 +163,16 @@ void DrawerAssistantMenu::_close()
         popup->close();
 }
 
-void DrawerAssistantMenu::chooseEntry(int index)
+void DrawerAssistantMenu::chooseEntry(int index) { _choose(index, false); }
+
+void DrawerAssistantMenu::_choose(int index, bool attach)
 {
     if (index < 0 || index >= int(m_assistants.size()))
         return;
     const Assistant chosen = m_assistants[size_t(index)];
     _close();
     if (m_select)
-        m_select->onClickConsultantItem(chosen, false);
+        m_select->onClickConsultantItem(chosen, attach);
 }
 
 void DrawerAssistantMenu::deleteEntry(int index)
@@ -194,40 +211,5 @@ void DrawerAssistantMenu::deleteEntry(int index)
             if (!popup->isVisible())
                 popup->close();
         });
-    }
-}
-
-void DrawerAssistantMenu::keyPressEvent(QKeyEvent *event)
-{
-    const int count = int(m_assistants.size());
-    switch (event->key()) {
-    case Qt::Key_Down:
-    case Qt::Key_Up:
-        if (count == 0)
-            return;
-        m_keyboardIndex = event->key() == Qt::Key_Down ? (m_keyboardIndex + 1) % count
-                                                       : (m_keyboardIndex <= 0 ? count - 1 : m_keyboardIndex - 1);
-        for (int i = 0; i < count; ++i) {
-            auto *entry = static_cast<MenuEntry *>(m_entries[size_t(i)]);
-            entry->keyboardSelected = i == m_keyboardIndex;
-            entry->update();
-        }
-        if (m_keyboardIndex >= 0) {
-            // The keys stay with the menu; a screen reader follows the lit entry.
-            QAccessibleEvent lit(m_entries[size_t(m_keyboardIndex)], QAccessible::Focus);
-            QAccessible::updateAccessibility(&lit);
-        }
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (m_keyboardIndex >= 0 && m_keyboardIndex < count) {
-            const Assistant chosen = m_assistants[size_t(m_keyboardIndex)];
-            _close();
-            if (m_select)
-                m_select->onClickConsultantItem(chosen); // the menu's own selection attaches
-        }
-        return;
-    default:
-        QWidget::keyPressEvent(event);
     }
 }

@@ -13,8 +13,9 @@ class QVBoxLayout;
 class SelectAiAssistantController;
 
 // The drawer's assistant menu: the accessed assistants (the create tile left out), each
-// with its delete icon under the pointer. A click chooses without attaching; the keyboard's
-// choice (Up, Down, Enter) uses the default, attaching.
+// with its delete icon under the pointer. A click chooses without attaching; a choice by
+// keys (the arrows move the focus between the entries, Return or Space chooses) attaches,
+// as the menu's own selection does.
 class DrawerAssistantMenu : public QWidget
 {
     Q_OBJECT
@@ -30,19 +31,15 @@ public:
     // What a click on entry `index` or on its delete icon does.
     void chooseEntry(int index);
     void deleteEntry(int index);
-    int keyboardIndex() const { return m_keyboardIndex; }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     DrawerAssistantMenu(SelectAiAssistantController *select, NewHomeChatDrawerController *drawer);
     QWidget *_entry(int index);
+    void _choose(int index, bool attach);
     void _close();
 
     QPointer<SelectAiAssistantController> m_select;
     QPointer<NewHomeChatDrawerController> m_drawer;
     std::vector<Assistant> m_assistants;
     std::vector<QWidget *> m_entries;
-    int m_keyboardIndex = -1;
 };

@@ -152,6 +152,7 @@ void FileDataSetEditView::_rebuildFiles()
             if (m_controller)
                 m_controller->deleteUploadFile(id);
         }, 20, true, 2, QColor(0xFF3A3A3A), Qt::white);
+        remove->setAccessibleName(QStringLiteral("删除文件 %1").arg(file.name.value_or(QString())));
         layout->addWidget(name, 1);
         layout->addWidget(remove);
         layout->addStretch();

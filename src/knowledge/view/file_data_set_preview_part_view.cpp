@@ -44,6 +44,7 @@ public:
     void setChosen(bool chosen)
     {
         m_chosen = chosen;
+        setChecked(chosen); // a reader hears which strategy is on
         update();
     }
     bool isChosen() const { return m_chosen; }
@@ -156,6 +157,7 @@ QWidget *FileDataSetPreviewPartView::_buildStrategyPanel()
     // Digits only; the box's own check refuses anything else as it is typed.
     m_maxLength->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_maxLength));
     m_maxLength->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_removeSpaces->setAccessibleName(QStringLiteral("移除空格")); // its label stands beside it
     m_removeSpaces->setStyleSheet(QStringLiteral("QCheckBox { color: white; }"));
     FocusRing::makeTabStop(m_removeSpaces);
     auto *body = static_cast<StrategyOption *>(m_customOption)->body();
