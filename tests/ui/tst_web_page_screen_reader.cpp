@@ -1,0 +1,191 @@
+// A web page as a screen reader reads it: the page's text is in the web-view helper, an
+// accessible application of its own on the accessibility bus. The test starts an X display, a
+// private session bus and, as a second process of this binary, the program with a help answer
+// open; the walker finds the helper by the process id the program reports and reads its tree
+// over D-Bus (pyatspi, as Orca does). Where any of these cannot start, it skips and says why.
+
+#include "base/my_log.h"
+#include "support/xvfb_display.h"
+#include "ui/web/web_page.h"
+#include "ui/web/web_view_host.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <cstdio>
+
+namespace {
+const char *const kChildVariable = "SORVEL_ATSPI_CHILD";
+const QString kHeading = QStringLiteral("如何创建知识库");
+const QString kParagraph = QStringLiteral("在“我的”里点“知识库”，再点“新建”。");
+
+// Starts the process it is given and, after its READY line (which it passes on), walks the tree
+// of the application whose process id that line names: one JSON line per object with text.
+// Accessibility is switched on as a screen reader does, through the bus's status, so what the
+// helper makes of that is what is checked.
+const char *const kWalker = R"PY(
+import json, os, subprocess, sys, time
+try:
+    import pyatspi
+    from gi.repository import Gio, GLib
+except Exception as error:
+    print("SKIP pyatspi cannot load: %s" % error)
+    sys.exit(0)
+try:
+    Gio.bus_get_sync(Gio.BusType.SESSION, None).call_sync(
+        "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+        GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled", GLib.Variant("b", True))),
+        None, Gio.DBusCallFlags.NONE, 10000, None)
+except Exception as error:
+    print("SKIP the accessibility bus does not start: %s" % error)
+    sys.exit(0)
+env = dict(os.environ, QT_QPA_PLATFORM="xcb", SORVEL_ATSPI_CHILD="1")
+child = subprocess.Popen([sys.argv[1]], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+ready = child.stdout.readline().strip()
+print(ready, flush=True)
+if not ready.startswith("READY"):
+    child.kill()
+    sys.exit(0)
+pid = json.loads(ready[6:])["helper"]
+found = []
+deadline = time.monotonic() + 60
+def walk(node, depth):
+    if node is None or len(found) > 20000 or depth > 80:
+        return
+    text = ""
+    try:
+        t = node.queryText()
+        text = t.getText(0, t.characterCount)
+    except Exception:
+        pass
+    if text or node.name:
+        found.append({"role": node.getRoleName(), "name": node.name or "", "text": text,
+                      "showing": node.getState().contains(pyatspi.STATE_SHOWING)})
+    for i in range(node.childCount):
+        walk(node.getChildAtIndex(i), depth + 1)
+# The engine builds the page's tree once asked for it: walked again until the text is in it.
+while time.monotonic() < deadline:
+    desktop = pyatspi.Registry.getDesktop(0)
+    found = []
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                walk(app, 0)
+        except Exception:
+            pass
+    if any(sys.argv[2] in n["text"] + n["name"] for n in found):
+        break
+    time.sleep(0.2)
+for node in found:
+    print(json.dumps(node))
+child.stdin.close()
+child.wait(timeout=60)
+)PY";
+
+// The second process: the program with a help answer open in a window on the display. Says
+// READY with the helper's process id once the answer has loaded, then runs until its input closes.
+int runWebPage(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    MyLog::setEnabled(false);
+    QWidget window;
+    window.resize(900, 700);
+    const QString html = "<!doctype html><html><body><h1>" + kHeading + "</h1><p>" + kParagraph + "</p></body></html>";
+    auto *page = new WebPage(QVariantMap{{"url", html}, {"title", "帮助"}, {"isHtml", true}}, &window);
+    page->setGeometry(window.rect());
+    window.show();
+    QSignalSpy loaded(page->body()->webView(), &WebViewSession::loadFinished);
+    if (!loaded.wait(60000) || !loaded.first().first().toBool() || !WebViewHost::instance().environment()) {
+        std::printf("FAIL the answer did not load\n");
+        return 1;
+    }
+    const QJsonObject ready{{"helper", WebViewHost::instance().environment()->pid}};
+    std::printf("READY %s\n", QJsonDocument(ready).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char byte;
+        if (std::fread(&byte, 1, 1, stdin) != 1)
+            app.quit();
+    });
+    return app.exec();
+}
+} // namespace
+
+class TestWebPageScreenReader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void theAnswerReadsOverTheAccessibilityBus()
+    {
+        for (const char *tool : {"Xvfb", "dbus-run-session"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps)").arg(tool)));
+        // The system's Python, which Debian's pyatspi is for, before any other on the path.
+        QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+        if (python.isEmpty())
+            python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (python.isEmpty())
+            QSKIP("python3 is not installed (scripts/install-deps)");
+        XvfbDisplay display;
+        if (!display.start("1280x800x24"))
+            QSKIP(qPrintable(display.why));
+
+        QProcess walker;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display.display());
+        for (const char *name : {"QT_QPA_PLATFORM", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_ACCESSIBILITY"})
+            env.remove(QString::fromLatin1(name));
+        walker.setProcessEnvironment(env);
+        walker.start(QStringLiteral("dbus-run-session"), {"--", python, "-c", QString::fromUtf8(kWalker),
+                                                          QCoreApplication::applicationFilePath(), kParagraph});
+        QVERIFY2(walker.waitForFinished(240000), walker.readAllStandardError().constData());
+
+        // The bus's daemons, started on demand, write to the same output: the walker's lines
+        // are its first word (SKIP, READY, FAIL) and the JSON lines after.
+        const QString output = QString::fromUtf8(walker.readAllStandardOutput());
+        QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const auto first = std::find_if(lines.begin(), lines.end(), [](const QString &line) {
+            return line.startsWith(QStringLiteral("SKIP")) || line.startsWith(QStringLiteral("READY"))
+                || line.startsWith(QStringLiteral("FAIL"));
+        });
+        QVERIFY2(first != lines.end(), qPrintable(output + QString::fromUtf8(walker.readAllStandardError())));
+        if (first->startsWith(QStringLiteral("SKIP")))
+            QSKIP(qPrintable(*first));
+        QVERIFY2(first->startsWith(QStringLiteral("READY ")), qPrintable(*first));
+        const auto showingWith = [&](const QString &text) {
+            for (const QString &line : lines) {
+                if (!line.startsWith(QLatin1Char('{')))
+                    continue;
+                const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+                // Text as the engine gives it: a node's text, or the name of its static text.
+                if (o["showing"].toBool() && (o["text"].toString() + o["name"].toString()).contains(text))
+                    return o["role"].toString();
+            }
+            return QString();
+        };
+        // The answer's heading and paragraph, each as the engine exposes it, on screen.
+        QVERIFY2(!showingWith(kHeading).isEmpty(), qPrintable(output));
+        QVERIFY2(!showingWith(kParagraph).isEmpty(), qPrintable(output));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(kChildVariable))
+        return runWebPage(argc, argv);
+    QApplication app(argc, argv);
+    TestWebPageScreenReader test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_web_page_screen_reader.moc"
