@@ -50,7 +50,9 @@ int main(int argc, char *argv[])
             it->second->handle(command);
         }
     });
-    QObject::connect(&channel, &HelperChannel::ended, &app, &QCoreApplication::quit);
+    // Not quit(): that first closes the top-level widgets, and a view whose window sits in the
+    // program's refuses, so the helper would outlive the program.
+    QObject::connect(&channel, &HelperChannel::ended, &app, [] { QCoreApplication::exit(0); });
     channel.send({{"event", "hello"},
                   {"version", WebViewProtocol::kVersion},
                   {"pid", QCoreApplication::applicationPid()},
