@@ -4,6 +4,7 @@
 // chat page with a finished reply; where any of these cannot start, it skips and says why.
 
 #include "chat_world.h"
+#include "support/screen_reader_walk.h"
 #include "support/widget_steps.h"
 
 #include "app/app_pages.h"
@@ -20,9 +21,6 @@
 #include <QAccessible>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QSocketNotifier>
-#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -110,16 +108,7 @@ int runChatPage(int argc, char **argv)
         std::printf("FAIL the chat page did not open\n");
         return 1;
     }
-    const QJsonObject ready{{"reply", ChatMessageAccessible::readingText(*list->items().last())}};
-    std::printf("READY %s\n", QJsonDocument(ready).toJson(QJsonDocument::Compact).constData());
-    std::fflush(stdout);
-    QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char byte;
-        if (std::fread(&byte, 1, 1, stdin) != 1)
-            app.quit();
-    });
-    return app.exec();
+    return screen_reader_walk::serveUntilInputCloses(app, {{"reply", ChatMessageAccessible::readingText(*list->items().last())}});
 }
 
 struct Node {
@@ -136,35 +125,13 @@ class TestChatScreenReader : public QObject
 private slots:
     void theChatPageReadsOverTheAccessibilityBus()
     {
-        for (const char *tool : {"Xvfb", "dbus-run-session"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps)").arg(tool)));
-        // The system's Python, which Debian's pyatspi is for, before any other on the path.
-        QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-        if (python.isEmpty())
-            python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (python.isEmpty())
-            QSKIP("python3 is not installed (scripts/install-deps)");
-        QProcess display;
-        display.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-        if (!display.waitForReadyRead(30000))
-            QSKIP("Xvfb did not start");
-        const QString number = QString::fromLatin1(display.readLine()).trimmed();
+        const screen_reader_walk::Walk walk = screen_reader_walk::run(kWalker);
+        if (!walk.skip.isEmpty())
+            QSKIP(qPrintable(walk.skip));
+        QVERIFY2(walk.finished, qPrintable(walk.errors));
 
-        QProcess walker;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        walker.setProcessEnvironment(env);
-        walker.start(QStringLiteral("dbus-run-session"),
-                     {"--", python, "-c", QString::fromUtf8(kWalker), QCoreApplication::applicationFilePath()});
-        const bool walked = walker.waitForFinished(240000);
-        display.terminate();
-        display.waitForFinished();
-        QVERIFY2(walked, walker.readAllStandardError().constData());
-
-        const QStringList lines = QString::fromUtf8(walker.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QVERIFY2(!lines.isEmpty(), walker.readAllStandardError().constData());
+        const QStringList lines = walk.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(!lines.isEmpty(), qPrintable(walk.errors));
         if (lines.first().startsWith(QStringLiteral("SKIP")))
             QSKIP(qPrintable(lines.first()));
         QVERIFY2(lines.first().startsWith(QStringLiteral("READY ")), qPrintable(lines.first()));

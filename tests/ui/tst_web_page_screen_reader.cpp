@@ -5,17 +5,14 @@
 // over D-Bus (pyatspi, as Orca does). Where any of these cannot start, it skips and says why.
 
 #include "base/my_log.h"
-#include "support/xvfb_display.h"
+#include "support/screen_reader_walk.h"
 #include "ui/web/web_page.h"
 #include "ui/web/web_view_host.h"
 
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QSocketNotifier>
-#include <QStandardPaths>
 #include <QtTest>
 
 #include <cstdio>
@@ -107,16 +104,7 @@ int runWebPage(int argc, char **argv)
         std::printf("FAIL the answer did not load\n");
         return 1;
     }
-    const QJsonObject ready{{"helper", WebViewHost::instance().environment()->pid}};
-    std::printf("READY %s\n", QJsonDocument(ready).toJson(QJsonDocument::Compact).constData());
-    std::fflush(stdout);
-    QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char byte;
-        if (std::fread(&byte, 1, 1, stdin) != 1)
-            app.quit();
-    });
-    return app.exec();
+    return screen_reader_walk::serveUntilInputCloses(app, {{"helper", WebViewHost::instance().environment()->pid}});
 }
 } // namespace
 
@@ -126,38 +114,19 @@ class TestWebPageScreenReader : public QObject
 private slots:
     void theAnswerReadsOverTheAccessibilityBus()
     {
-        for (const char *tool : {"Xvfb", "dbus-run-session"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps)").arg(tool)));
-        // The system's Python, which Debian's pyatspi is for, before any other on the path.
-        QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-        if (python.isEmpty())
-            python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (python.isEmpty())
-            QSKIP("python3 is not installed (scripts/install-deps)");
-        XvfbDisplay display;
-        if (!display.start("1280x800x24"))
-            QSKIP(qPrintable(display.why));
-
-        QProcess walker;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display.display());
-        for (const char *name : {"QT_QPA_PLATFORM", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_ACCESSIBILITY"})
-            env.remove(QString::fromLatin1(name));
-        walker.setProcessEnvironment(env);
-        walker.start(QStringLiteral("dbus-run-session"), {"--", python, "-c", QString::fromUtf8(kWalker),
-                                                          QCoreApplication::applicationFilePath(), kParagraph});
-        QVERIFY2(walker.waitForFinished(240000), walker.readAllStandardError().constData());
-
+        const screen_reader_walk::Walk walk = screen_reader_walk::run(kWalker, {kParagraph});
+        if (!walk.skip.isEmpty())
+            QSKIP(qPrintable(walk.skip));
+        QVERIFY2(walk.finished, qPrintable(walk.errors));
         // The bus's daemons, started on demand, write to the same output: the walker's lines
         // are its first word (SKIP, READY, FAIL) and the JSON lines after.
-        const QString output = QString::fromUtf8(walker.readAllStandardOutput());
+        const QString &output = walk.output;
         QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const auto first = std::find_if(lines.begin(), lines.end(), [](const QString &line) {
             return line.startsWith(QStringLiteral("SKIP")) || line.startsWith(QStringLiteral("READY"))
                 || line.startsWith(QStringLiteral("FAIL"));
         });
-        QVERIFY2(first != lines.end(), qPrintable(output + QString::fromUtf8(walker.readAllStandardError())));
+        QVERIFY2(first != lines.end(), qPrintable(output + walk.errors));
         if (first->startsWith(QStringLiteral("SKIP")))
             QSKIP(qPrintable(*first));
         QVERIFY2(first->startsWith(QStringLiteral("READY ")), qPrintable(*first));
