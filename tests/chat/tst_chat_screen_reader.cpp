@@ -25,26 +25,11 @@
 #include <cstdio>
 
 namespace {
-const char *const kChildVariable = "SORVEL_ATSPI_CHILD";
 const QString kAnswer = QStringLiteral("今天的计划：\n\n- 读书\n- 跑步\n\n| 时间 | 事 |\n|---|---|\n| 早 | 读书 |");
 
-// Walks the tree of the process it starts: one JSON line per object, after the child's own
-// READY line; "SKIP why" where the bus gives nothing to walk.
+// Walks the program's tree: one JSON line per object; "SKIP why" where the bus gives nothing
+// to walk.
 const char *const kWalker = R"PY(
-import json, os, subprocess, sys, time
-try:
-    import pyatspi
-except Exception as error:
-    print("SKIP pyatspi cannot load: %s" % error)
-    sys.exit(0)
-env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-env["SORVEL_ATSPI_CHILD"] = "1"
-child = subprocess.Popen([sys.argv[1]], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-ready = child.stdout.readline().strip()
-print(ready, flush=True)
-if not ready.startswith("READY"):
-    child.kill()
-    sys.exit(0)
 app = None
 deadline = time.monotonic() + 60
 while app is None and time.monotonic() < deadline:
@@ -86,6 +71,9 @@ child.wait(timeout=60)
 // the reply reads as, and whether its controls are named, then runs until its input closes.
 int runChatPage(int argc, char **argv)
 {
+    // Switched on from the start, before the bus's status says so.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    qputenv("QT_ACCESSIBILITY", "1");
     QApplication app(argc, argv);
     Durations::pageSlide = Durations::ms(0);
     Durations::drawerSlide = Durations::ms(0);
@@ -172,7 +160,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsSet(kChildVariable))
+    if (qEnvironmentVariableIsSet(screen_reader_walk::kChildVariable))
         return runChatPage(argc, argv);
     QApplication app(argc, argv);
     TestChatScreenReader test;

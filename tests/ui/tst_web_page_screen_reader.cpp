@@ -18,37 +18,13 @@
 #include <cstdio>
 
 namespace {
-const char *const kChildVariable = "SORVEL_ATSPI_CHILD";
 const QString kHeading = QStringLiteral("如何创建知识库");
 const QString kParagraph = QStringLiteral("在“我的”里点“知识库”，再点“新建”。");
 
-// Starts the process it is given and, after its READY line (which it passes on), walks the tree
-// of the application whose process id that line names: one JSON line per object with text.
-// Accessibility is switched on as a screen reader does, through the bus's status, so what the
-// helper makes of that is what is checked.
+// Walks the tree of the application whose process id the READY line names: one JSON line per
+// object with text. Accessibility is switched on only as a screen reader does, through the
+// bus's status, so what the helper makes of that is what is checked.
 const char *const kWalker = R"PY(
-import json, os, subprocess, sys, time
-try:
-    import pyatspi
-    from gi.repository import Gio, GLib
-except Exception as error:
-    print("SKIP pyatspi cannot load: %s" % error)
-    sys.exit(0)
-try:
-    Gio.bus_get_sync(Gio.BusType.SESSION, None).call_sync(
-        "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-        GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled", GLib.Variant("b", True))),
-        None, Gio.DBusCallFlags.NONE, 10000, None)
-except Exception as error:
-    print("SKIP the accessibility bus does not start: %s" % error)
-    sys.exit(0)
-env = dict(os.environ, QT_QPA_PLATFORM="xcb", SORVEL_ATSPI_CHILD="1")
-child = subprocess.Popen([sys.argv[1]], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-ready = child.stdout.readline().strip()
-print(ready, flush=True)
-if not ready.startswith("READY"):
-    child.kill()
-    sys.exit(0)
 pid = json.loads(ready[6:])["helper"]
 found = []
 deadline = time.monotonic() + 60
@@ -118,18 +94,12 @@ private slots:
         if (!walk.skip.isEmpty())
             QSKIP(qPrintable(walk.skip));
         QVERIFY2(walk.finished, qPrintable(walk.errors));
-        // The bus's daemons, started on demand, write to the same output: the walker's lines
-        // are its first word (SKIP, READY, FAIL) and the JSON lines after.
         const QString &output = walk.output;
-        QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        const auto first = std::find_if(lines.begin(), lines.end(), [](const QString &line) {
-            return line.startsWith(QStringLiteral("SKIP")) || line.startsWith(QStringLiteral("READY"))
-                || line.startsWith(QStringLiteral("FAIL"));
-        });
-        QVERIFY2(first != lines.end(), qPrintable(output + walk.errors));
-        if (first->startsWith(QStringLiteral("SKIP")))
-            QSKIP(qPrintable(*first));
-        QVERIFY2(first->startsWith(QStringLiteral("READY ")), qPrintable(*first));
+        const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(!lines.isEmpty(), qPrintable(walk.errors));
+        if (lines.first().startsWith(QStringLiteral("SKIP")))
+            QSKIP(qPrintable(lines.first()));
+        QVERIFY2(lines.first().startsWith(QStringLiteral("READY ")), qPrintable(lines.first()));
         const auto showingWith = [&](const QString &text) {
             for (const QString &line : lines) {
                 if (!line.startsWith(QLatin1Char('{')))
@@ -149,7 +119,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsSet(kChildVariable))
+    if (qEnvironmentVariableIsSet(screen_reader_walk::kChildVariable))
         return runWebPage(argc, argv);
     QApplication app(argc, argv);
     TestWebPageScreenReader test;
