@@ -4,6 +4,7 @@
 // when the program closes its standard input.
 //   sorvel-webview --storage <folder> --cache <folder>
 
+#include "webview/helper_accessible.h"
 #include "webview/helper_channel.h"
 #include "webview/helper_environment.h"
 #include "webview/helper_page.h"
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
     // The engine reports its GL set-up as information when it starts; warnings still show.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     HelperChannel channel; // before anything can print
+    readPagesToScreenReaders();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -48,7 +50,9 @@ int main(int argc, char *argv[])
             it->second->handle(command);
         }
     });
-    QObject::connect(&channel, &HelperChannel::ended, &app, &QCoreApplication::quit);
+    // Not quit(): that first closes the top-level widgets, and a view whose window sits in the
+    // program's refuses, so the helper would outlive the program.
+    QObject::connect(&channel, &HelperChannel::ended, &app, [] { QCoreApplication::exit(0); });
     channel.send({{"event", "hello"},
                   {"version", WebViewProtocol::kVersion},
                   {"pid", QCoreApplication::applicationPid()},

@@ -4,6 +4,7 @@
 // chat page with a finished reply; where any of these cannot start, it skips and says why.
 
 #include "chat_world.h"
+#include "support/screen_reader_walk.h"
 #include "support/widget_steps.h"
 
 #include "app/app_pages.h"
@@ -20,33 +21,15 @@
 #include <QAccessible>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QSocketNotifier>
-#include <QStandardPaths>
 
 #include <cstdio>
 
 namespace {
-const char *const kChildVariable = "SORVEL_ATSPI_CHILD";
 const QString kAnswer = QStringLiteral("今天的计划：\n\n- 读书\n- 跑步\n\n| 时间 | 事 |\n|---|---|\n| 早 | 读书 |");
 
-// Walks the tree of the process it starts: one JSON line per object, after the child's own
-// READY line; "SKIP why" where the bus gives nothing to walk.
+// Walks the program's tree: one JSON line per object; "SKIP why" where the bus gives nothing
+// to walk.
 const char *const kWalker = R"PY(
-import json, os, subprocess, sys, time
-try:
-    import pyatspi
-except Exception as error:
-    print("SKIP pyatspi cannot load: %s" % error)
-    sys.exit(0)
-env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-env["SORVEL_ATSPI_CHILD"] = "1"
-child = subprocess.Popen([sys.argv[1]], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-ready = child.stdout.readline().strip()
-print(ready, flush=True)
-if not ready.startswith("READY"):
-    child.kill()
-    sys.exit(0)
 app = None
 deadline = time.monotonic() + 60
 while app is None and time.monotonic() < deadline:
@@ -88,6 +71,9 @@ child.wait(timeout=60)
 // the reply reads as, and whether its controls are named, then runs until its input closes.
 int runChatPage(int argc, char **argv)
 {
+    // Switched on from the start, before the bus's status says so.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    qputenv("QT_ACCESSIBILITY", "1");
     QApplication app(argc, argv);
     Durations::pageSlide = Durations::ms(0);
     Durations::drawerSlide = Durations::ms(0);
@@ -110,16 +96,7 @@ int runChatPage(int argc, char **argv)
         std::printf("FAIL the chat page did not open\n");
         return 1;
     }
-    const QJsonObject ready{{"reply", ChatMessageAccessible::readingText(*list->items().last())}};
-    std::printf("READY %s\n", QJsonDocument(ready).toJson(QJsonDocument::Compact).constData());
-    std::fflush(stdout);
-    QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char byte;
-        if (std::fread(&byte, 1, 1, stdin) != 1)
-            app.quit();
-    });
-    return app.exec();
+    return screen_reader_walk::serveUntilInputCloses(app, {{"reply", ChatMessageAccessible::readingText(*list->items().last())}});
 }
 
 struct Node {
@@ -136,35 +113,13 @@ class TestChatScreenReader : public QObject
 private slots:
     void theChatPageReadsOverTheAccessibilityBus()
     {
-        for (const char *tool : {"Xvfb", "dbus-run-session"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps)").arg(tool)));
-        // The system's Python, which Debian's pyatspi is for, before any other on the path.
-        QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
-        if (python.isEmpty())
-            python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (python.isEmpty())
-            QSKIP("python3 is not installed (scripts/install-deps)");
-        QProcess display;
-        display.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-        if (!display.waitForReadyRead(30000))
-            QSKIP("Xvfb did not start");
-        const QString number = QString::fromLatin1(display.readLine()).trimmed();
+        const screen_reader_walk::Walk walk = screen_reader_walk::run(kWalker);
+        if (!walk.skip.isEmpty())
+            QSKIP(qPrintable(walk.skip));
+        QVERIFY2(walk.finished, qPrintable(walk.errors));
 
-        QProcess walker;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        walker.setProcessEnvironment(env);
-        walker.start(QStringLiteral("dbus-run-session"),
-                     {"--", python, "-c", QString::fromUtf8(kWalker), QCoreApplication::applicationFilePath()});
-        const bool walked = walker.waitForFinished(240000);
-        display.terminate();
-        display.waitForFinished();
-        QVERIFY2(walked, walker.readAllStandardError().constData());
-
-        const QStringList lines = QString::fromUtf8(walker.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QVERIFY2(!lines.isEmpty(), walker.readAllStandardError().constData());
+        const QStringList lines = walk.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(!lines.isEmpty(), qPrintable(walk.errors));
         if (lines.first().startsWith(QStringLiteral("SKIP")))
             QSKIP(qPrintable(lines.first()));
         QVERIFY2(lines.first().startsWith(QStringLiteral("READY ")), qPrintable(lines.first()));
@@ -205,7 +160,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsSet(kChildVariable))
+    if (qEnvironmentVariableIsSet(screen_reader_walk::kChildVariable))
         return runChatPage(argc, argv);
     QApplication app(argc, argv);
     TestChatScreenReader test;

@@ -9,6 +9,7 @@
 #include "support/xvfb_display.h"
 #include "ui/web/web_page.h"
 #include "ui/web/web_view_host.h"
+#include "webview/web_view_protocol.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using web_steps::js;
@@ -70,6 +72,7 @@ private slots:
     void init();
     void cleanup();
     void theViewSitsInThePage();
+    void theHelperEndsWithItsInputWhileAViewIsIn();
 
 private:
     LoopbackFiles m_http;
@@ -156,6 +159,37 @@ void TestWebPageEmbedded::theViewSitsInThePage()
     const QByteArray mapped = maps.readAll();
     for (const char *library : {"libQt6WebEngine", "libQt6Quick", "libGLX_", "libEGL_", "_dri.so", "libLLVM"})
         QVERIFY2(!mapped.contains(library), library);
+}
+
+// The program's end closes the helper's input: the helper ends by itself, a view in the
+// program's window or not, and is not left running when the program is stopped.
+void TestWebPageEmbedded::theHelperEndsWithItsInputWhileAViewIsIn()
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTemporaryDir dir;
+    QProcess helper;
+    helper.setProgram(WebViewHost::program());
+    helper.setArguments({"--storage", dir.filePath("storage"), "--cache", dir.filePath("cache")});
+    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    helper.start();
+    helper.write(WebViewProtocol::encode({{"cmd", "open"}, {"page", 1}, {"url", m_http.url("/b.html")}, {"title", "b"}}));
+    helper.write(WebViewProtocol::encode({{"cmd", "attach"}, {"page", 1}, {"window", QString::number(quint64(window.winId()))},
+                                          {"width", 400}, {"height", 300}}));
+    QByteArray out;
+    QVERIFY(QTest::qWaitFor([&] {
+        out += helper.readAllStandardOutput();
+        return out.contains("\"attached\"") && out.contains("\"succeeded\"");
+    }, 30000));
+    helper.closeWriteChannel();
+    const bool ended = helper.waitForFinished(20000);
+    if (!ended)
+        helper.kill();
+    QVERIFY(ended);
+    QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(helper.exitCode(), 0);
 }
 
 int main(int argc, char **argv)
