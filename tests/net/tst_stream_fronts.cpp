@@ -58,7 +58,7 @@ struct FastReplyBehindNginx {
 };
 
 // How long the service takes to answer a stop: a slow one. The reply is held all that time.
-constexpr auto kHeldStop = 6s;
+constexpr auto kHeldStop = 10s;
 } // namespace
 
 class TestStreamFronts : public QObject
@@ -96,9 +96,10 @@ private slots:
     void aHeldStopOverHttp2IsBounded()
     {
         QFETCH(bool, accepted);
-        // A third of the bound: the sanitized build's own costs (its shadow of every block,
-        // Qt's copies in its network thread) come on top of what waits unread.
-        ScopedValue<qint64> bound(StreamUtils::maxUnreadBytes, 8 * 1024 * 1024);
+        // A sixth of the bound: the sanitized build's own costs (its shadow of every block,
+        // Qt's copies in its network thread) come on top of what waits unread, and a slow
+        // machine fills it well before the held stop is answered.
+        ScopedValue<qint64> bound(StreamUtils::maxUnreadBytes, 4 * 1024 * 1024);
         FastReplyBehindNginx f(false);
         if (!f.front.started())
             QSKIP(qPrintable(f.front.error()));
