@@ -128,14 +128,16 @@ private slots:
     void aReplyFarBehindItsServerFails()
     {
         ScopedValue<qint64> bound(StreamUtils::maxUnreadBytes, 4 * 1024 * 1024);
-        FastReplyBehindNginx f(true);
+        FastReplyBehindNginx f(false);
         if (!f.front.started())
             QSKIP(qPrintable(f.front.error()));
         ChatWorld &w = f.w;
         QVERIFY(w.open());
         w.chat->sendRequestMsg(QStringLiteral("问题"));
-        QTRY_VERIFY_WITH_TIMEOUT(w.chat->chatStatus() == ChatStatusType::IDLE, 30'000);
+        QTRY_VERIFY(w.msgs().size() > 2 && !w.msgs()[0]->text.isEmpty());
         const auto answer = w.msgs()[0];
+        *f.flood = true; // once the answer has begun: the server then writes as fast as it can
+        QTRY_VERIFY_WITH_TIMEOUT(w.chat->chatStatus() == ChatStatusType::IDLE, 30'000);
         QVERIFY(answer->isError && answer->isFinishGenerateMsg && !answer->stopByUser);
         QVERIFY(answer->text.startsWith(QStringLiteral("开头")));
     }

@@ -462,10 +462,16 @@ private slots:
         QVERIFY(f.awaitSentRequests());
         // Queued as the first line of the backlog is applied, it runs at the next turn. (Qt
         // 6.8 hands the backlog over in pieces, so there the turn comes between them too.)
+        // Each line costs the app a little, as a view's update does, so the backlog outlasts a
+        // turn's budget in every build.
         qsizetype atTheTurn = -1;
         log.afterData = [&] {
             if (log.calls.size() == 3)
                 QTimer::singleShot(0, this, [&] { atTheTurn = log.calls.size(); });
+            QElapsedTimer cost;
+            cost.start();
+            while (cost.nsecsElapsed() < 50'000) {
+            }
         };
         StreamUtils::releaseStream();
         QTRY_VERIFY_WITH_TIMEOUT(log.done(), 30'000);

@@ -25,17 +25,19 @@ NewPaintRecommendListView::NewPaintRecommendListView(QWidget *parent) : QWidget(
         if (c)
             c->getPaintRecommendInfo();
     });
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_errorView);
-    if (m_controller)
-        m_controller->loadError.listen(this, [this] { m_errorView->setNetError(m_controller->loadError()); });
+    // Made before the list joins the window: the works come later and join the Tab order at
+    // its end, so a button made after the list would be left behind them, out of reach.
     auto *generate = new NewAiBtnView([] { nav().toNamed(QStringLiteral("/paint_chat_list_page")); },
                                       QStringLiteral("生成绘画"), 50, NewAiBtnView::style(14, true), true,
                                       NewAiBtnView::kEnableColor, this);
     generate->setObjectName(QStringLiteral("paintGenerate"));
     generate->setFixedSize(250, 50);
     m_generate = generate;
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_errorView);
+    if (m_controller)
+        m_controller->loadError.listen(this, [this] { m_errorView->setNetError(m_controller->loadError()); });
 }
 
 void NewPaintRecommendListView::resizeEvent(QResizeEvent *)
