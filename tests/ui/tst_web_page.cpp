@@ -232,7 +232,8 @@ void TestWebPage::sharedEnvironment()
     QVERIFY(env.storagePath.contains(QStringLiteral("windows_webview")));
     QVERIFY(env.storagePath.startsWith(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)));
     QVERIFY(env.cachePath.startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
-    QCOMPARE(js(first.webView(), "document.body.innerText"), QStringLiteral("end"));
+    // The two load side by side: the first may end after the second.
+    QTRY_COMPARE_WITH_TIMEOUT(js(first.webView(), "document.body.innerText"), QStringLiteral("end"), 30000);
 }
 
 void TestWebPage::htmlPageBackLeavesAtOnce()
